@@ -1,0 +1,448 @@
+#include "platform/graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/encoding.h"
+#include "platform/window.h"
+
+// ---------------------------------------------------------------- pictures
+
+IMAGE::IMAGE(int width, int height) { resize(width, height); }
+
+void IMAGE::resize(int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  px_.assign(size_t(width_) * height_, 0);
+}
+
+namespace {
+inline uint32_t toPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+inline COLORREF toColor(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+}  // namespace
+
+COLORREF IMAGE::getpixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return BLACK;
+  return toColor(px_[size_t(y) * width_ + x]);
+}
+
+void IMAGE::putpixel(int x, int y, COLORREF c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  px_[size_t(y) * width_ + x] = toPixel(c);
+}
+
+namespace {
+
+IMAGE page;
+COLORREF bkColor = BLACK;
+COLORREF textColor = WHITE;
+int bkMode = OPAQUE;
+LOGFONT style;
+
+// Fills img with a magenta and black checker board: the picture that stands for a missing file.
+void placeholder(IMAGE* img, int w, int h) {
+  img->resize(w > 0 ? w : 32, h > 0 ? h : 32);
+  uint32_t* p = img->pixels();
+  for (int y = 0; y < img->getheight(); ++y)
+    for (int x = 0; x < img->getwidth(); ++x) p[size_t(y) * img->getwidth() + x] = ((x / 4 + y / 4) % 2) ? 0xFF00FF : 0;
+}
+
+void initImageLib() {
+  static bool done = false;
+  if (!done) {
+    IMG_Init(IMG_INIT_PNG);
+    done = true;
+  }
+}
+
+}  // namespace
+
+bool loadimage(IMAGE* img, const std::string& file, int width, int height, bool) {
+  if (!img) return false;
+  initImageLib();
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) {
+    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), IMG_GetError());
+    placeholder(img, width, height);
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_XRGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) {
+    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), SDL_GetError());
+    placeholder(img, width, height);
+    return false;
+  }
+  int sw = s->w, sh = s->h;
+  int w = (width > 0 || height > 0) ? width : sw;
+  int h = (width > 0 || height > 0) ? height : sh;
+  img->resize(w, h);
+  SDL_LockSurface(s);
+  const uint8_t* base = static_cast<const uint8_t*>(s->pixels);
+  uint32_t* dst = img->pixels();
+  // Nearest-neighbour stretching keeps masks pure black and white and pixel art crisp.
+  for (int y = 0; y < h; ++y) {
+    int syy = int((int64_t(y) * sh) / std::max(h, 1));
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(base + size_t(syy) * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      int sxx = int((int64_t(x) * sw) / std::max(w, 1));
+      dst[size_t(y) * w + x] = row[sxx] & 0xFFFFFF;
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+void putimage(int x, int y, const IMAGE* img, DWORD rop) {
+  if (img) putimage(x, y, img->getwidth(), img->getheight(), img, 0, 0, rop);
+}
+
+void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, DWORD rop) {
+  if (!img) return;
+  // Clip against the source picture.
+  if (srcX < 0) { x -= srcX; w += srcX; srcX = 0; }
+  if (srcY < 0) { y -= srcY; h += srcY; srcY = 0; }
+  w = std::min(w, img->getwidth() - srcX);
+  h = std::min(h, img->getheight() - srcY);
+  // Clip against the page.
+  if (x < 0) { srcX -= x; w += x; x = 0; }
+  if (y < 0) { srcY -= y; h += y; y = 0; }
+  w = std::min(w, page.getwidth() - x);
+  h = std::min(h, page.getheight() - y);
+  if (w <= 0 || h <= 0) return;
+  const int sw = img->getwidth(), pw = page.getwidth();
+  for (int row = 0; row < h; ++row) {
+    const uint32_t* s = img->pixels() + size_t(srcY + row) * sw + srcX;
+    uint32_t* d = page.pixels() + size_t(y + row) * pw + x;
+    switch (rop) {
+      case SRCERASE:
+        for (int i = 0; i < w; ++i) d[i] = s[i] & ~d[i] & 0xFFFFFF;
+        break;
+      case SRCINVERT:
+        for (int i = 0; i < w; ++i) d[i] = (s[i] ^ d[i]) & 0xFFFFFF;
+        break;
+      default:
+        std::memcpy(d, s, size_t(w) * 4);
+        break;
+    }
+  }
+}
+
+void getimage(IMAGE* img, int x, int y, int w, int h) {
+  if (!img) return;
+  img->resize(w, h);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      int px = x + col, py = y + row;
+      if (px >= 0 && py >= 0 && px < page.getwidth() && py < page.getheight())
+        img->pixels()[size_t(row) * w + col] = page.pixels()[size_t(py) * page.getwidth() + px];
+    }
+}
+
+bool saveimage(const std::string& file, const IMAGE* img) {
+  if (!img) img = &page;
+  if (img->getwidth() <= 0 || img->getheight() <= 0) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img->pixels()), img->getwidth(),
+                                                      img->getheight(), 32, img->getwidth() * 4,
+                                                      SDL_PIXELFORMAT_XRGB8888);
+  if (!s) return false;
+  int r = IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+  return r == 0;
+}
+
+// ---------------------------------------------------------------- the page and the window
+
+void initgraph(int width, int height, int flag) {
+  page.resize(width, height);
+  if (!platform::window::headless() && !platform::window::open(width, height, "Gloamreach")) {
+    std::fprintf(stderr, "Gloamreach needs a graphical desktop to show its window.\n");
+    std::exit(1);
+  }
+}
+
+void closegraph() {}
+
+void setbkcolor(COLORREF c) { bkColor = c; }
+
+void cleardevice() { std::fill(page.pixels(), page.pixels() + size_t(page.getwidth()) * page.getheight(), toPixel(bkColor)); }
+
+void BeginBatchDraw() {}
+
+void FlushBatchDraw() {
+  if (platform::window::isOpen()) {
+    platform::window::present(page.pixels(), page.getwidth(), page.getheight());
+    platform::window::pumpEvents();
+  }
+}
+
+void EndBatchDraw() { FlushBatchDraw(); }
+
+IMAGE* GetWorkingImage() { return &page; }
+
+// ---------------------------------------------------------------- text
+
+namespace {
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  bool bold = false;  // the file itself is a bold face
+};
+
+// Resolves a face name (UTF-8) with fontconfig. Chinese-capable faces are preferred, so that
+// Chinese face names and unknown names still draw Chinese text.
+FontFile resolve(const std::string& faceUtf8, bool bold, bool wantChinese) {
+  static bool inited = false;
+  if (!inited) {
+    FcInit();
+    inited = true;
+  }
+  FontFile out;
+  FcPattern* pat = FcPatternCreate();
+  if (!faceUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (wantChinese) {
+    FcLangSet* ls = FcLangSetCreate();
+    FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddLangSet(pat, FC_LANG, ls);
+    FcLangSetDestroy(ls);
+  }
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) out.path = reinterpret_cast<char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    out.bold = weight >= FC_WEIGHT_BOLD;
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+struct OpenFont {
+  TTF_Font* font = nullptr;
+  int height = 0;
+};
+
+// Opens a font file so that its line height is the asked cell height.
+TTF_Font* openAtHeight(const FontFile& f, int height, bool bold) {
+  if (f.path.empty() || height <= 0) return nullptr;
+  int pt = height;
+  TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pt, f.index);
+  if (!font) return nullptr;
+  int fh = TTF_FontHeight(font);
+  if (fh > 0 && fh != height) {
+    int pt2 = std::max(1, int((int64_t)height * pt / fh));
+    TTF_CloseFont(font);
+    font = TTF_OpenFontIndex(f.path.c_str(), pt2, f.index);
+    // Step down until the line fits the cell.
+    while (font && TTF_FontHeight(font) > height && pt2 > 1) {
+      TTF_CloseFont(font);
+      font = TTF_OpenFontIndex(f.path.c_str(), --pt2, f.index);
+    }
+  }
+  if (font && bold && !f.bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  return font;
+}
+
+class FontCache {
+ public:
+  // The font for the current style and whether the text needs the Chinese-capable face.
+  TTF_Font* get(const LOGFONT& st, bool chinese) {
+    if (!TTF_WasInit()) TTF_Init();
+    bool bold = st.lfWeight >= 700;
+    auto key = std::make_tuple(st.lfFaceName, st.lfHeight, bold, chinese);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    std::string face = platform::gbkToUtf8(st.lfFaceName);
+    FontFile f = resolve(face, bold, chinese);
+    TTF_Font* font = openAtHeight(f, st.lfHeight, bold);
+    if (!font) std::fprintf(stderr, "Cannot open a font for \"%s\"\n", face.c_str());
+    fonts_[key] = font;
+    return font;
+  }
+
+ private:
+  std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts_;
+};
+
+FontCache fontCache;
+
+bool hasNonAscii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return true;
+  return false;
+}
+
+// Decodes UTF-8 into code points.
+std::vector<uint32_t> codepoints(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    uint32_t cp;
+    int n;
+    if (c < 0x80) { cp = c; n = 1; }
+    else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
+    else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
+    else { cp = c & 0x07; n = 4; }
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+bool covers(TTF_Font* font, const std::string& utf8) {
+  for (uint32_t cp : codepoints(utf8))
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return false;
+  return true;
+}
+
+// The font that draws this text in the current style: the face itself when it has every
+// glyph, else the Chinese-capable face of that name.
+TTF_Font* fontFor(const std::string& utf8) {
+  TTF_Font* f = fontCache.get(style, false);
+  if (f && (!hasNonAscii(utf8) || covers(f, utf8))) return f;
+  TTF_Font* cjk = fontCache.get(style, true);
+  return cjk ? cjk : f;
+}
+
+// Rendered strings, kept because the same labels and numbers are drawn on every frame.
+struct RenderKey {
+  TTF_Font* font;
+  std::string text;
+  bool operator==(const RenderKey& o) const { return font == o.font && text == o.text; }
+};
+struct RenderKeyHash {
+  size_t operator()(const RenderKey& k) const { return std::hash<std::string>()(k.text) ^ (size_t(k.font) * 31); }
+};
+struct Rendered {
+  int w = 0, h = 0;
+  std::vector<uint8_t> alpha;  // coverage per pixel
+};
+std::unordered_map<RenderKey, Rendered, RenderKeyHash> renderCache;
+
+const Rendered& render(TTF_Font* font, const std::string& utf8) {
+  RenderKey key{font, utf8};
+  auto it = renderCache.find(key);
+  if (it != renderCache.end()) return it->second;
+  if (renderCache.size() > 4096) renderCache.clear();
+  Rendered r;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  if (s) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (c) {
+      r.w = c->w;
+      r.h = c->h;
+      r.alpha.resize(size_t(r.w) * r.h);
+      SDL_LockSurface(c);
+      for (int y = 0; y < r.h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(c->pixels) + size_t(y) * c->pitch);
+        for (int x = 0; x < r.w; ++x) r.alpha[size_t(y) * r.w + x] = uint8_t(row[x] >> 24);
+      }
+      SDL_UnlockSurface(c);
+      SDL_FreeSurface(c);
+    }
+  }
+  return renderCache.emplace(key, std::move(r)).first->second;
+}
+
+}  // namespace
+
+void gettextstyle(LOGFONT* font) {
+  if (font) *font = style;
+}
+
+void settextstyle(const LOGFONT* font) {
+  if (font) style = *font;
+}
+
+void settextstyle(int height, int width, const std::string& face) {
+  style.lfHeight = height;
+  style.lfWidth = width;
+  style.lfFaceName = face;
+}
+
+void settextcolor(COLORREF c) { textColor = c; }
+void setbkmode(int mode) { bkMode = mode; }
+
+int textwidth(const std::string& text) {
+  if (text.empty()) return 0;
+  std::string utf8 = platform::gbkToUtf8(text);
+  TTF_Font* f = fontFor(utf8);
+  int w = 0, h = 0;
+  if (f) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  return w;
+}
+
+int textheight(const std::string&) { return style.lfHeight; }
+
+void outtextxy(int x, int y, const std::string& text) {
+  if (text.empty()) return;
+  std::string utf8 = platform::gbkToUtf8(text);
+  TTF_Font* f = fontFor(utf8);
+  if (!f) return;
+  const Rendered& r = render(f, utf8);
+  if (bkMode == OPAQUE) {
+    uint32_t bg = toPixel(bkColor);
+    for (int row = 0; row < r.h; ++row)
+      for (int col = 0; col < r.w; ++col) {
+        int px = x + col, py = y + row;
+        if (px >= 0 && py >= 0 && px < page.getwidth() && py < page.getheight())
+          page.pixels()[size_t(py) * page.getwidth() + px] = bg;
+      }
+  }
+  const uint32_t fg = toPixel(textColor);
+  const int fr = (fg >> 16) & 0xFF, fgc = (fg >> 8) & 0xFF, fb = fg & 0xFF;
+  for (int row = 0; row < r.h; ++row) {
+    int py = y + row;
+    if (py < 0 || py >= page.getheight()) continue;
+    uint32_t* d = page.pixels() + size_t(py) * page.getwidth();
+    const uint8_t* a = r.alpha.data() + size_t(row) * r.w;
+    for (int col = 0; col < r.w; ++col) {
+      int px = x + col;
+      if (px < 0 || px >= page.getwidth() || a[col] == 0) continue;
+      uint32_t p = d[px];
+      int k = a[col];
+      int dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;
+      dr += (fr - dr) * k / 255;
+      dg += (fgc - dg) * k / 255;
+      db += (fb - db) * k / 255;
+      d[px] = (uint32_t(dr) << 16) | (uint32_t(dg) << 8) | uint32_t(db);
+    }
+  }
+}
+
+namespace platform {
+
+std::string resolvedFontFile(const std::string& face, int weight) {
+  return resolve(gbkToUtf8(face), weight >= 700, true).path;
+}
+
+bool textFullyCovered(const std::string& text) {
+  std::string utf8 = gbkToUtf8(text);
+  TTF_Font* f = fontFor(utf8);
+  return f && covers(f, utf8);
+}
+
+}  // namespace platform

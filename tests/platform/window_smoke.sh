@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the window smoke program under Xvfb: keys held with xdotool must be seen as held and
+# released, and a screenshot of the window must equal the drawn page.
+set -u
+prog=$1
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'kill $xpid $ppid 2>/dev/null; rm -rf "$work"' EXIT
+disp=:$((90 + RANDOM % 400))
+Xvfb "$disp" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=$disp
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+"$prog" "$work/page.png" >"$work/out.txt" 2>&1 &
+ppid=$!
+for _ in $(seq 100); do grep -q ready "$work/out.txt" && break; sleep 0.1; done
+wid=$(xdotool search --sync --name Gloamreach | head -n1)
+[ -n "$wid" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+sleep 0.3
+xdotool keydown w; sleep 0.3; xdotool keyup w
+sleep 0.3
+import -window "$wid" "$work/shot.png"
+wait $ppid; rc=$?
+cat "$work/out.txt"
+[ $rc -eq 0 ] || { echo "keys not seen"; exit 1; }
+grep -q "W down" "$work/out.txt" && grep -q "W up" "$work/out.txt" || exit 1
+diff=$(compare -metric AE "$work/page.png" "$work/shot.png" null: 2>&1)
+echo "differing pixels: $diff"
+[ "$diff" = "0" ] || exit 1
+echo "window smoke passed"
