@@ -5,6 +5,7 @@
 
 #include "game/dstring.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "story/dialog.h"
 #include "story/event.h"
 #include "world/block.h"
@@ -133,3 +134,6 @@ int getmin(int x, int y);
 
 // Layout: the scale of a layout unit, truncated to pixels.
 inline int px(Game* game, double units) { return int(units * game->rate); }
+
+// Draws the page counter "page/pages" near the board's bottom-right corner.
+void drawPageCounter(Game* game, int page, int pages);

@@ -1,0 +1,82 @@
+#include <iostream>
+
+#include "game/game.h"
+
+Game::Image::Image(IMAGE _img, IMAGE _ximg, bool _isTransp, int _len)
+    : img(std::move(_img)), ximg(std::move(_ximg)), isTransp(_isTransp), len(_len) {}
+
+Game::ImageList::~ImageList() {
+  for (Image* i : list) delete i;
+}
+
+void Game::ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) {
+  if (!game) {
+    std::cerr << "Error: No Game binding!" << std::endl;
+    return;
+  }
+  if (unsigned(id) >= list.size()) {
+    std::cerr << "Warn: Image ID too big!" << std::endl;
+    return;
+  }
+  const Image* im = list[id];
+  const double rate = game->rate;
+  int h = im->img.getheight();
+  int w = pid == -1 ? im->img.getwidth() : int(rate * im->len);
+  if (noBlack) {
+    --h;
+    --w;
+  }
+  const int frame = pid == -1 ? 0 : pid;
+  const int x = int(rate * ypos), y = int(rate * xpos);
+  if (im->isTransp) {
+    putimage(x, y, w, h, &im->ximg, frame * w, 0, SRCERASE);
+    putimage(x, y, w, h, &im->img, frame * w, 0, SRCINVERT);
+  } else {
+    putimage(x, y, w, h, &im->img, frame * w, 0, SRCCOPY);
+  }
+}
+
+void Game::ImageList::drawBlock(int id, int xpos, int ypos, int pid, bool noBlack) {
+  if (!game) {
+    std::cerr << "Error: No Game binding!" << std::endl;
+    return;
+  }
+  if (unsigned(id) >= list.size()) {
+    std::cerr << "Warn: Image ID too big!" << std::endl;
+    return;
+  }
+  const Image* im = list[id];
+  const double rate = game->rate;
+  // Pictures are aligned with the cell's bottom-right corner, so tall ones reach upwards.
+  int row = int((xpos + 1) * 32 + 20 - im->img.getheight() / rate);
+  int col = pid == -1 ? int((ypos + 1) * 32 + 170 - im->img.getwidth() / rate) : (ypos + 1) * 32 + 170 - im->len;
+  draw(id, row, col, pid, noBlack);
+}
+
+void Game::loadImage(ImageList* vec, std::string img, int height, int width, std::string ximg, int, int len) {
+  // The placeholder mask of unmasked pictures is never drawn; it is read once.
+  static IMAGE empty;
+  static bool emptyLoaded = false;
+  const int w = int(rate * height), h = int(rate * width);
+  IMAGE mask;
+  if (!ximg.empty()) {
+    loadimage(&mask, ximg, w, h, false);
+  } else {
+    if (!emptyLoaded) {
+      loadimage(&empty, "./asset/empty.bmp", 0, 0, false);
+      emptyLoaded = true;
+    }
+    mask = empty;
+  }
+  IMAGE pic;
+  loadimage(&pic, img, w, h, false);
+  vec->list.push_back(new Image(std::move(pic), std::move(mask), !ximg.empty(), len));
+}
+
+void Game::drawText(int x, int y, std::string text) {
+  LOGFONT f;
+  gettextstyle(&f);
+  f.lfQuality = ANTIALIASED_QUALITY;
+  settextstyle(&f);
+  outtextxy(int(rate * y), int(rate * x), text);
+}

@@ -1,0 +1,4 @@
+// Placeholder until the monster manual lands.
+#include "launcher/gameloop.h"
+
+void monsterBook(Game*) {}

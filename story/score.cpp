@@ -1,0 +1,4 @@
+// Placeholder until the score card lands.
+#include "game/game.h"
+
+void Game::calcScore() {}

@@ -1,0 +1,5 @@
+// Placeholder until the save and load menus land.
+#include "game/game.h"
+
+void Game::workSave() {}
+void Game::workLoad() {}
