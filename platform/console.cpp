@@ -1,0 +1,545 @@
+// The terminal session and the screen model behind the launcher's console calls.
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/console_internal.h"
+#include "platform/encoding.h"
+
+namespace platform {
+namespace console_detail {
+
+// ---- state shared with the signal handlers: plain values only ----
+
+int inFd = 0;
+int outFd = 1;
+namespace {
+struct termios savedTermios;
+struct termios rawTermios;
+volatile sig_atomic_t active = 0;
+volatile sig_atomic_t needRedraw = 0;
+volatile sig_atomic_t sizeChanged = 1;
+bool exitHookInstalled = false;
+struct sigaction oldInt, oldTerm, oldTstp, oldWinch;
+
+const char kEnterSeq[] = "\x1b[?1049h\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+const char kLeaveSeq[] =
+    "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[?1049l";
+
+void writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= size_t(w);
+  }
+}
+
+// Async-signal-safe: puts the terminal back without touching any object.
+void restoreRaw() {
+  if (!active) return;
+  writeAll(outFd, kLeaveSeq, sizeof kLeaveSeq - 1);
+  tcsetattr(inFd, TCSANOW, &savedTermios);
+  active = 0;
+}
+
+void onExit() { restoreRaw(); }
+
+void onFatalSignal(int sig) {
+  restoreRaw();
+  const struct sigaction* old = sig == SIGINT ? &oldInt : &oldTerm;
+  sigaction(sig, old, nullptr);
+  if (old->sa_handler == SIG_DFL) signal(sig, SIG_DFL);
+  raise(sig);  // delivered when this handler returns
+}
+
+void onStop(int) {
+  int savedErrno = errno;
+  bool wasActive = active;
+  restoreRaw();
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  struct sigaction mine;
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // the process stops here until it is continued
+  sigaction(SIGTSTP, &mine, nullptr);
+  if (wasActive) {
+    tcsetattr(inFd, TCSANOW, &rawTermios);
+    writeAll(outFd, kEnterSeq, sizeof kEnterSeq - 1);
+    active = 1;
+    needRedraw = 1;
+    sizeChanged = 1;
+  }
+  errno = savedErrno;
+}
+
+void onWinch(int) {
+  sizeChanged = 1;
+  needRedraw = 1;
+}
+
+void installHandlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onFatalSignal;
+  sigaction(SIGINT, &sa, &oldInt);
+  sigaction(SIGTERM, &sa, &oldTerm);
+  sa.sa_handler = onStop;
+  sigaction(SIGTSTP, &sa, &oldTstp);
+  sa.sa_handler = onWinch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, &oldWinch);
+}
+
+void removeHandlers() {
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGTSTP, &oldTstp, nullptr);
+  sigaction(SIGWINCH, &oldWinch, nullptr);
+}
+
+// ---- the screen model ----
+
+// One character cell. A double-byte GBK character fills a head cell and a tail cell.
+enum CellKind : uint8_t { UNKNOWN = 0, NARROW = 1, HEAD = 2, TAIL = 3 };
+struct Cell {
+  unsigned char b0 = ' ', b1 = 0;
+  uint8_t kind = UNKNOWN;
+  uint8_t attr = 7;
+  bool operator==(const Cell& o) const {
+    return kind == o.kind && b0 == o.b0 && b1 == o.b1 && attr == o.attr;
+  }
+  bool operator!=(const Cell& o) const { return !(*this == o); }
+};
+
+constexpr int kRows = 200;
+constexpr int kCols = 400;
+
+// A blank in attribute attr; blanks differ only by background.
+Cell blankCell(int attr) {
+  Cell c;
+  c.kind = NARROW;
+  c.attr = uint8_t(attr & 0xF0);
+  return c;
+}
+
+struct Screen {
+  std::vector<Cell> want;  // what the game drew
+  std::vector<Cell> have;  // what the terminal shows, as far as we know
+  std::vector<int> lo, hi; // per row, the columns that may differ
+  int row = 1, col = 1;
+  int attr = 7;
+  bool cursorShown = true;
+  std::string commands;  // control sequences waiting for the next flush
+  bool clearPending = false;
+  int clearAttr = -1;  // attribute of the last clear, -1 before any
+  // The terminal side.
+  int termRow = 0, termCol = 0;  // 0: not known
+  int termAttr = -1;
+  int limitRows = kRows, limitCols = kCols;
+  std::unordered_map<unsigned, std::string> utf8Cache;
+
+  Screen() : want(size_t(kRows) * kCols), have(size_t(kRows) * kCols), lo(kRows + 1, kCols + 1), hi(kRows + 1, 0) {}
+  Cell& w(int r, int c) { return want[size_t(r - 1) * kCols + (c - 1)]; }
+  Cell& h(int r, int c) { return have[size_t(r - 1) * kCols + (c - 1)]; }
+  void dirty(int r, int c) {
+    if (c < lo[r]) lo[r] = c;
+    if (c > hi[r]) hi[r] = c;
+  }
+  void allDirty() {
+    for (int r = 1; r <= kRows; ++r) {
+      lo[r] = 1;
+      hi[r] = kCols;
+    }
+  }
+};
+
+Screen* screenPtr = nullptr;
+Screen& screen() {
+  if (!screenPtr) screenPtr = new Screen();  // kept for the whole run
+  return *screenPtr;
+}
+
+std::function<void(const std::string&)> sink;
+
+void emit(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (sink)
+    sink(bytes);
+  else
+    writeAll(outFd, bytes.data(), bytes.size());
+}
+
+// Windows console colour number (0-7) to the ANSI colour number.
+const int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string sgr(int attr) {
+  int fg = attr & 15, bg = (attr >> 4) & 15;
+  int f = (fg >= 8 ? 90 : 30) + kAnsiOf[fg & 7];
+  int b = (bg >= 8 ? 100 : 40) + kAnsiOf[bg & 7];
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", f, b);
+  return buf;
+}
+
+std::string cup(int r, int c) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", r, c);
+  return buf;
+}
+
+// Puts one glyph into the wanted screen at the cursor and advances the cursor.
+void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
+  int r = s.row, c = s.col;
+  int width = wide ? 2 : 1;
+  s.col += width;
+  if (r < 1 || r > kRows || c < 1 || c + width - 1 > kCols) return;
+  // Never leave half of a double-width character behind.
+  Cell& here = s.w(r, c);
+  if (here.kind == TAIL && c > 1) {
+    s.w(r, c - 1) = blankCell(s.w(r, c - 1).attr);
+    s.dirty(r, c - 1);
+  }
+  int last = c + width - 1;
+  if (s.w(r, last).kind == HEAD && last + 1 <= kCols) {
+    s.w(r, last + 1) = blankCell(s.w(r, last + 1).attr);
+    s.dirty(r, last + 1);
+  }
+  Cell cell;
+  cell.b0 = b0;
+  cell.b1 = b1;
+  cell.attr = uint8_t(s.attr & 0xFF);
+  if (wide) {
+    cell.kind = HEAD;
+    s.w(r, c) = cell;
+    Cell tail;
+    tail.kind = TAIL;
+    tail.attr = cell.attr;
+    tail.b0 = 0;
+    s.w(r, c + 1) = tail;
+    s.dirty(r, c + 1);
+  } else if (b0 == ' ') {
+    s.w(r, c) = blankCell(s.attr);
+  } else {
+    cell.kind = NARROW;
+    s.w(r, c) = cell;
+  }
+  s.dirty(r, c);
+}
+
+const std::string& glyphUtf8(Screen& s, const Cell& cell) {
+  unsigned key = cell.kind == HEAD ? (unsigned(cell.b0) << 8 | cell.b1) : cell.b0;
+  auto it = s.utf8Cache.find(key);
+  if (it != s.utf8Cache.end()) return it->second;
+  std::string gbk;
+  gbk += char(cell.b0);
+  if (cell.kind == HEAD) gbk += char(cell.b1);
+  return s.utf8Cache[key] = gbkToUtf8(gbk);
+}
+
+void querySize(Screen& s) {
+  sizeChanged = 0;
+  s.limitRows = kRows;
+  s.limitCols = kCols;
+  if (sink) return;
+  struct winsize ws;
+  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    s.limitRows = ws.ws_row < kRows ? ws.ws_row : kRows;
+    s.limitCols = ws.ws_col < kCols ? ws.ws_col : kCols;
+  }
+}
+
+void clearSequence(Screen& s, std::string& out, int attr) {
+  out += sgr(attr);
+  out += "\x1b[H\x1b[2J";
+  s.termAttr = attr;
+  s.termRow = s.termCol = 1;
+  Cell blank = blankCell(attr);
+  for (Cell& c : s.have) c = blank;
+}
+
+// Writes the wanted cell (r, c) to the terminal.
+void emitCell(Screen& s, std::string& out, int r, int c, int& rescanFrom, int& hiRow) {
+  Cell& want = s.w(r, c);
+  int width = want.kind == HEAD ? 2 : 1;
+  // Overwriting part of a double-width character the terminal shows erases all of it.
+  if (s.h(r, c).kind == TAIL && c > 1) {
+    s.h(r, c - 1).kind = UNKNOWN;
+    if (c - 1 < rescanFrom) rescanFrom = c - 1;
+  }
+  int last = c + width - 1;
+  if (s.h(r, last).kind == HEAD && last + 1 <= kCols) {
+    s.h(r, last + 1).kind = UNKNOWN;
+    if (last + 1 > hiRow) hiRow = last + 1;
+  }
+  if (s.termRow != r || s.termCol != c) out += cup(r, c);
+  if (s.termAttr != want.attr) {
+    out += sgr(want.attr);
+    s.termAttr = want.attr;
+  }
+  bool ascii = want.kind == NARROW && want.b0 < 0x80;
+  if (ascii)
+    out += char(want.b0);
+  else
+    out += glyphUtf8(s, want);
+  s.h(r, c) = want;
+  if (width == 2) s.h(r, c + 1) = s.w(r, c + 1);
+  s.termRow = r;
+  s.termCol = c + width;
+  // A terminal may draw some GBK symbols one column wide, and a write into the last column
+  // leaves the cursor waiting to wrap: place the cursor explicitly after both.
+  if (!ascii || s.termCol > s.limitCols) s.termRow = 0;
+}
+
+void flushRow(Screen& s, std::string& out, int r) {
+  int from = s.lo[r], to = s.hi[r];
+  s.lo[r] = kCols + 1;
+  s.hi[r] = 0;
+  for (int pass = 0; pass < 4 && from <= to; ++pass) {
+    int rescanFrom = kCols + 1;
+    int end = to < s.limitCols ? to : s.limitCols;
+    for (int c = from < 1 ? 1 : from; c <= end; ++c) {
+      Cell& want = s.w(r, c);
+      if (want.kind == UNKNOWN) continue;
+      if (want.kind == TAIL) {
+        if (s.h(r, c) != want && c > 1 && s.w(r, c - 1).kind == HEAD)
+          emitCell(s, out, r, c - 1, rescanFrom, to);
+        continue;
+      }
+      bool same = s.h(r, c) == want && (want.kind != HEAD || s.h(r, c + 1) == s.w(r, c + 1));
+      if (same) continue;
+      if (want.kind == HEAD && c + 1 > s.limitCols) continue;
+      emitCell(s, out, r, c, rescanFrom, to);
+      if (want.kind == HEAD) ++c;
+      end = to < s.limitCols ? to : s.limitCols;
+    }
+    from = rescanFrom;
+  }
+}
+
+}  // namespace
+
+// ---- used by the input side ----
+
+bool isActive() { return active; }
+struct termios& rawMode() { return rawTermios; }
+struct termios& savedMode() { return savedTermios; }
+
+void forgetTerminalScreen() {
+  Screen& s = screen();
+  for (Cell& c : s.have) c.kind = UNKNOWN;
+  s.allDirty();
+  s.termRow = 0;
+  s.termAttr = -1;
+}
+
+void suspendMouse() {
+  if (!active) return;
+  static const char off[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+  emit(off);
+}
+void resumeMouse() {
+  if (!active) return;
+  static const char on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+  emit(on);
+}
+
+void resetOutput() {
+  delete screenPtr;
+  screenPtr = nullptr;
+  sink = nullptr;
+  sizeChanged = 1;
+  needRedraw = 0;
+}
+
+}  // namespace console_detail
+
+using namespace console_detail;
+
+// ---- session ----
+
+void setConsoleFds(int in, int out) {
+  inFd = in;
+  outFd = out;
+  sizeChanged = 1;
+}
+
+bool consoleIsTerminal() { return isatty(inFd) && isatty(outFd); }
+
+bool consoleBegin() {
+  if (active) return true;
+  if (!consoleIsTerminal()) return false;
+  if (tcgetattr(inFd, &savedTermios) != 0) return false;
+  rawTermios = savedTermios;
+  // Keys arrive one byte at a time without echo; Ctrl+C still interrupts (and restores).
+  rawTermios.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  rawTermios.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
+  rawTermios.c_cc[VMIN] = 0;
+  rawTermios.c_cc[VTIME] = 0;
+  if (!exitHookInstalled) {
+    std::atexit(onExit);
+    exitHookInstalled = true;
+  }
+  installHandlers();
+  if (tcsetattr(inFd, TCSANOW, &rawTermios) != 0) {
+    removeHandlers();
+    return false;
+  }
+  active = 1;
+  emit(kEnterSeq);
+  sizeChanged = 1;
+  forgetTerminalScreen();
+  return true;
+}
+
+void consoleEnd() {
+  if (!active) return;
+  consoleFlush();
+  emit(kLeaveSeq);
+  tcsetattr(inFd, TCSANOW, &savedTermios);
+  active = 0;
+  removeHandlers();
+  forgetTerminalScreen();
+}
+
+bool consoleActive() { return active; }
+
+// ---- output ----
+
+void setConsoleOutput(std::function<void(const std::string&)> s) {
+  sink = std::move(s);
+  sizeChanged = 1;
+}
+
+void consoleWrite(const std::string& gbk) {
+  Screen& s = screen();
+  size_t n = gbk.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char b = gbk[i];
+    if (b == '\n') {
+      ++s.row;
+      s.col = 1;
+    } else if (b == '\r') {
+      s.col = 1;
+    } else if (b < 0x20 || b == 0x7F) {
+      putGlyph(s, '?', 0, false);
+    } else if (b < 0x80) {
+      putGlyph(s, b, 0, false);
+    } else if (b >= 0x81 && b <= 0xFE && i + 1 < n && (unsigned char)gbk[i + 1] >= 0x40 &&
+               (unsigned char)gbk[i + 1] != 0x7F && (unsigned char)gbk[i + 1] != 0xFF) {
+      putGlyph(s, b, (unsigned char)gbk[i + 1], true);
+      ++i;
+    } else {
+      putGlyph(s, b, 0, false);  // not GBK: shows as a replacement character
+    }
+  }
+}
+
+void consoleSetAttribute(int attr) { screen().attr = attr & 0xFF; }
+int consoleAttribute() { return screen().attr; }
+
+void consoleGotoxy(int row, int col) {
+  Screen& s = screen();
+  s.row = row;
+  s.col = col;
+}
+
+std::pair<int, int> consoleCursor() {
+  Screen& s = screen();
+  return {s.row, s.col};
+}
+
+void consoleClear() {
+  Screen& s = screen();
+  s.clearPending = true;
+  s.clearAttr = s.attr;
+  Cell blank = blankCell(s.attr);
+  for (Cell& c : s.want) c = blank;
+  s.allDirty();
+  s.row = s.col = 1;
+}
+
+void consoleShowCursor(bool shown) {
+  Screen& s = screen();
+  s.cursorShown = shown;
+  s.commands += shown ? "\x1b[?25h" : "\x1b[?25l";
+}
+
+void consoleSetTitle(const std::string& gbk) {
+  std::string utf = gbkToUtf8(gbk), clean;
+  for (size_t i = 0; i < utf.size(); ++i) {
+    unsigned char b = utf[i];
+    if (b < 0x20 || b == 0x7F) continue;
+    // C1 controls (U+0080 to U+009F) could end the title sequence early.
+    if (b == 0xC2 && i + 1 < utf.size() && (unsigned char)utf[i + 1] < 0xA0) {
+      ++i;
+      continue;
+    }
+    clean += char(b);
+  }
+  screen().commands += "\x1b]0;" + clean + "\x07";
+}
+
+void consoleRequestSize(int cols, int lines) {
+  auto clamp = [](int v) { return v < 1 ? 1 : v > 9999 ? 9999 : v; };
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "\x1b[8;%d;%dt", clamp(lines), clamp(cols));
+  screen().commands += buf;
+}
+
+void consoleFlush() {
+  Screen& s = screen();
+  std::string out;
+  out.swap(s.commands);
+  if (sizeChanged) querySize(s);
+  if (s.clearPending) {
+    clearSequence(s, out, s.clearAttr);
+    s.clearPending = false;
+  }
+  if (needRedraw) {
+    needRedraw = 0;
+    s.termRow = 0;
+    s.termAttr = -1;
+    if (s.clearAttr >= 0) {
+      clearSequence(s, out, s.clearAttr);
+    } else {
+      for (Cell& c : s.have) c.kind = UNKNOWN;
+    }
+    s.allDirty();
+  }
+  int rows = s.limitRows;
+  for (int r = 1; r <= rows; ++r)
+    if (s.lo[r] <= s.hi[r]) flushRow(s, out, r);
+  if (s.cursorShown) {
+    int r = s.row < 1 ? 1 : s.row > s.limitRows ? s.limitRows : s.row;
+    int c = s.col < 1 ? 1 : s.col > s.limitCols ? s.limitCols : s.col;
+    if (s.termRow != r || s.termCol != c) out += cup(r, c);
+    s.termRow = r;
+    s.termCol = c;
+  }
+  emit(out);
+}
+
+}  // namespace platform
