@@ -1,0 +1,6 @@
+# Thin wrapper over the two scripts.
+.PHONY: play test
+play:
+	bash scripts/play.sh
+test:
+	bash scripts/test.sh
