@@ -1,0 +1,154 @@
+// Floor and wall tiles: stone textures drawn from a five-step colour ramp given as a palette with
+// the entries '0' (mortar, darkest) to '4' (highlight).
+#include <algorithm>
+#include <cmath>
+
+#include "compose.h"
+#include "draw.h"
+#include "generators.h"
+
+namespace art {
+namespace {
+
+struct Ramp {
+  Rgb c[5];
+  explicit Ramp(const GenContext& g, const std::string& pal) {
+    for (int i = 0; i < 5; ++i) c[i] = g.pal(pal, char('0' + i));
+  }
+  // t in [0, 4], dithered between neighbouring steps.
+  Rgb at(double t, int x, int y) const {
+    t = std::clamp(t, 0.0, 4.0);
+    int i = std::min(int(t), 3);
+    return ((t - i) * 16.0 > bayer4(x, y) + 0.5) ? c[i + 1] : c[i];
+  }
+};
+
+// Flagstones in two courses of 16 pixels; the joints lie on the tile's top and left edges so that
+// neighbouring tiles meet in single joints.
+void floorTile(Canvas& c, const GenContext& g) {
+  Ramp r(g, g.str(0, "floor"));
+  uint32_t seed = uint32_t(g.num(1, 7));
+  auto split = [](int y) { return (y / 16) % 2 == 0 ? 0 : 8; };
+  auto joint = [&](int x, int y) {
+    x = (x + 32) % 32;
+    y = (y + 32) % 32;
+    return y % 16 == 0 || (x - split(y)) % 16 == 0;
+  };
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (joint(x, y)) {
+        c.put(x, y, r.c[0]);
+        continue;
+      }
+      int stone = (y / 16) * 4 + ((x - split(y) + 32) % 32) / 16;
+      double t = 1.55 + (noise(stone, 3, seed) - 0.5) * 0.5 + (smoothNoise(x, y, 5, seed + 1) - 0.5) * 0.7;
+      if (joint(x, y - 1) || joint(x - 1, y)) t += 0.75;
+      if (joint(x, y + 1) || joint(x + 1, y)) t -= 0.6;
+      if (noise(x, y, seed + 9) > 0.96) t -= 0.8;
+      c.put(x, y, r.at(t, x, y));
+    }
+}
+
+void brickTile(Canvas& c, const Ramp& r, uint32_t seed, int courseH, int brickW) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      int course = y / courseH, yy = y % courseH;
+      int off = (course % 2) ? brickW / 2 : 0;
+      int xx = (x + off) % brickW;
+      int brick = course * 8 + ((x + off) / brickW);
+      if (yy == courseH - 1 || xx == brickW - 1) {
+        c.put(x, y, r.c[0]);
+        continue;
+      }
+      double t = 2.0 + (noise(brick, 11, seed) - 0.5) * 0.9 + (smoothNoise(x, y, 3, seed) - 0.5) * 0.6;
+      if (yy == 0) t += 1.2;
+      else if (xx == 0) t += 0.7;
+      if (yy == courseH - 2) t -= 0.9;
+      else if (xx == brickW - 2) t -= 0.5;
+      if (noise(x, y, seed + 5) > 0.95) t -= 0.9;
+      c.put(x, y, r.at(t, x, y));
+    }
+}
+
+// Big carved blocks with a bevel and a sunken centre.
+void blockTile(Canvas& c, const Ramp& r, uint32_t seed) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      int bx = x % 16, by = y % 16;
+      int id = (y / 16) * 2 + x / 16;
+      if (bx == 15 || by == 15) {
+        c.put(x, y, r.c[0]);
+        continue;
+      }
+      double t = 2.0 + (noise(id, 2, seed) - 0.5) * 0.6 + (smoothNoise(x, y, 4, seed) - 0.5) * 0.5;
+      if (bx == 0 || by == 0) t = 3.6;
+      else if (bx == 14 || by == 14) t = 0.9;
+      else if (bx >= 4 && bx <= 10 && by >= 4 && by <= 10) {
+        // a sunken square: shadowed on its top and left, lit on its bottom and right
+        if (bx == 4 || by == 4) t = 1.1;
+        else if (bx == 10 || by == 10) t = 3.0;
+        else t -= 0.35;
+      }
+      c.put(x, y, r.at(t, x, y));
+    }
+}
+
+// Rough rock with glinting veins, for cave-like walls.
+void rockTile(Canvas& c, const Ramp& r, uint32_t seed, Rgb glint) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      // periodic noise so that tiles meet without seams
+      auto pn = [&](double cell, uint32_t s) {
+        double a = smoothNoise(x, y, cell, s), b = smoothNoise(x + 32, y, cell, s);
+        double cc = smoothNoise(x, y + 32, cell, s), d = smoothNoise(x + 32, y + 32, cell, s);
+        double u = x / 32.0, v = y / 32.0;
+        return (a * (1 - u) + b * u) * (1 - v) + (cc * (1 - u) + d * u) * v;
+      };
+      double n = pn(8, seed) * 0.7 + pn(3, seed + 3) * 0.3;
+      double above = 0;
+      {
+        int yy = y == 0 ? 31 : y - 1;
+        double a = smoothNoise(x, yy, 8, seed) * 0.7 + smoothNoise(x, yy, 3, seed + 3) * 0.3;
+        above = n - a;
+      }
+      double t = 0.8 + n * 2.6 + above * 18.0;
+      if (std::abs(n - 0.5) < 0.012) t = 0.2;  // cracks along the middle contour
+      c.put(x, y, r.at(t, x, y));
+      if (noise(x, y, seed + 17) > 0.985) c.put(x, y, glint);
+    }
+}
+
+void wallTile(Canvas& c, const GenContext& g) {
+  std::string kind = g.str(0, "brick");
+  std::string pal = g.str(1, "wall_stone");
+  Ramp r(g, pal);
+  uint32_t seed = uint32_t(g.num(2, 3));
+  if (kind == "brick") {
+    brickTile(c, r, seed, 8, 16);
+  } else if (kind == "mossbrick") {
+    brickTile(c, r, seed, 8, 16);
+    Rgb m1 = g.pal(pal, 'm'), m2 = g.pal(pal, 'n');
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        double n = smoothNoise(x, y, 6, seed + 40);
+        int yy = y % 8;
+        double bias = (yy <= 1 || yy == 7) ? 0.18 : 0.0;  // moss gathers in the joints
+        if (n + bias > 0.72) c.put(x, y, (n + bias > 0.82 && bayer4(x, y) < 10) ? m2 : m1);
+      }
+  } else if (kind == "block") {
+    blockTile(c, r, seed);
+  } else if (kind == "rock") {
+    rockTile(c, r, seed, g.pal(pal, 'g'));
+  } else {
+    throw SourceError(g.where.str() + ": unknown wall kind " + kind);
+  }
+}
+
+}  // namespace
+
+void registerTileGenerators() {
+  generators()["floor"] = floorTile;
+  generators()["wall"] = wallTile;
+}
+
+}  // namespace art
