@@ -78,7 +78,13 @@ Canvas renderFrame(const Source& src, const PictureDef& def, const FrameDef& f, 
         for (int x = 0; x < g.w(); ++x)
           if (bayer4(x + l.x, y + l.y) < l.dissolve) g.clear(x, y);
     }
-    frame.blit(g, l.x, l.y);
+    if (l.clip) {
+      for (int y = 0; y < g.h(); ++y)
+        for (int x = 0; x < g.w(); ++x)
+          if (g.opaque(x, y) && frame.opaque(l.x + x, l.y + y)) frame.put(l.x + x, l.y + y, g.get(x, y));
+    } else {
+      frame.blit(g, l.x, l.y);
+    }
     if (!outline && def.outline) {
       auto it = p.colours.find('@');
       if (it != p.colours.end()) outline = it->second;

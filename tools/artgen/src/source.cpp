@@ -83,6 +83,8 @@ Layer parseLayer(const std::string& text, const Where& w) {
       i += 2;
     } else if (t[i] == "flip") {
       l.flipH = true;
+    } else if (t[i] == "clip") {
+      l.clip = true;
     } else if (t[i] == "flipv") {
       l.flipV = true;
     } else if (t[i] == "rot") {

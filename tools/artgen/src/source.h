@@ -8,7 +8,7 @@
 //                                   left half, the right half is its mirror image
 //   picture PATH WxH [frame FW] [mask own|none|PATH] [outline [COLOUR]] [scale N] ... end
 //                                   one "frame" line per frame: layers separated by '|', each
-//                                   either "GRID/PALETTE [at X Y] [flip] [flipv] [rot N] [dissolve N]"
+//                                   either "GRID/PALETTE [at X Y] [flip] [flipv] [rot N] [dissolve N] [clip]"
 //                                   or "gen NAME ARGS..." (a drawing routine of the tool)
 // A '#' at the start of a token begins a comment, except inside grid rows.
 #pragma once
@@ -52,6 +52,7 @@ struct Layer {
   bool flipH = false, flipV = false;
   int rot = 0;       // quarter turns clockwise
   int dissolve = 0;  // 0..16: pixels whose dither threshold is below this are removed
+  bool clip = false; // paints only over pixels that earlier layers made opaque
   std::string gen;   // generator layer
   std::vector<std::string> args;
 };
