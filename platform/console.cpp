@@ -128,8 +128,11 @@ struct Cell {
   unsigned char b0 = ' ', b1 = 0;
   uint8_t kind = UNKNOWN;
   uint8_t attr = 7;
+  // Blanks look alike whatever their foreground.
   bool operator==(const Cell& o) const {
-    return kind == o.kind && b0 == o.b0 && b1 == o.b1 && attr == o.attr;
+    if (kind != o.kind || b0 != o.b0 || b1 != o.b1) return false;
+    if (kind == NARROW && b0 == ' ') return (attr & 0xF0) == (o.attr & 0xF0);
+    return attr == o.attr;
   }
   bool operator!=(const Cell& o) const { return !(*this == o); }
 };
@@ -137,11 +140,11 @@ struct Cell {
 constexpr int kRows = 200;
 constexpr int kCols = 400;
 
-// A blank in attribute attr; blanks differ only by background.
+// A blank in attribute attr.
 Cell blankCell(int attr) {
   Cell c;
   c.kind = NARROW;
-  c.attr = uint8_t(attr & 0xF0);
+  c.attr = uint8_t(attr & 0xFF);
   return c;
 }
 
@@ -240,8 +243,6 @@ void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
     tail.b0 = 0;
     s.w(r, c + 1) = tail;
     s.dirty(r, c + 1);
-  } else if (b0 == ' ') {
-    s.w(r, c) = blankCell(s.attr);
   } else {
     cell.kind = NARROW;
     s.w(r, c) = cell;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 
 #include "platform/console.h"
@@ -29,14 +30,13 @@ struct Input {
   uint64_t waitingSince = 0;
   std::deque<unsigned char> typed;
   std::deque<int> keys;
+  std::string lineRest;  // typed after the last line read from a replaced input
   uint64_t keyTime[kKeys] = {};
   bool keySeen[kKeys] = {};
   int mouseRow = 0, mouseCol = 0;
   bool left = false;
   bool pressUnseen = false;  // a press no one has tested key 1 for yet
   uint64_t pressTime = 0;
-  bool polled = false;
-  uint64_t lastPoll = 0;
 };
 
 Input& in() {
@@ -234,21 +234,17 @@ void process(uint64_t now) {
   st.pending.erase(0, i);
 }
 
-// Flushes the screen, then reads new input at most once a millisecond; a read that brings
-// nothing yields the processor for a millisecond.
+// Flushes the screen, then reads new input; a read that brings nothing yields the processor
+// for a millisecond, so a polling loop that waits for the player costs almost nothing.
 void pollInput() {
   consoleFlush();
   Input& st = in();
-  uint64_t t = nowMs();
-  if (st.polled && t == st.lastPoll) return;
-  st.polled = true;
-  st.lastPoll = t;
   std::string bytes = readAvailable();
   if (!bytes.empty()) {
     if (st.pending.size() + bytes.size() > kMaxPending) st.pending.clear();
     st.pending += bytes;
   }
-  process(t);
+  process(nowMs());
   if (bytes.empty()) Sleep(1);
 }
 
@@ -315,6 +311,12 @@ bool readLine(std::string& line) {
   if (st.source) {
     // A replaced input: what it offers, waiting up to two seconds for the line to end.
     for (int idle = 0; idle < 2000;) {
+      size_t end = st.lineRest.find_first_of("\r\n");
+      if (end != std::string::npos) {
+        line = st.lineRest.substr(0, std::min(end, kMaxLine));
+        st.lineRest.erase(0, end + 1);
+        return true;
+      }
       std::string bytes = st.source();
       if (bytes.empty()) {
         ++idle;
@@ -322,11 +324,10 @@ bool readLine(std::string& line) {
         continue;
       }
       idle = 0;
-      for (char ch : bytes) {
-        if (ch == '\n' || ch == '\r') return true;
-        if (line.size() < kMaxLine) line += ch;
-      }
+      st.lineRest += bytes;
     }
+    line = st.lineRest.substr(0, std::min(st.lineRest.size(), kMaxLine));
+    st.lineRest.clear();
     return !line.empty();
   }
   for (;;) {
