@@ -144,9 +144,64 @@ void wallTile(Canvas& c, const GenContext& g) {
   }
 }
 
+// key PALETTE: a key lying diagonally, bow at the upper left; palette entries 1-4 dark to light.
+void keyIcon(Canvas& c, const GenContext& g) {
+  std::string pal = g.str(0, "key_yellow");
+  Rgb d = g.pal(pal, '1'), m = g.pal(pal, '2'), l = g.pal(pal, '3'), h = g.pal(pal, '4');
+  auto thick = [&](int x0, int y0, int x1, int y1, Rgb col, Rgb top) {
+    line(c, x0, y0 + 1, x1, y1 + 1, col);
+    line(c, x0 + 1, y0, x1 + 1, y1, col);
+    line(c, x0, y0, x1, y1, top);
+  };
+  // shaft and teeth
+  thick(13, 13, 24, 24, m, l);
+  thick(19, 19, 16, 22, d, m);
+  thick(22, 22, 19, 25, d, m);
+  line(c, 24, 25, 25, 24, d);
+  // bow: a ring with a hole
+  ring(c, 10, 10, 2.2, 6.2, m);
+  ring(c, 10, 10, 4.2, 6.2, d);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double dx = x + 0.5 - 10, dy = y + 0.5 - 10, r = std::hypot(dx, dy);
+      if (r >= 2.2 && r <= 5.6 && dx + dy < -2.5) c.put(x, y, l);
+      if (r >= 3.2 && r <= 4.4 && dx + dy < -5.5) c.put(x, y, h);
+    }
+  disc(c, 10, 10, 2.2, d);
+  clearRect(c, 9, 9, 2, 2);
+}
+
+// seal PALETTE DISSOLVE: a glowing magic barrier filling the cell, with a rune circle; DISSOLVE
+// (0-16) thins it out for the opening frames.
+void seal(Canvas& c, const GenContext& g) {
+  std::string pal = g.str(0, "seal");
+  int dis = g.num(1, 0);
+  std::vector<Rgb> ramp{g.pal(pal, '1'), g.pal(pal, '2'), g.pal(pal, '3')};
+  Rgb rune = g.pal(pal, '4'), edge = g.pal(pal, 'a');
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double n = smoothNoise(x, y, 6, 71) * 0.6 + smoothNoise(x, y, 2.5, 72) * 0.4;
+      double r = std::hypot(x + 0.5 - 16, y + 0.5 - 16);
+      Rgb col = rampDither(ramp, n * 0.9 + (r < 11 ? 0.15 : 0.0), x, y);
+      if (std::abs(r - 11) < 0.8 || std::abs(r - 7) < 0.6) col = rune;
+      if (x == 0 || y == 0 || x == 31 || y == 31) col = edge;
+      c.put(x, y, col);
+    }
+  // a four-pointed star in the circle
+  for (int k = -6; k <= 6; ++k) {
+    c.put(16 + k, 16, rune);
+    c.put(15, 16 + k, rune);
+  }
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (bayer4(x, y) < dis) c.clear(x, y);
+}
+
 }  // namespace
 
 void registerTileGenerators() {
+  generators()["key"] = keyIcon;
+  generators()["seal"] = seal;
   generators()["floor"] = floorTile;
   generators()["wall"] = wallTile;
 }
