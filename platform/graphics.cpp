@@ -198,7 +198,8 @@ namespace {
 struct FontFile {
   std::string path;
   int index = 0;
-  bool bold = false;  // the file itself is a bold face
+  bool bold = false;     // the file itself is a bold face
+  bool chinese = false;  // the face covers Simplified Chinese
 };
 
 // Resolves a face name (UTF-8) with fontconfig. Chinese-capable faces are preferred, so that
@@ -232,6 +233,9 @@ FontFile resolve(const std::string& faceUtf8, bool bold, bool wantChinese) {
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     out.bold = weight >= FC_WEIGHT_BOLD;
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch)
+      out.chinese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
@@ -275,6 +279,8 @@ class FontCache {
     if (it != fonts_.end()) return it->second;
     std::string face = platform::gbkToUtf8(st.lfFaceName);
     FontFile f = resolve(face, bold, chinese);
+    // A Latin face asked for Chinese text hands it to the system's Chinese face.
+    if (chinese && !f.chinese) f = resolve("", bold, true);
     TTF_Font* font = openAtHeight(f, st.lfHeight, bold);
     if (!font) std::fprintf(stderr, "Cannot open a font for \"%s\"\n", face.c_str());
     fonts_[key] = font;
@@ -436,7 +442,7 @@ void outtextxy(int x, int y, const std::string& text) {
 namespace platform {
 
 std::string resolvedFontFile(const std::string& face, int weight) {
-  return resolve(gbkToUtf8(face), weight >= 700, true).path;
+  return resolve(gbkToUtf8(face), weight >= 700, false).path;
 }
 
 bool textFullyCovered(const std::string& text) {

@@ -60,6 +60,10 @@ TEST_F(Text, ChineseInHeiTiIsDrawnWithEveryGlyph) {
 TEST_F(Text, FaceNamesResolve) {
   EXPECT_NE(platform::resolvedFontFile("Arial", 0).find("Liberation"), std::string::npos)
       << platform::resolvedFontFile("Arial", 0);
+  // Chinese asked of a Latin face is drawn by the system's Chinese face.
+  settextstyle(24, 0, "Arial");
+  EXPECT_TRUE(platform::textFullyCovered("生命："));
+  EXPECT_GT(textwidth("生命："), 48);
   // An unknown face still draws Chinese.
   settextstyle(20, 0, "NoSuchFaceAnywhere");
   EXPECT_TRUE(platform::textFullyCovered("攻击"));

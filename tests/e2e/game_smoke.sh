@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Starts the built game in a fixture run folder under Xvfb (no terminal: the launcher is
+# skipped), dismisses the opening scene, and checks on screenshots that the first floor is
+# shown and that a held key moves the hero one cell.
+set -u
+bin=$(realpath "$1")
+data=$(realpath "$2")
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+done
+[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
+work=$(mktemp -d)
+trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
+for d in asset emotion character tier enemy item cg; do
+  [ -d "$data/$d" ] && cp -r "$data/$d" "$work/$d"
+done
+mkdir -p "$work/map" "$work/text" "$work/save"
+# A walled room on every floor; the hero starts on floor 0 at row 9, column 6.
+for n in $(seq 0 31); do
+  {
+    printf '测试层\r\nTest Floor\r\n' | iconv -f UTF-8 -t GBK
+    for r in $(seq 0 12); do
+      line=""
+      for c in $(seq 0 12); do
+        if [ "$r" = 0 ] || [ "$r" = 12 ] || [ "$c" = 0 ] || [ "$c" = 12 ]; then line="$line 100"; else line="$line 0"; fi
+      done
+      printf '%s\r\n' "$line"
+    done
+  } >"$work/map/$n.map"
+done
+for s in start event0 event1 event2 event3 event4 event5 event6 event7 event8 event9 event10 event11 event12 event13 event14 end; do
+  printf '1\n-1\n开始\nThe smoke test begins.\n' >"$work/text/$s.txt"
+done
+disp=:$((500 + RANDOM % 400))
+Xvfb "$disp" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=$disp
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
+gpid=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "no game window"; cat "$work/out.txt"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; sleep 0.4; }
+sleep 0.5
+hold space
+sleep 0.5
+import -window "$wid" "$work/before.png"
+hold a 0.1
+sleep 0.5
+import -window "$wid" "$work/after.png"
+kill $gpid 2>/dev/null
+# Board cell (r, c) at 640 x 480: columns 170 + 32c, rows 20 + 32r.
+crop() { convert "$1" -crop 32x32+$((170 + 32 * $3))+$((20 + 32 * $2)) +repage "$4"; }
+crop "$work/before.png" 9 6 "$work/b96.png"; crop "$work/after.png" 9 6 "$work/a96.png"
+crop "$work/before.png" 9 5 "$work/b95.png"; crop "$work/after.png" 9 5 "$work/a95.png"
+crop "$work/before.png" 5 5 "$work/b55.png"
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# Before: the hero stands on (9,6) and (9,5) is plain floor like (5,5).
+same "$work/b95.png" "$work/b55.png" || { echo "cell (9,5) is not plain floor before the step"; exit 1; }
+same "$work/b96.png" "$work/b55.png" && { echo "no hero drawn at (9,6)"; exit 1; }
+# After: the hero moved left.
+same "$work/a96.png" "$work/b55.png" || { echo "the hero's old cell is not plain floor after the step"; exit 1; }
+same "$work/a95.png" "$work/b55.png" && { echo "the hero is not on (9,5) after the step"; exit 1; }
+echo "game smoke passed"
