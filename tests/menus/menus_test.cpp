@@ -1,0 +1,151 @@
+// The weapon, accessory and tool menus, and the teleport permission.
+#include "tests/menus/play_fixture.h"
+
+namespace menus_test {
+namespace {
+
+class EquipMenuTest : public PlayTest {
+ protected:
+  // Gives the hero n weapons (the empty one first) and equips weapon `worn`.
+  void giveWeapons(int n, int worn) {
+    Player* p = hero();
+    p->clearBags();
+    for (int i = 1; i < n; ++i) p->wBag.push_back(new Weapon(1 + i % 4, 10 * i, i, i, "W" + std::to_string(i), 0));
+    p->weapon = p->wBag[worn];
+  }
+  int wornIndex() {
+    Player* p = hero();
+    for (size_t i = 0; i < p->wBag.size(); ++i)
+      if (p->wBag[i] == p->weapon) return int(i);
+    return -1;
+  }
+};
+
+struct PagingCase {
+  const char* name;
+  int weapons, worn;
+  std::vector<int> moves;
+  int wornAfter, entriesOnPage;
+};
+
+TEST_F(EquipMenuTest, MovesEquipAtOnceAndTurnPages) {
+  const PagingCase cases[] = {
+      {"right from the third of seven", 7, 2, {'D'}, 6, 2},
+      {"right then left", 7, 2, {'D', 'A'}, 1, 5},
+      {"down across the page boundary", 6, 4, {'S'}, 5, 1},
+      {"down then up again", 6, 4, {'S', 'W'}, 4, 5},
+      {"arrow keys as letters", 6, 4, {VK_DOWN, VK_UP}, 4, 5},
+      {"only the empty weapon", 1, 0, {'W', 'S', 'A', 'D'}, 0, 1},
+  };
+  start();
+  for (const PagingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    giveWeapons(c.weapons, c.worn);
+    tap({'Q'});
+    for (int k : c.moves) tap({k});
+    play();  // the script ends with the menu still open
+    EXPECT_EQ(wornIndex(), c.wornAfter);
+    EXPECT_EQ(entriesShown(), c.entriesOnPage);
+    EXPECT_EQ(game()->chooseWeapon, 1);
+    game()->chooseWeapon = 0;  // the script ended inside the menu
+  }
+}
+
+TEST_F(EquipMenuTest, EveryLeaveKeyKeepsTheLastHighlighted) {
+  start();
+  for (int leave : {int(VK_ESCAPE), int(VK_SPACE), int('Q')}) {
+    giveWeapons(3, 0);
+    tap({'Q'});
+    tap({'S'});
+    tap({leave});
+    tap({});
+    play();
+    EXPECT_EQ(wornIndex(), 1) << "leave key " << leave;
+    EXPECT_EQ(game()->chooseWeapon, 0);
+    EXPECT_EQ(game()->info, "W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.");
+  }
+}
+
+TEST_F(EquipMenuTest, AccessoryMenuEquipsWithE) {
+  start();
+  Player* p = hero();
+  p->clearBags();
+  p->aBag.push_back(new Accessory(1, 1, 2, 3, "A", 0));
+  p->aBag.push_back(new Accessory(2, 1, 2, 3, "B", 0));
+  tap({'E'});
+  tap({'S'}, 2);
+  tap({'E'});
+  play();
+  EXPECT_EQ(p->accessory, p->aBag[2]);
+  EXPECT_EQ(game()->chooseAccessory, 0);
+}
+
+TEST_F(EquipMenuTest, QDoesNothingWhileTheManualIsOpen) {
+  start();
+  giveWeapons(3, 0);
+  tap({'X'});
+  tap({'Q'});
+  play();
+  EXPECT_EQ(game()->mbook, 1);
+  EXPECT_EQ(game()->chooseWeapon, 0);
+}
+
+TEST_F(EquipMenuTest, ToolMenuListsOwnedToolsOnPagesOfFive) {
+  start();
+  Player* p = hero();
+  p->pickaxe = 3, p->gold = 1, p->saint = 1, p->metal = 2, p->crystal = 1, p->potion = 1, p->immune = 1;
+  struct Case {
+    int downs, entries;
+  };
+  // The first page holds five tools, the second Great Potion and Earth Necklace.
+  for (Case c : {Case{0, 5}, Case{4, 5}, Case{5, 2}, Case{9, 2}}) {
+    tap({'T'});
+    tap({'S'}, c.downs);
+    play();  // the script ends with the menu open
+    EXPECT_EQ(game()->chooseTool, 1);
+    EXPECT_EQ(entriesShown(), c.entries) << c.downs << " presses of S";
+    game()->chooseTool = 0;
+  }
+  tap({'T'});
+  tap({'T'});
+  tap({});
+  play();
+  EXPECT_EQ(game()->chooseTool, 0);
+  // Looking changes nothing.
+  EXPECT_EQ(p->pickaxe, 3);
+  EXPECT_EQ(p->metal, 2);
+
+  p->gold = p->saint = p->metal = p->crystal = p->potion = p->immune = 0;
+  tap({'T'});
+  play();
+  EXPECT_EQ(entriesShown(), 1);
+}
+
+TEST_F(EquipMenuTest, ToolMenuWithoutToolsSaysSo) {
+  start(1);
+  tap({'T'});
+  play();
+  EXPECT_EQ(game()->chooseTool, 0);
+  EXPECT_EQ(game()->info, "你没有任何道具");
+}
+
+TEST(CanUseTele, SealedRoomsForbidTeleport) {
+  struct Case {
+    int set, cleared;
+    bool allowed;
+  };
+  const Case cases[] = {{-1, -1, true}, {6, 7, false}, {35, 36, false}, {40, 41, false}};
+  for (const Case& c : cases) {
+    Game g(1.0);
+    if (c.set >= 0) g.trig.p[c.set] = 1;
+    EXPECT_EQ(g.canUseTele(), c.allowed) << "flag " << c.set;
+    // Once the room's guards are gone, the way is open again.
+    if (c.cleared >= 0) {
+      g.trig.p[c.cleared] = 1;
+      EXPECT_TRUE(g.canUseTele()) << "flag " << c.cleared;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace menus_test

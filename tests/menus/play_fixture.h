@@ -1,0 +1,84 @@
+#pragma once
+// A test tower of walled rooms, a headless game on it and small helpers to script keys and
+// read the page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+namespace menus_test {
+
+using platform::VK_CONTROL;
+using platform::VK_DOWN;
+using platform::VK_ESCAPE;
+using platform::VK_LEFT;
+using platform::VK_RIGHT;
+using platform::VK_SPACE;
+using platform::VK_UP;
+
+// The page backdrop of menus and the manual, made one flat colour so drawn entries stand out.
+constexpr COLORREF BOOK = RGB(10, 20, 30);
+
+class PlayTest : public ::testing::Test {
+ protected:
+  testing_support::RunFolder run;
+  testing_support::TestGame t;
+
+  // Writes the missing floors and scenes and starts play on floor 0 at (9, 6), facing up.
+  void start(int language = 0) {
+    run.solidPicture("asset/book.png", 416, 416, BOOK);
+    run.fillMissingMaps();
+    run.fillMissingScenes();
+    t.game->language = language;
+    t.begin();
+  }
+  Game* game() { return t.game; }
+  Player* hero() { return t.hero(); }
+  // Taps keys held together (40 ms, then 30 ms released).
+  void tap(std::vector<int> keys, int times = 1) { t.press(std::move(keys), times); }
+  // Holds keys for ms of virtual time without releasing them.
+  void hold(std::vector<int> keys, uint32_t ms) { t.input.add(std::move(keys), ms); }
+  // Runs the game loop until the script is used up.
+  void play() { t.play(); }
+  // Puts the hero on floor f at (x, y).
+  void place(int f, int x, int y) {
+    game()->mapnow.floor = f;
+    hero()->nowf = f;
+    hero()->nowx = x;
+    hero()->nowy = y;
+  }
+  // Pixels of the page inside a layout rectangle that differ from colour bg.
+  int inked(int row0, int col0, int row1, int col1, COLORREF bg = BOOK) {
+    int n = 0;
+    for (int r = row0; r < row1; ++r)
+      for (int c = col0; c < col1; ++c)
+        if (t.pixel(r, c) != bg) ++n;
+    return n;
+  }
+  // The number of menu entries drawn with text on the page now showing (of the five rows).
+  int entriesShown() {
+    int n = 0;
+    for (int k = 0; k < 5; ++k)
+      if (inked(48 + 76 * k, 312, 48 + 76 * k + 40, 560) > 0) ++n;
+    return n;
+  }
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace menus_test
