@@ -66,6 +66,12 @@ Canvas renderFrame(const Source& src, const PictureDef& def, const FrameDef& f, 
       if (it == generators().end()) throw SourceError(f.where.str() + ": unknown drawing routine: " + l.gen);
       GenContext ctx{src, f.where, l.args, index};
       it->second(frame, ctx);
+      // a routine's first argument names its palette; its '@' is the outline colour
+      if (!outline && def.outline && !l.args.empty() && src.hasPalette(l.args[0])) {
+        const Palette& p = src.palette(l.args[0], f.where);
+        auto at = p.colours.find('@');
+        if (at != p.colours.end()) outline = at->second;
+      }
       continue;
     }
     const Palette& p = src.palette(l.palette, f.where);

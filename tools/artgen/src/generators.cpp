@@ -14,6 +14,7 @@ void registerGenerators() {
   registerTileGenerators();
   registerUiGenerators();
   registerSceneGenerators();
+  registerItemGenerators();
 }
 
 }  // namespace art

@@ -8,5 +8,6 @@ void registerGenerators();
 void registerTileGenerators();
 void registerUiGenerators();
 void registerSceneGenerators();
+void registerItemGenerators();
 
 }  // namespace art

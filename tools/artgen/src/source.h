@@ -87,6 +87,7 @@ public:
   const Palette& palette(const std::string& name, const Where& w) const;
   const Grid& grid(const std::string& name, const Where& w) const;
   bool hasColour(const std::string& name) const { return colours_.count(name) != 0; }
+  bool hasPalette(const std::string& name) const { return palettes_.count(name) != 0; }
 
   const std::vector<PictureDef>& pictures() const { return pictures_; }
 
