@@ -1,0 +1,288 @@
+// The launcher screen and the settings file.
+#include "launcher/launcher.h"
+
+#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/console.h"
+#include "platform/input.h"
+
+int HEIGHT = RESOLUTIONS[0][0];
+int WIDTH = RESOLUTIONS[0][1];
+
+namespace {
+
+const char* const FONT_HEITI = "黑体";
+const char* const FONT_SONGTI = "宋体";
+
+// A whole token as an integer within [lo, hi].
+bool parseIndex(const std::string& token, int lo, int hi, int& out) {
+  int v = 0;
+  auto [end, err] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (err != std::errc() || end != token.data() + token.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A font name as stored: one word of at most CUSTOM_FONT_MAX bytes, without control bytes.
+bool validFontName(const std::string& name) {
+  if (name.empty() || name.size() > CUSTOM_FONT_MAX) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+int clampIndex(int v, int count) {
+  if (v < 0) return 0;
+  if (v >= count) return count - 1;
+  return v;
+}
+
+// The font face for a font choice; a new custom font that was not typed falls back to the saved one.
+std::string fontFor(const LaunchSettings& s) {
+  switch (s.font) {
+    case 1: return FONT_SONGTI;
+    case 2:
+    case 3: return s.customFont != noCustomFont() ? s.customFont : FONT_HEITI;
+    default: return FONT_HEITI;
+  }
+}
+
+void setWindowFrom(int resolution) {
+  int r = clampIndex(resolution, RESOLUTION_MAX);
+  HEIGHT = RESOLUTIONS[r][0];
+  WIDTH = RESOLUTIONS[r][1];
+}
+
+// Moves a list's choice by step, keeping it on the list and its page in view.
+void stepList(List& list, int step) {
+  int count = list.items ? int(list.items->size()) : 0;
+  if (count == 0) return;
+  int now = list.isChosen < 0 ? 0 : clampIndex(list.isChosen + step, count);
+  list.isChosen = now;
+  list.nowPage = now / (list.perPage > 0 ? list.perPage : 1) + 1;
+  list.print();
+}
+
+// The keyboard focus: a marker left of the chosen entry of the focused list.
+class FocusMarker {
+ public:
+  explicit FocusMarker(std::vector<List*> lists) : lists_(std::move(lists)) {}
+  List& focused() { return *lists_[size_t(focus_)]; }
+  void move(int step) {
+    int n = int(lists_.size());
+    focus_ = ((focus_ + step) % n + n) % n;
+  }
+  // Redraws the marker when the focus or the focused list's choice changed.
+  void update() {
+    auto cell = cellOf(focused());
+    if (cell == drawn_) return;
+    if (drawn_.first > 0) {
+      gotoxy(drawn_.first, drawn_.second);
+      tellraw(" ");
+    }
+    gotoxy(cell.first, cell.second);
+    tellraw(toRaw("&b>"));
+    drawn_ = cell;
+  }
+
+ private:
+  static std::pair<int, int> cellOf(const List& l) {
+    int per = l.perPage > 0 ? l.perPage : 1;
+    int index = l.isChosen < 0 ? 0 : l.isChosen;
+    return {l.xpos + 1 + index - (l.nowPage - 1) * per, l.ypos - 1};
+  }
+  std::vector<List*> lists_;
+  int focus_ = 0;
+  std::pair<int, int> drawn_{0, 0};
+};
+
+}  // namespace
+
+const std::string& noCustomFont() {
+  static const std::string name = FONT_HEITI;
+  return name;
+}
+
+LaunchSettings defaultSettings() {
+  LaunchSettings s;
+  s.customFont = noCustomFont();
+  return s;
+}
+
+LaunchSettings readSettings(const std::string& path) {
+  LaunchSettings s = defaultSettings();
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return s;
+  // The five values are the first five words; nothing sensible is longer than a few hundred bytes.
+  std::vector<std::string> words;
+  std::string word;
+  char c;
+  size_t read = 0;
+  while (words.size() < 5 && read < 4096 && file.get(c)) {
+    ++read;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty() && words.size() < 5) words.push_back(word);
+  words.resize(5);
+  parseIndex(words[0], 0, RESOLUTION_MAX - 1, s.resolution);
+  parseIndex(words[1], 0, 3, s.font);
+  if (validFontName(words[2])) s.customFont = words[2];
+  int flag = 0;
+  if (parseIndex(words[3], 0, 1, flag)) s.debug = flag == 1;
+  parseIndex(words[4], 0, 1, s.language);
+  // The saved custom font is offered only when there is one.
+  if (s.font == 3 && s.customFont == noCustomFont()) s.font = 0;
+  return s;
+}
+
+bool writeSettings(const std::string& path, const LaunchSettings& s) {
+  std::string tmp = path + ".tmp";
+  bool ok = false;
+  if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+    std::string name = validFontName(s.customFont) ? s.customFont : noCustomFont();
+    int wrote = std::fprintf(f, "%d\n%d\n%s\n%d\n%d\n", s.resolution, s.font, name.c_str(),
+                             s.debug ? 1 : 0, s.language);
+    ok = wrote > 0 && std::fflush(f) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "Warn: could not write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::remove(tmp.c_str());
+  }
+  return ok;
+}
+
+LaunchChoice showLauncher(LaunchSettings& chosen) {
+  setWindowSize("Game Launcher", 90, 35);
+  hideCursor();
+
+  Form mainForm(1, 1, 45, 90, nullptr, 0);
+  Label infoLabel(toRaw("&fGloamreach"), 2, 20, &mainForm);
+  Label versionLabel(toRaw(version), 3, 30, &mainForm);
+  Label titleLabel(toRaw("&e  Game Launcher - Settings"), 4, 20, &mainForm);
+
+  LaunchSettings saved = readSettings(SETTING_FILE);
+
+  Form setResolution(5, 5, 14, 20, &mainForm, 0);
+  std::vector<RawText> resolutionItems;
+  for (const std::string& name : RESOLUTION_NAME) resolutionItems.push_back(toRaw(name));
+  List resolution(toRaw("&e Set Resolution"), 2, 3, 15, &setResolution, &resolutionItems, 6, 9, "");
+  resolution.isChosen = saved.resolution;
+  resolution.print();
+
+  Form setFont(7, 22, 14, 37, &mainForm, 0);
+  std::vector<RawText> fontItems = {toRaw("    黑体    "), toRaw("    宋体    "), toRaw(" New Custom ")};
+  List fontList(toRaw("&e  Set Font "), 2, 3, 10, &setFont, &fontItems, 4, 9, "");
+  fontList.isChosen = saved.font;
+  if (saved.customFont != noCustomFont()) fontItems.push_back(toRaw(" My  Custom "));
+  fontList.print();
+
+  Form submitForm(16, 35, 2, 10, &mainForm, 0);
+  Button start(toRaw("&f  Start  "), 1, 1, &submitForm, 2, 10);
+
+  Form isDebugForm(6, 24, 1, 20, &mainForm, 0);
+  CheckBox isDebug(toRaw("&fDebug Mode"), 1, 1, &isDebugForm, 10, 'O', "[]");
+  isDebug.chosen = saved.debug;
+
+  Form languageForm(5, 40, 8, 55, &mainForm, 0);
+  std::vector<RawText> languageItems = {toRaw("  English  "), toRaw(" 简体 中文 ")};
+  List languageList(toRaw("&eSet Language"), 2, 3, 10, &languageForm, &languageItems, 2, 9, "");
+  languageList.isChosen = saved.language;
+  languageList.print();
+
+  Form saveForm(9, 40, 14, 55, &mainForm, 0);
+  std::vector<RawText> saveItems = {toRaw(" New  Game "), toRaw(" Load Game ")};
+  List saveList(toRaw(""), 2, 3, 10, &saveForm, &saveItems, 2, 9, "");
+  saveList.isChosen = 0;
+  saveList.print();
+
+  // Terminals without mouse reports still reach every setting from the keyboard.
+  Label helpLabel(toRaw("&7Tab, Left, Right: next list   Up, Down: choose   D: Debug Mode   "
+                        "Enter, Space: Start"),
+                  24, 5, &mainForm);
+  FocusMarker marker({&resolution, &fontList, &languageList, &saveList});
+  marker.update();
+
+  for (;;) {
+    resolution.preserve();
+    fontList.preserve();
+    languageList.preserve();
+    isDebug.preserve();
+    saveList.preserve();
+    for (int key; (key = platform::consoleNextKey()) != -1;) {
+      switch (key) {
+        case platform::VK_TAB:
+        case platform::VK_RIGHT: marker.move(1); break;
+        case platform::CONSOLE_BACKTAB:
+        case platform::VK_LEFT: marker.move(-1); break;
+        case platform::VK_UP: stepList(marker.focused(), -1); break;
+        case platform::VK_DOWN: stepList(marker.focused(), 1); break;
+        case 'D': isDebug.set(-1); break;
+        default: break;
+      }
+    }
+    marker.update();
+    if (start.preserve() == 2) break;
+    if (press(platform::VK_RETURN) || press(platform::VK_SPACE)) break;
+  }
+
+  // Hand-over.
+  chosen = saved;
+  chosen.resolution = clampIndex(resolution.isChosen, RESOLUTION_MAX);
+  setWindowFrom(chosen.resolution);
+  clrscr();
+  chosen.font = clampIndex(fontList.isChosen, int(fontItems.size()));
+  chosen.debug = isDebug.chosen;
+  chosen.language = clampIndex(languageList.isChosen, 2);
+  LaunchChoice choice;
+  if (chosen.font == 2) {
+    tellraw(toRaw("&e请输入自定义字体名称：/n"));
+    showCursor();
+    std::string name = platform::consoleReadWord(CUSTOM_FONT_MAX);
+    if (validFontName(name)) chosen.customFont = name;
+  }
+  choice.font = fontFor(chosen);
+  choice.language = chosen.language;
+  choice.debug = chosen.debug;
+  choice.loadGame = saveList.isChosen == 1;
+  return choice;
+}
+
+LaunchChoice launchWithSettings(const LaunchSettings& saved) {
+  setWindowFrom(saved.resolution);
+  LaunchChoice choice;
+  choice.font = fontFor(saved);
+  choice.language = clampIndex(saved.language, 2);
+  choice.debug = saved.debug;
+  choice.loadGame = false;
+  return choice;
+}
+
+LaunchChoice runLauncher() {
+  LaunchSettings chosen;
+  LaunchChoice choice;
+  if (platform::consoleBegin()) {
+    platform::setKeySource(&platform::consoleKeySource());
+    choice = showLauncher(chosen);
+    platform::consoleEnd();
+    platform::setKeySource(nullptr);
+  } else {
+    // Started without a terminal (from a desktop menu, or with output redirected).
+    chosen = readSettings(SETTING_FILE);
+    choice = launchWithSettings(chosen);
+  }
+  writeSettings(SETTING_FILE, chosen);
+  return choice;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The launcher: the settings screen shown in the terminal before the game window opens, and the
+// settings file setting.ini in the working directory.
+#include <string>
+
+// The game window's size in pixels, set from the chosen row of RESOLUTIONS.
+extern int HEIGHT, WIDTH;
+
+constexpr int RESOLUTION_MAX = 6;
+// The window sizes offered, {height, width} in pixels.
+inline constexpr int RESOLUTIONS[RESOLUTION_MAX][2] = {{480, 640},  {600, 800},  {720, 960},
+                                                       {840, 1120}, {960, 1280}, {1080, 1460}};
+// The list labels of the rows of RESOLUTIONS.
+inline const std::string RESOLUTION_NAME[RESOLUTION_MAX] = {
+    "   480 * 640   ", "   600 * 800   ", "   720 * 960   ",
+    "   840 * 1120  ", "   960 * 1280  ", "  1080 * 1460  "};
+inline const std::string version = "v1.0.0";
+
+// What the launcher hands over to the start of play.
+struct LaunchChoice {
+  std::string font;  // font face, GBK
+  int language;      // 0 English, 1 Chinese
+  bool debug;        // Debug Mode
+  bool loadGame;     // Load Game chosen instead of New Game
+};
+
+// Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
+// rewrites setting.ini, and returns the rest of the hand-over. The terminal is left as it was
+// found and keys come from the game window again.
+LaunchChoice runLauncher();
+
+// ---- the parts of the launcher ----
+
+// The settings file's name, in the working directory.
+inline const std::string SETTING_FILE = "setting.ini";
+// The longest custom font name kept, in GBK bytes.
+constexpr size_t CUSTOM_FONT_MAX = 64;
+
+// The five values of setting.ini.
+struct LaunchSettings {
+  int resolution = 0;      // row of RESOLUTIONS
+  int font = 0;            // 0 黑体, 1 宋体, 2 a new custom font, 3 the saved custom font
+  std::string customFont;  // GBK; noCustomFont() when none is saved
+  bool debug = false;
+  int language = 0;  // 0 English, 1 Chinese
+};
+
+// The custom font name meaning "none saved" ("黑体").
+const std::string& noCustomFont();
+// Index 0 everywhere, Debug Mode off, no custom font.
+LaunchSettings defaultSettings();
+// Reads the settings; a missing, short or malformed file, or a value out of range, gives the
+// default for each value concerned.
+LaunchSettings readSettings(const std::string& path);
+// Writes the settings (through a temporary file renamed into place); false, with a message on
+// the error stream, when that failed.
+bool writeSettings(const std::string& path, const LaunchSettings& settings);
+// Runs the launcher screen on the console as it is set up and hands over: sets HEIGHT and
+// WIDTH, asks for a new custom font name when that was chosen, and fills `chosen` with what
+// is to be written to setting.ini.
+LaunchChoice showLauncher(LaunchSettings& chosen);
+// The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
+// so the saved one, or 黑体, is used).
+LaunchChoice launchWithSettings(const LaunchSettings& saved);

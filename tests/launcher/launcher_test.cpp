@@ -1,0 +1,274 @@
+// The launcher: setting.ini, the screen as the player sees it, mouse and keyboard, hand-over.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "console_fixture.h"
+#include "launcher/launcher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void spit(const fs::path& p, const std::string& s) {
+  std::ofstream f(p, std::ios::binary);
+  f << s;
+}
+
+// Runs the tests inside a fresh working directory, as the game runs in its data folder.
+class InTempDir {
+ public:
+  InTempDir() {
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "launcher-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    fs::current_path(dir_);
+  }
+  ~InTempDir() {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+ private:
+  fs::path old_, dir_;
+};
+
+}  // namespace
+
+// ---- setting.ini ----
+
+class Settings : public ::testing::Test {
+ protected:
+  InTempDir dir;
+};
+
+TEST_F(Settings, ReadFallsBackPerValue) {
+  struct Case {
+    const char* name;
+    bool present;
+    std::string file;
+    int resolution, font;
+    std::string custom;
+    bool debug;
+    int language;
+  };
+  const Case cases[] = {
+      {"missing file", false, "", 0, 0, "黑体", false, 0},
+      {"empty file", true, "", 0, 0, "黑体", false, 0},
+      {"all values", true, "2\n0\n黑体\n0\n1\n", 2, 0, "黑体", false, 1},
+      {"any whitespace", true, "  5 3\tArial\r\n1   1", 5, 3, "Arial", true, 1},
+      {"out of range", true, "9\n-1\n黑体\n7\n5\n", 0, 0, "黑体", false, 0},
+      {"saved font without a name", true, "1 3 黑体 1 1", 1, 0, "黑体", true, 1},
+      {"short file", true, "2 1", 2, 1, "黑体", false, 0},
+      {"not numbers", true, "abc 1x 宋体 yes 1.0", 0, 0, "宋体", false, 0},
+      {"name too long", true, "3 3 " + std::string(100, 'n') + " 0 1", 3, 0, "黑体", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(SETTING_FILE);
+    if (c.present) spit(SETTING_FILE, c.file);
+    LaunchSettings s = readSettings(SETTING_FILE);
+    EXPECT_EQ(s.resolution, c.resolution);
+    EXPECT_EQ(s.font, c.font);
+    EXPECT_EQ(s.customFont, c.custom);
+    EXPECT_EQ(s.debug, c.debug);
+    EXPECT_EQ(s.language, c.language);
+  }
+}
+
+TEST_F(Settings, WriteRoundTripsAndReplacesWhole) {
+  spit(SETTING_FILE, std::string(5000, 'x'));
+  LaunchSettings s = defaultSettings();
+  s.resolution = 4;
+  s.font = 3;
+  s.customFont = "思源黑体";
+  s.debug = true;
+  s.language = 1;
+  ASSERT_TRUE(writeSettings(SETTING_FILE, s));
+  EXPECT_EQ(slurp(SETTING_FILE), "4\n3\n思源黑体\n1\n1\n");
+  EXPECT_FALSE(fs::exists(SETTING_FILE + ".tmp"));
+  LaunchSettings back = readSettings(SETTING_FILE);
+  EXPECT_EQ(back.customFont, "思源黑体");
+  EXPECT_EQ(back.font, 3);
+  // A folder in the way: reported, nothing half-written left behind.
+  EXPECT_FALSE(writeSettings("no-such-dir/setting.ini", s));
+}
+
+TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
+  spit(SETTING_FILE, "4 1 黑体 1 1");
+  LaunchChoice c = launchWithSettings(readSettings(SETTING_FILE));
+  EXPECT_EQ(HEIGHT, 960);
+  EXPECT_EQ(WIDTH, 1280);
+  EXPECT_EQ(c.font, "宋体");
+  EXPECT_TRUE(c.debug);
+  EXPECT_EQ(c.language, 1);
+  EXPECT_FALSE(c.loadGame);
+  // A new custom font cannot be asked for: the saved one is used, or 黑体.
+  spit(SETTING_FILE, "0 2 Noto 0 0");
+  EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "Noto");
+  spit(SETTING_FILE, "0 2 黑体 0 0");
+  EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "黑体");
+}
+
+// ---- the launcher screen ----
+
+class Launcher : public ConsoleFixture {
+ protected:
+  // Runs the launcher to its hand-over and writes setting.ini as runLauncher does.
+  LaunchChoice run() {
+    LaunchSettings chosen;
+    LaunchChoice c = showLauncher(chosen);
+    sync();
+    writeSettings(SETTING_FILE, chosen);
+    return c;
+  }
+  // Runs the launcher, keeping a copy of the screen as it was when the player started.
+  LaunchChoice runAndLook(ScreenModel& seen) {
+    platform::setConsoleOutput([this, &seen](const std::string& s) {
+      bytes += s;
+      screen.feed(s);
+      if (s.find("\x1b[2J") == std::string::npos || screen.clears < 2) seen = screen;
+    });
+    return run();
+  }
+  bool highlighted(int row, int col) { return (screen.attr(row, col) >> 4) == 9; }
+  InTempDir dir;
+};
+
+TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
+  spit(SETTING_FILE, "2\n0\n黑体\n0\n1\n");
+  typeAt(clock.now + 50, "\r");
+  ScreenModel seen;
+  LaunchChoice c = runAndLook(seen);
+  std::swap(screen, seen);
+
+  EXPECT_EQ(screen.title, "Game Launcher");
+  EXPECT_EQ(screen.askedCols, 90);
+  EXPECT_EQ(screen.askedLines, 35);
+  EXPECT_FALSE(screen.cursorVisible);
+  EXPECT_EQ(screen.text(2, 20, 10), "Gloamreach");
+  EXPECT_EQ(screen.attr(2, 20), 0x0F);
+  EXPECT_EQ(screen.text(3, 30, 6), "v1.0.0");
+  EXPECT_EQ(screen.attr(3, 30), 0x07);
+  EXPECT_EQ(screen.text(4, 20, 26), "  Game Launcher - Settings");
+  EXPECT_EQ(screen.attr(4, 22), 0x0E);
+  EXPECT_EQ(screen.text(6, 7, 15), " Set Resolution");
+  EXPECT_EQ(screen.attr(6, 8), 0x0E);
+  for (int i = 0; i < RESOLUTION_MAX; ++i) {
+    EXPECT_EQ(screen.text(7 + i, 7, 15), RESOLUTION_NAME[i]);
+    EXPECT_EQ(highlighted(7 + i, 7), i == 2) << i;
+  }
+  EXPECT_EQ(screen.text(8, 24, 11), "  Set Font ");
+  EXPECT_EQ(screen.text(9, 24, 12), "    黑体    ");
+  EXPECT_TRUE(highlighted(9, 24));
+  EXPECT_EQ(screen.text(10, 24, 12), "    宋体    ");
+  EXPECT_EQ(screen.text(11, 24, 12), " New Custom ");
+  EXPECT_EQ(screen.text(12, 24, 12), std::string(12, ' '));  // no saved custom font
+  EXPECT_EQ(screen.text(6, 24, 13), "[ ]Debug Mode");
+  EXPECT_EQ(screen.text(6, 42, 12), "Set Language");
+  EXPECT_EQ(screen.text(7, 42, 11), "  English  ");
+  EXPECT_EQ(screen.text(8, 42, 11), " 简体 中文 ");
+  EXPECT_FALSE(highlighted(7, 42));
+  EXPECT_TRUE(highlighted(8, 42));
+  EXPECT_EQ(screen.text(11, 42, 11), " New  Game ");
+  EXPECT_EQ(screen.text(12, 42, 11), " Load Game ");
+  EXPECT_TRUE(highlighted(11, 42));
+  EXPECT_EQ(screen.text(16, 35, 9), "  Start  ");
+  EXPECT_EQ(screen.attr(16, 37), 0x2F);
+  EXPECT_NE(screen.line(24).find("Tab"), std::string::npos);
+  EXPECT_EQ(screen.outside, 0);
+
+  EXPECT_EQ(HEIGHT, 720);
+  EXPECT_EQ(WIDTH, 960);
+  EXPECT_EQ(c.font, "黑体");
+  EXPECT_EQ(c.language, 1);
+  EXPECT_FALSE(c.debug);
+  EXPECT_FALSE(c.loadGame);
+  EXPECT_EQ(slurp(SETTING_FILE), "2\n0\n黑体\n0\n1\n");
+}
+
+TEST_F(Launcher, EnterOrSpaceStartsAtOnce) {
+  for (const char* key : {"\r", " "}) {
+    SCOPED_TRACE(key[0] == ' ' ? "Space" : "Enter");
+    fs::remove(SETTING_FILE);
+    uint64_t before = clock.now;
+    typeAt(clock.now + 30, key);
+    LaunchChoice c = run();
+    EXPECT_LT(clock.now - before, 400u);
+    EXPECT_EQ(HEIGHT, 480);
+    EXPECT_EQ(WIDTH, 640);
+    EXPECT_EQ(c.font, "黑体");
+    EXPECT_EQ(slurp(SETTING_FILE), "0\n0\n黑体\n0\n0\n");  // a missing file is written whole
+  }
+}
+
+TEST_F(Launcher, MouseChoosesEverySetting) {
+  spit(SETTING_FILE, "0 0 黑体 0 0");
+  uint64_t t = clock.now;
+  typeAt(t + 20, clickAt(10, 12));   // 840 * 1120
+  typeAt(t + 200, clickAt(10, 30));  // 宋体
+  typeAt(t + 400, clickAt(8, 45));   // 简体 中文
+  typeAt(t + 600, clickAt(6, 30));   // Debug Mode
+  typeAt(t + 800, clickAt(12, 45));  // Load Game
+  typeAt(t + 1000, moveTo(16, 38));
+  typeAt(t + 1200, clickAt(16, 38));  // Start
+  LaunchChoice c = run();
+  EXPECT_EQ(HEIGHT, 840);
+  EXPECT_EQ(WIDTH, 1120);
+  EXPECT_EQ(c.font, "宋体");
+  EXPECT_EQ(c.language, 1);
+  EXPECT_TRUE(c.debug);
+  EXPECT_TRUE(c.loadGame);
+  EXPECT_EQ(slurp(SETTING_FILE), "3\n1\n黑体\n1\n1\n");
+}
+
+TEST_F(Launcher, KeyboardChoosesEverySetting) {
+  uint64_t t = clock.now;
+  // Down twice in the resolution list, then Tab to fonts, Tab to languages, Down, Right to
+  // New/Load Game, Down, and D for Debug Mode.
+  const char* keys[] = {"\x1b[B", "\x1b[B", "\t", "\x1b[B", "\t", "\x1b[B", "\x1b[C", "\x1b[B", "d"};
+  for (const char* k : keys) typeAt(t += 30, k);
+  typeAt(t + 200, "\r");
+  ScreenModel seen;
+  LaunchChoice c = runAndLook(seen);
+  EXPECT_EQ(HEIGHT, 720);
+  EXPECT_EQ(c.font, "宋体");
+  EXPECT_EQ(c.language, 1);
+  EXPECT_TRUE(c.loadGame);
+  EXPECT_TRUE(c.debug);
+  EXPECT_EQ(seen.text(12, 41, 1), ">");  // the focus marker beside Load Game
+  EXPECT_EQ(seen.text(6, 24, 3), "[O]");
+}
+
+TEST_F(Launcher, NewCustomFontThenMyCustom) {
+  spit(SETTING_FILE, "0 2 黑体 0 0");
+  typeAt(clock.now + 30, "\r");
+  typeAt(clock.now + 500, "  \xE6\x80\x9D\xE6\xBA\x90\xE9\xBB\x91\xE4\xBD\x93 Bold\n");  // 思源黑体 Bold
+  LaunchChoice c = run();
+  EXPECT_EQ(screen.text(1, 1, 22), "请输入自定义字体名称：");
+  EXPECT_EQ(screen.attr(1, 1), 0x0E);
+  EXPECT_TRUE(screen.cursorVisible);
+  EXPECT_EQ(c.font, "思源黑体");  // the first word only, as GBK
+  EXPECT_EQ(slurp(SETTING_FILE), "0\n2\n思源黑体\n0\n0\n");
+
+  // Next time the saved font is offered as My Custom; choosing it asks nothing.
+  screen = ScreenModel();
+  uint64_t t = clock.now;
+  typeAt(t + 20, clickAt(12, 28));
+  typeAt(t + 300, "\r");
+  c = run();
+  EXPECT_NE(screen.text(1, 1, 22), "请输入自定义字体名称：");
+  EXPECT_EQ(c.font, "思源黑体");
+  EXPECT_EQ(slurp(SETTING_FILE), "0\n3\n思源黑体\n0\n0\n");
+}
