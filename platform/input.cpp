@@ -40,9 +40,10 @@ SDL_Scancode scancodeOf(int vk) {
   }
 }
 
-// The game window's keyboard. Events are pumped at most once a millisecond; a pump that
-// brings nothing new yields the processor for a millisecond, so a polling loop that waits
-// for a key costs almost nothing.
+// The game window's keyboard. Events are pumped at most once a millisecond. A pump that brings
+// nothing new yields the processor: for a millisecond at first, and for longer once nothing has
+// happened for a while, so a game waiting for a key costs almost nothing, and the first key
+// after a long pause is seen within a few milliseconds.
 class WindowKeys : public KeySource {
  public:
   bool held(int vk) override {
@@ -50,8 +51,11 @@ class WindowKeys : public KeySource {
     uint64_t t = c.nowMs();
     if (t != lastPump_) {
       lastPump_ = t;
-      bool changed = window::pumpEvents();
-      if (!changed) c.sleepMs(1);
+      if (window::pumpEvents()) {
+        lastEvent_ = t;
+      } else {
+        c.sleepMs(t - lastEvent_ > 250 ? 8 : 1);
+      }
     }
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     if (!state) return false;
@@ -65,6 +69,7 @@ class WindowKeys : public KeySource {
 
  private:
   uint64_t lastPump_ = 0;
+  uint64_t lastEvent_ = 0;
 };
 
 WallClock wallClock;

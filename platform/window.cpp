@@ -3,22 +3,18 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::window {
 namespace {
 bool headlessMode = false;
 SDL_Window* win = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-int texW = 0, texH = 0;
-const uint32_t* lastPixels = nullptr;
+int pageW = 0, pageH = 0;
 
+// Shows the last presented page again (after the window was covered or uncovered).
 void redraw() {
-  if (!renderer || !texture) return;
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  if (win) SDL_UpdateWindowSurface(win);
 }
 }  // namespace
 
@@ -28,6 +24,8 @@ bool headless() { return headlessMode; }
 bool open(int width, int height, const std::string& title) {
   if (headlessMode) return false;
   if (win) return true;
+  // Plain 2D frames are copied to the window; no GPU renderer is loaded for them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     return false;
@@ -37,25 +35,28 @@ bool open(int width, int height, const std::string& title) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
-  renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
+  // The page is copied into the window's own surface: a plain 2D picture needs no GPU renderer,
+  // which keeps the game small in memory.
+  if (!SDL_GetWindowSurface(win)) {
     std::fprintf(stderr, "Cannot draw in the game window: %s\n", SDL_GetError());
     return false;
   }
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  texW = width;
-  texH = height;
-  return texture != nullptr;
+  pageW = width;
+  pageH = height;
+  return true;
 }
 
 bool isOpen() { return win != nullptr; }
 
 void present(const uint32_t* pixels, int width, int height) {
-  if (!texture || width != texW || height != texH) return;
-  SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
-  lastPixels = pixels;
-  redraw();
+  if (!win || width != pageW || height != pageH) return;
+  SDL_Surface* s = SDL_GetWindowSurface(win);
+  if (!s) return;
+  SDL_LockSurface(s);
+  SDL_ConvertPixels(std::min(width, s->w), std::min(height, s->h), SDL_PIXELFORMAT_XRGB8888, pixels, width * 4,
+                    s->format->format, s->pixels, s->pitch);
+  SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurface(win);
 }
 
 bool pumpEvents() {
