@@ -90,6 +90,7 @@ bool Floor::setBlock(Game* game, int i, int j, int id) {
 }
 
 void Floor::put(int i, int j, Block* b) {
+  if (b == nullptr) return;  // a cell always holds a tile
   if (i < 0 || i > 12 || j < 0 || j > 12) {
     delete b;
     return;
