@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Entry {
   std::string mask;  // "" for none, "_x" for the default name, otherwise the shared mask's path
   int w, h, frame;   // layout size; frame width (equal to w for a picture drawn whole)
 };
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.file; }
 
 std::string maskPath(const Entry& e) {
   if (e.mask != "_x") return e.mask;
