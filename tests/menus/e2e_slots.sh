@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The real game under Xvfb, played with xdotool: Ctrl+S saves into a new slot with a thumbnail,
+# the hero steps away, Ctrl+L loads the save back, and Ctrl+A leaves a screenshot in
+# ./screenshot/. Started without a terminal, the game skips the launcher.
+set -u
+bin=$(realpath "$1")
+data=$(realpath "$2")
+for tool in Xvfb xdotool import convert compare iconv; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+done
+[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
+work=$(mktemp -d)
+gpid=""; xpid=""
+trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+for d in asset emotion character tier enemy item cg; do
+  [ -d "$data/$d" ] && cp -r "$data/$d" "$work/$d"
+done
+mkdir -p "$work/map" "$work/text" "$work/save"
+# A walled room on every floor; the hero starts on floor 0 at row 9, column 6.
+for n in $(seq 0 31); do
+  {
+    printf '测试层\r\nTest Floor\r\n' | iconv -f UTF-8 -t GBK
+    for r in $(seq 0 12); do
+      line=""
+      for c in $(seq 0 12); do
+        if [ "$r" = 0 ] || [ "$r" = 12 ] || [ "$c" = 0 ] || [ "$c" = 12 ]; then line="$line 100"; else line="$line 0"; fi
+      done
+      printf '%s\r\n' "$line"
+    done
+  } >"$work/map/$n.map"
+done
+for s in start event0 event1 event2 event3 event4 event5 event6 event7 event8 event9 event10 event11 event12 event13 event14 end; do
+  printf '1\n-1\n开始\nThe slots test begins.\n' | iconv -f UTF-8 -t GBK >"$work/text/$s.txt"
+done
+
+disp=:$((500 + RANDOM % 400))
+Xvfb "$disp" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=$disp
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
+gpid=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "no game window"; cat "$work/out.txt"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+
+fail() { echo "FAIL: $*"; echo "--- game output"; cat "$work/out.txt"; exit 1; }
+# Holds a key long enough for the game's polling to see it.
+hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; sleep 0.4; }
+# Ctrl together with a key.
+chord() { xdotool keydown ctrl; sleep 0.05; xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.05; xdotool keyup ctrl; sleep 0.5; }
+shot() { import -window "$wid" "$work/$1.png"; }
+# Board cell (r, c) at 640 x 480: columns 170 + 32c, rows 20 + 32r.
+cell() { convert "$work/$1.png" -crop 32x32+$((170 + 32 * $3))+$((20 + 32 * $2)) +repage "$work/$1_$2_$3.png"; echo "$work/$1_$2_$3.png"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# The hero stands on cell (r, c) of screenshot $1: the cell differs from plain floor (5,5).
+heroAt() { ! same "$(cell "$1" "$2" "$3")" "$(cell "$1" 5 5)"; }
+floorAt() { same "$(cell "$1" "$2" "$3")" "$(cell "$1" 5 5)"; }
+
+sleep 0.5
+hold space  # the one line of the opening scene
+sleep 0.5
+shot start
+heroAt start 9 6 || fail "the hero is not on (9,6) at the start"
+
+# Ctrl+S, then Space on "Create New".
+chord s
+hold space
+sleep 0.5
+[ -f "$work/save/save1.sav" ] || fail "Ctrl+S and Space made no save1.sav"
+[ -s "$work/save/save1.sav.png" ] || fail "the new save has no thumbnail"
+[ "$(cat "$work/save/savelist.ini")" = "$(printf '2\n./save/quicksave.sav\n./save/save1.sav')" ] ||
+  fail "unexpected savelist.ini: $(cat "$work/save/savelist.ini")"
+shot saved
+heroAt saved 9 6 || fail "the hero left (9,6) while saving"
+floorAt saved 10 6 || fail "Ctrl+S stepped down"
+
+# Step left, then load the save back: Ctrl+L, Down to the save, Space.
+hold a 0.1
+sleep 0.3
+shot moved
+heroAt moved 9 5 && floorAt moved 9 6 || fail "the hero did not step left"
+chord l
+hold Down
+hold space
+sleep 0.5
+shot loaded
+heroAt loaded 9 6 && floorAt loaded 9 5 || fail "Ctrl+L did not bring back the saved game"
+
+# Ctrl+A: a screenshot file, and no step to the left.
+chord a
+sleep 0.3
+ls "$work"/screenshot/*.png >/dev/null 2>&1 || fail "Ctrl+A left no picture in ./screenshot/"
+shot after
+heroAt after 9 6 && floorAt after 9 5 || fail "Ctrl+A stepped left"
+echo "slots end-to-end passed"
