@@ -209,9 +209,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   saveList.print();
 
   // Terminals without mouse reports still reach every setting from the keyboard.
-  Label helpLabel(toRaw("&7Tab, Left, Right: next list   Up, Down: choose   D: Debug Mode   "
-                        "Enter, Space: Start"),
-                  24, 5, &mainForm);
+  Label helpLabel(toRaw("&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start"),
+                  24, 3, &mainForm);
   FocusMarker marker({&resolution, &fontList, &languageList, &saveList});
   marker.update();
 

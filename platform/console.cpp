@@ -520,7 +520,9 @@ void consoleFlush() {
     s.clearPending = false;
   }
   if (needRedraw) {
+    // Back from a suspension or a resize: the terminal may have forgotten everything.
     needRedraw = 0;
+    out += s.cursorShown ? "\x1b[?25h" : "\x1b[?25l";
     s.termRow = 0;
     s.termAttr = -1;
     if (s.clearAttr >= 0) {

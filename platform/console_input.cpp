@@ -22,6 +22,7 @@ constexpr size_t kMaxQueue = 256;       // typed bytes and key presses kept unre
 constexpr size_t kMaxPending = 1 << 16; // unparsed input kept at most
 constexpr uint64_t kIncompleteMs = 50;  // an unfinished escape sequence waits this long
 constexpr int kKeys = 512;
+constexpr uint64_t kIdleAfterMs = 250;   // polling slows down after this long without input
 
 struct Input {
   std::function<std::string()> source;
@@ -37,6 +38,7 @@ struct Input {
   bool left = false;
   bool pressUnseen = false;  // a press no one has tested key 1 for yet
   uint64_t pressTime = 0;
+  uint64_t lastInput = 0;  // when the last byte arrived
 };
 
 Input& in() {
@@ -235,7 +237,7 @@ void process(uint64_t now) {
 }
 
 // Flushes the screen, then reads new input; a read that brings nothing yields the processor
-// for a millisecond, so a polling loop that waits for the player costs almost nothing.
+// for a few milliseconds, so a polling loop that waits for the player costs almost nothing.
 void pollInput() {
   consoleFlush();
   Input& st = in();
@@ -244,8 +246,14 @@ void pollInput() {
     if (st.pending.size() + bytes.size() > kMaxPending) st.pending.clear();
     st.pending += bytes;
   }
-  process(nowMs());
-  if (bytes.empty()) Sleep(1);
+  uint64_t now = nowMs();
+  process(now);
+  if (!bytes.empty()) {
+    st.lastInput = now;
+  } else {
+    // A player who has not touched anything for a while gets slightly slower polling.
+    Sleep(now - st.lastInput > kIdleAfterMs ? 4 : 1);
+  }
 }
 
 class ConsoleKeys : public KeySource {

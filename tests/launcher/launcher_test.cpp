@@ -1,4 +1,5 @@
 // The launcher: setting.ini, the screen as the player sees it, mouse and keyboard, hand-over.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -119,6 +120,22 @@ TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "Noto");
   spit(SETTING_FILE, "0 2 黑体 0 0");
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "黑体");
+}
+
+TEST_F(Settings, RunWithoutATerminalSkipsTheScreen) {
+  spit(SETTING_FILE, "5 9 Noto 1 1");
+  int devnull = open("/dev/null", O_RDWR);
+  ASSERT_GE(devnull, 0);
+  platform::setConsoleFds(devnull, devnull);
+  LaunchChoice c = runLauncher();
+  platform::consoleReset();
+  close(devnull);
+  EXPECT_EQ(HEIGHT, 1080);
+  EXPECT_EQ(WIDTH, 1460);
+  EXPECT_EQ(c.font, "黑体");
+  EXPECT_TRUE(c.debug);
+  EXPECT_EQ(c.language, 1);
+  EXPECT_EQ(slurp(SETTING_FILE), "5\n0\nNoto\n1\n1\n");  // the bad font index mended
 }
 
 // ---- the launcher screen ----

@@ -107,7 +107,7 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   ASSERT_TRUE(waitFor([&] {
     screen = capture();
     return screen.find("Game Launcher - Settings") != std::string::npos &&
-           screen.find("Enter, Space: Start") != std::string::npos;
+           screen.find("Enter/Space: Start") != std::string::npos;
   })) << screen;
 
   std::vector<std::string> rows = lines(screen);
