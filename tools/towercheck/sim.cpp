@@ -403,12 +403,14 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
   std::string line;
   bool wantEnd = false;
   int lineNo = 0;
-  struct Mark {
+  struct Stay {
+    int floor;
     std::string arrive, leave;
   };
-  std::map<int, Mark> marks;
+  std::vector<Stay> stays{{hero.f, hero.str(), ""}};
+  std::vector<bool> visited(FLOORS, false);
+  visited[hero.f] = true;
   int lastFloor = hero.f;
-  marks[hero.f].arrive = hero.str();
   while (std::getline(in, line)) {
     ++lineNo;
     if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
@@ -416,6 +418,7 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
     std::string tok;
     while (ls >> tok) {
       notes.clear();
+      std::string before = hero.str();
       int a = 0, b = 0;
       char comma = 0;
       std::istringstream ts(tok);
@@ -465,7 +468,7 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
       } else if (tok[0] == 'G') {
         int to = std::stoi(tok.substr(1));
         bool sealed = (flag[6] == 1 && flag[7] == 0) || (flag[35] == 1 && flag[36] == 0) || (flag[40] == 1 && flag[41] == 0);
-        if (!FLOOR_INFO[hero.f].canTele || !FLOOR_INFO[to].canTele || sealed || !marks.count(to)) fail("cannot teleport to floor " + std::to_string(to));
+        if (!FLOOR_INFO[hero.f].canTele || !FLOOR_INFO[to].canTele || sealed || !visited[to]) fail("cannot teleport to floor " + std::to_string(to));
         else {
           hero.f = to, hero.x = FLOOR_INFO[to].spx, hero.y = FLOOR_INFO[to].spy;
           work();
@@ -487,8 +490,9 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
       for (auto& n : notes) msg += (msg.empty() ? "" : ", ") + n;
       log << "F" << hero.f << " (" << hero.x << "," << hero.y << ") " << tok << ": " << msg << "\n    " << hero.str() << "\n";
       if (hero.f != lastFloor) {
-        marks[lastFloor].leave = hero.str();
-        if (marks[hero.f].arrive.empty()) marks[hero.f].arrive = hero.str();
+        stays.back().leave = before;
+        stays.push_back({hero.f, hero.str(), ""});
+        visited[hero.f] = true;
         lastFloor = hero.f;
       }
       if (!error.empty()) {
@@ -497,9 +501,9 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
       }
     }
   }
-  marks[lastFloor].leave = hero.str();
-  log << "\nPer floor: first arrival / last departure\n";
-  for (auto& [f, m] : marks) log << "F" << f << "\n  in:  " << m.arrive << "\n  out: " << m.leave << "\n";
+  stays.back().leave = hero.str();
+  log << "\nStays, in route order: the hero on arrival and on leaving\n";
+  for (auto& s : stays) log << "F" << s.floor << "\n  in:  " << s.arrive << "\n  out: " << s.leave << "\n";
   if (wantEnd && !(gameEnd && flag[55] == 2)) {
     error = "the plan ended before the ending";
     log << error << "\n";
