@@ -62,12 +62,13 @@ void scythe(Canvas& c, const GenContext& g) {
   }
   if (kind == "double") {
     // a second, smaller blade on the other side of the shaft
+    // a second, smaller blade at the foot of the shaft, turned the other way
     Canvas b(32, 32);
-    blade(b, p, 14, 17, 9, 14, 20, 9.5, 22);
-    Canvas f = b.flippedH();
+    blade(b, p, 15, 17, 9, 15, 20, 9.5, 22);
+    Canvas f = b.rotated(2);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
-        if (f.opaque(x, y)) c.put(x + 13, y + 4, f.get(x, y));
+        if (f.opaque(x, y)) c.put(x - 3, y + 4, f.get(x, y));
   }
   handle(c, p, 6.5, 28.5, 22.5, 6.5);
   disc(c, 22, 7, 2.2, p('g'));
@@ -99,10 +100,10 @@ void trinket(Canvas& c, const GenContext& g) {
     disc(c, 16, 9.5, 4.5, p('1'));
     gem(16, 9.5, 3.6);
   } else if (kind == "amulet") {
-    for (int k = 0; k <= 20; ++k) {  // chain
-      double a = M_PI * (0.1 + 0.8 * k / 20.0);
-      int x = int(16 + 11 * std::cos(a)), y = int(13 - 10 * std::sin(a));
-      c.put(x, y, (k % 2) ? p('3') : p('2'));
+    for (int k = 0; k < 12; ++k) {  // chain of small links
+      double a0 = M_PI * (0.08 + 0.84 * k / 12.0), a1 = M_PI * (0.08 + 0.84 * (k + 1) / 12.0);
+      line(c, int(16 + 11 * std::cos(a0)), int(14 - 10 * std::sin(a0)), int(16 + 11 * std::cos(a1)),
+           int(14 - 10 * std::sin(a1)), (k % 2) ? p('3') : p('2'));
     }
     disc(c, 16, 20, 7.5, p('1'));
     disc(c, 16, 20, 6.5, p('g'));

@@ -10,6 +10,14 @@
 namespace art {
 namespace {
 
+// Value noise that repeats every 32 pixels, so that tiles meet without seams.
+double tileNoise(int x, int y, double cell, uint32_t seed) {
+  double a = smoothNoise(x, y, cell, seed), b = smoothNoise(x + 32, y, cell, seed);
+  double c = smoothNoise(x, y + 32, cell, seed), d = smoothNoise(x + 32, y + 32, cell, seed);
+  double u = x / 32.0, v = y / 32.0;
+  return (a * (1 - u) + b * u) * (1 - v) + (c * (1 - u) + d * u) * v;
+}
+
 struct Ramp {
   Rgb c[5];
   explicit Ramp(const GenContext& g, const std::string& pal) {
@@ -93,28 +101,41 @@ void blockTile(Canvas& c, const Ramp& r, uint32_t seed) {
     }
 }
 
-// Rough rock with glinting veins, for cave-like walls.
-void rockTile(Canvas& c, const Ramp& r, uint32_t seed, Rgb glint) {
+// Dark crystal: angular facets, each flat-shaded by its slant, with bright edges and glints.
+void crystalTile(Canvas& c, const Ramp& r, uint32_t seed, Rgb glint) {
+  struct Site {
+    double x, y, shade;
+  };
+  std::vector<Site> sites;
+  for (int i = 0; i < 9; ++i)
+    sites.push_back({noise(i, 1, seed) * 32, noise(i, 2, seed) * 32, noise(i, 3, seed)});
+  auto nearest = [&](int x, int y, double* second) {
+    double best = 1e9, next = 1e9;
+    int id = 0;
+    for (size_t i = 0; i < sites.size(); ++i)
+      for (int oy = -32; oy <= 32; oy += 32)
+        for (int ox = -32; ox <= 32; ox += 32) {
+          double d = std::hypot(x + 0.5 - sites[i].x - ox, y + 0.5 - sites[i].y - oy);
+          if (d < best) {
+            next = best;
+            best = d;
+            id = int(i);
+          } else if (d < next) {
+            next = d;
+          }
+        }
+    *second = next - best;
+    return id;
+  };
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      // periodic noise so that tiles meet without seams
-      auto pn = [&](double cell, uint32_t s) {
-        double a = smoothNoise(x, y, cell, s), b = smoothNoise(x + 32, y, cell, s);
-        double cc = smoothNoise(x, y + 32, cell, s), d = smoothNoise(x + 32, y + 32, cell, s);
-        double u = x / 32.0, v = y / 32.0;
-        return (a * (1 - u) + b * u) * (1 - v) + (cc * (1 - u) + d * u) * v;
-      };
-      double n = pn(8, seed) * 0.7 + pn(3, seed + 3) * 0.3;
-      double above = 0;
-      {
-        int yy = y == 0 ? 31 : y - 1;
-        double a = smoothNoise(x, yy, 8, seed) * 0.7 + smoothNoise(x, yy, 3, seed + 3) * 0.3;
-        above = n - a;
-      }
-      double t = 0.8 + n * 2.6 + above * 18.0;
-      if (std::abs(n - 0.5) < 0.012) t = 0.2;  // cracks along the middle contour
+      double gap;
+      int id = nearest(x, y, &gap);
+      double t = 0.9 + sites[id].shade * 2.4;
+      if (gap < 1.0) t = 0.1;
+      else if (gap < 2.0) t += 0.8;  // a lit rim along each facet's edge
       c.put(x, y, r.at(t, x, y));
-      if (noise(x, y, seed + 17) > 0.985) c.put(x, y, glint);
+      if (gap >= 2.0 && noise(x, y, seed + 17) > 0.985) c.put(x, y, glint);
     }
 }
 
@@ -128,17 +149,18 @@ void wallTile(Canvas& c, const GenContext& g) {
   } else if (kind == "mossbrick") {
     brickTile(c, r, seed, 8, 16);
     Rgb m1 = g.pal(pal, 'm'), m2 = g.pal(pal, 'n');
+    // moss gathers in the joints and creeps a little onto the bricks below them
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
-        double n = smoothNoise(x, y, 6, seed + 40);
-        int yy = y % 8;
-        double bias = (yy <= 1 || yy == 7) ? 0.18 : 0.0;  // moss gathers in the joints
-        if (n + bias > 0.72) c.put(x, y, (n + bias > 0.82 && bayer4(x, y) < 10) ? m2 : m1);
+        int yy = y % 8, off = (y / 8) % 2 ? 8 : 0, xx = (x + off) % 16;
+        double n = tileNoise(x, y, 5, seed + 40);
+        double near = (yy == 7 || xx == 15) ? 0.25 : (yy == 0 ? 0.15 : (yy == 1 ? 0.05 : -0.2));
+        if (n + near > 0.64) c.put(x, y, (n + near > 0.76 && bayer4(x, y) < 7) ? m2 : m1);
       }
   } else if (kind == "block") {
     blockTile(c, r, seed);
-  } else if (kind == "rock") {
-    rockTile(c, r, seed, g.pal(pal, 'g'));
+  } else if (kind == "crystal") {
+    crystalTile(c, r, seed, g.pal(pal, 'g'));
   } else {
     throw SourceError(g.where.str() + ": unknown wall kind " + kind);
   }

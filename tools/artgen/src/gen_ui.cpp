@@ -112,9 +112,9 @@ bool roundRect(int x, int y, int x0, int y0, int x1, int y1, int r) {
 Rgb parchment(const Ui& ui, int x, int y, int h, uint32_t seed) {
   double t = double(y) / h;  // lighter at the top
   std::vector<Rgb> ramp{ui('P'), ui('p'), ui('q')};
-  double n = (smoothNoise(x, y, 7, seed) - 0.5) * 0.35 + (smoothNoise(x, y, 2, seed + 1) - 0.5) * 0.15;
-  Rgb c = rampDither(ramp, t * 0.75 + 0.1 + n, x, y);
-  if (noise(x, y, seed + 4) > 0.992) c = ui('r');
+  double n = (smoothNoise(x, y, 9, seed) - 0.5) * 0.12;
+  Rgb c = rampDither(ramp, t * 0.6 + 0.05 + n, x, y);
+  if (noise(x, y, seed + 4) > 0.997) c = ui('q');
   return c;
 }
 
