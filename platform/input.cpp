@@ -119,7 +119,10 @@ void ScriptedInput::advance() {
 bool ScriptedInput::held(int vk) {
   now_ += 1;
   advance();
-  if (index_ >= steps_.size()) throw ScriptEnd{};
+  while (index_ >= steps_.size()) {
+    onExhausted();
+    advance();
+  }
   for (int k : steps_[index_].keys)
     if (k == vk) return true;
   return false;

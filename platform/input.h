@@ -61,8 +61,9 @@ CalendarTime localTime();
 
 // A scripted keyboard with a virtual clock, for tests and replays.
 // Each step holds a set of keys for a duration of virtual time. Every key sample advances
-// the virtual clock by one millisecond; when the script is used up, sampling a key throws
-// ScriptEnd, which only the test harness catches.
+// the virtual clock by one millisecond; when the script is used up, sampling a key calls
+// onExhausted, which throws ScriptEnd (only the test harness catches it) unless a subclass
+// supplies more steps.
 struct ScriptEnd {};
 
 class ScriptedInput : public KeySource, public Clock {
@@ -78,6 +79,8 @@ class ScriptedInput : public KeySource, public Clock {
   // Appends a press of keys (held 40 ms) followed by a release (30 ms).
   void tap(std::vector<int> keys, int times = 1);
   bool held(int vk) override;
+  // The steps played so far and to come.
+  const std::vector<Step>& steps() const { return steps_; }
   uint64_t nowMs() override { return now_; }
   void sleepMs(uint32_t ms) override { now_ += ms; }
   // True when every step has been played.
@@ -89,6 +92,10 @@ class ScriptedInput : public KeySource, public Clock {
     explicit Scope(ScriptedInput& in);
     ~Scope();
   };
+
+ protected:
+  // Called when a key is sampled after the last step; must add steps or throw.
+  virtual void onExhausted() { throw ScriptEnd{}; }
 
  private:
   void advance();

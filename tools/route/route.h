@@ -1,0 +1,42 @@
+#pragma once
+// Routes: the key presses of a game, one action per line, readable and editable.
+//
+//   # a comment                 blank lines are ignored too
+//   W                           tap W once: held 40 ms, then 30 ms with no key
+//   D*5                         tap D five times
+//   Ctrl+S                      tap Ctrl and S together
+//   wait 200                    200 ms with no key held
+//   expect hp=1234 atk=56       what the hero must have when the route is done
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace route {
+
+constexpr uint32_t TAP_MS = 40;
+constexpr uint32_t GAP_MS = 30;
+
+struct Action {
+  std::vector<int> keys;  // empty for a wait
+  int times = 1;          // taps
+  uint32_t ms = 0;        // for a wait
+};
+
+struct Route {
+  std::vector<Action> actions;
+  std::map<std::string, long long> expect;
+};
+
+// Reads a route; false with "line N: what" in error on a bad line.
+bool parse(std::istream& in, Route& out, std::string& error);
+// Writes a route in the same form (taps of the same keys in a row are joined with *N).
+void write(std::ostream& out, const Route& r);
+// The key steps of a route, in the timing the replay plays them.
+std::vector<platform::ScriptedInput::Step> steps(const Route& r);
+// The name of a virtual key as routes write it.
+std::string keyName(int vk);
+
+}  // namespace route
