@@ -164,6 +164,14 @@ Canvas mockMenus(const Output& out) {
   return s;
 }
 
+std::string infoOf(const Rendered& r) {
+  int fw = r.def->frameW, frames = r.canvas.w() / fw;
+  std::string info = std::to_string(r.def->w) + "x" + std::to_string(r.def->h);
+  if (frames > 1) info += " " + std::to_string(frames) + "*" + std::to_string(fw);
+  info += r.def->mask == MaskMode::None ? " no mask" : " mask " + r.def->maskPath.substr(r.def->maskPath.find('/') + 1);
+  return info;
+}
+
 }  // namespace
 
 int textWidth(const std::string& text, int scale) { return int(text.size()) * 6 * scale; }
@@ -188,7 +196,7 @@ RgbImage contactSheet(const Output& out) {
   for (auto& r : out.pictures) {
     int s = (r.canvas.h() <= 100 && r.canvas.w() <= 420) ? 3 : 1;
     int frames = r.canvas.w() / r.def->frameW;
-    int w = std::max(r.canvas.w() * s + (frames - 1) * gap, textWidth(r.def->path) + 4);
+    int w = std::max({r.canvas.w() * s + (frames - 1) * gap, textWidth(r.def->path) + 4, textWidth(infoOf(r)) + 4});
     items.push_back({&r, s, w, r.canvas.h() * s + 24});
   }
   // Flow layout: left to right, wrapping rows.
@@ -214,9 +222,7 @@ RgbImage contactSheet(const Output& out) {
     const Rendered& r = *items[i].r;
     auto [px, py] = pos[i];
     int s = items[i].scale, fw = r.def->frameW, frames = r.canvas.w() / fw;
-    std::string info = std::to_string(r.def->w) + "x" + std::to_string(r.def->h);
-    if (frames > 1) info += " " + std::to_string(frames) + "*" + std::to_string(fw);
-    info += r.def->mask == MaskMode::None ? " no mask" : " mask " + r.def->maskPath.substr(r.def->maskPath.find('/') + 1);
+    std::string info = infoOf(r);
     drawText(sheet, px, py, r.def->path, kLabel);
     drawText(sheet, px, py + 9, info, kDim);
     for (int f = 0; f < frames; ++f) {
