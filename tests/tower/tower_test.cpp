@@ -183,6 +183,8 @@ TEST(Scenes, AllSeventeenLoadAndFitTheDialogBar) {
       std::string second = bar == std::string::npos ? "" : e.en.substr(bar + 1);
       EXPECT_LE(first.size(), 52u) << e.en;
       EXPECT_LE(second.size(), 52u) << e.en;
+      // The bar is sized to the first line; a longer second line would run past its end.
+      EXPECT_LE(second.size(), first.size()) << e.en;
       if (bar != std::string::npos) {
         EXPECT_EQ(e.en[bar - 1], ' ') << "the character before | is dropped: " << e.en;
         EXPECT_NE(second.front(), ' ') << e.en;
