@@ -1,5 +1,6 @@
 // The terminal layer: colours, the changed-cell output, key and mouse input, the session.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -267,7 +268,9 @@ TEST_F(TerminalSession, BeginAndEndRestoreTheTerminal) {
 
   // Mouse reports and keys come through the terminal.
   ASSERT_EQ(write(master, "\x1b[<0;3;2M\r", 10), 10);
-  usleep(20000);
+  pollfd ready = {slave, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 2000), 1);
+  usleep(5000);  // the rest of the bytes
   EXPECT_TRUE(keyHeld(VK_LBUTTON));
   EXPECT_EQ(consoleMouse(), std::make_pair(2, 3));
   EXPECT_TRUE(keyHeld(VK_RETURN));

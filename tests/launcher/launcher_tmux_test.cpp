@@ -104,19 +104,18 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   tmux({"new-session", "-d", "-s", "launcher", "-x", "90", "-y", "35", "-c", dir.string(), LAUNCHER_DEMO,
         "--from-tmux"});
   std::string screen;
-  ASSERT_TRUE(waitFor([&] {
-    screen = capture();
-    return screen.find("Game Launcher - Settings") != std::string::npos &&
-           screen.find("Enter/Space: Start") != std::string::npos;
-  })) << screen;
-
-  std::vector<std::string> rows = lines(screen);
-  ASSERT_GE(rows.size(), 24u) << screen;
+  std::vector<std::string> rows;
   // The terminal leaves out blanks at a line's end.
   auto at = [&](int row, int col, size_t len) {
-    std::string r = rows[size_t(row - 1)] + std::string(90, ' ');
+    std::string r = (size_t(row) <= rows.size() ? rows[size_t(row - 1)] : "") + std::string(90, ' ');
     return r.substr(size_t(col - 1), len);
   };
+  // The Start button is drawn again by the first polls, after the forms built later paint over it.
+  ASSERT_TRUE(waitFor([&] {
+    screen = capture();
+    rows = lines(screen);
+    return screen.find("Enter/Space: Start") != std::string::npos && at(16, 35, 9) == "  Start  ";
+  })) << screen;
   EXPECT_EQ(at(2, 20, 10), "Gloamreach");
   EXPECT_EQ(at(3, 30, 6), "v1.0.0");
   EXPECT_EQ(at(4, 20, 26), "  Game Launcher - Settings");
