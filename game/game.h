@@ -135,5 +135,10 @@ int getmin(int x, int y);
 // Layout: the scale of a layout unit, truncated to pixels.
 inline int px(Game* game, double units) { return int(units * game->rate); }
 
+// Sets the text style's height, face and weight (0 normal, 900 heavy).
+void setStyle(int height, const std::string& face, int weight);
+// Sets only the text style's weight.
+void setWeight(int weight);
+
 // Draws the page counter "page/pages" near the board's bottom-right corner.
 void drawPageCounter(Game* game, int page, int pages);

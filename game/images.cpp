@@ -5,19 +5,30 @@
 Game::Image::Image(IMAGE _img, IMAGE _ximg, bool _isTransp, int _len)
     : img(std::move(_img)), ximg(std::move(_ximg)), isTransp(_isTransp), len(_len) {}
 
+namespace {
+
+// A list can draw picture id only when it is bound to the game and holds that id; otherwise
+// the reason goes to the error stream.
+bool usable(const Game::ImageList& l, int id) {
+  if (!l.game) {
+    std::cerr << "Error: No Game binding!" << std::endl;
+    return false;
+  }
+  if (unsigned(id) >= l.list.size()) {
+    std::cerr << "Warn: Image ID too big!" << std::endl;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Game::ImageList::~ImageList() {
   for (Image* i : list) delete i;
 }
 
 void Game::ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) {
-  if (!game) {
-    std::cerr << "Error: No Game binding!" << std::endl;
-    return;
-  }
-  if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
-    return;
-  }
+  if (!usable(*this, id)) return;
   const Image* im = list[id];
   const double rate = game->rate;
   int h = im->img.getheight();
@@ -37,14 +48,7 @@ void Game::ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) {
 }
 
 void Game::ImageList::drawBlock(int id, int xpos, int ypos, int pid, bool noBlack) {
-  if (!game) {
-    std::cerr << "Error: No Game binding!" << std::endl;
-    return;
-  }
-  if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
-    return;
-  }
+  if (!usable(*this, id)) return;
   const Image* im = list[id];
   const double rate = game->rate;
   // Pictures are aligned with the cell's bottom-right corner, so tall ones reach upwards.
@@ -79,4 +83,21 @@ void Game::drawText(int x, int y, std::string text) {
   f.lfQuality = ANTIALIASED_QUALITY;
   settextstyle(&f);
   outtextxy(int(rate * y), int(rate * x), text);
+}
+
+void setStyle(int height, const std::string& face, int weight) {
+  LOGFONT f;
+  gettextstyle(&f);
+  f.lfHeight = height;
+  f.lfWidth = 0;
+  f.lfFaceName = face;
+  f.lfWeight = weight;
+  settextstyle(&f);
+}
+
+void setWeight(int weight) {
+  LOGFONT f;
+  gettextstyle(&f);
+  f.lfWeight = weight;
+  settextstyle(&f);
 }

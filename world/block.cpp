@@ -200,3 +200,8 @@ void Map::loadMap(Game* game, int _floor) {
 void Map::collect() {
   for (Floor* f : floors) f->retired.clear();
 }
+
+void leaveFloor(Game* game, Block* b) {
+  if (b->fpos < 0 || b->fpos >= int(game->mapnow.floors.size())) return;
+  game->mapnow.floors[b->fpos]->put(b->xpos, b->ypos, new BlockFloor(b->xpos, b->ypos, b->fpos));
+}

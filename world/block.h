@@ -182,6 +182,10 @@ class Map {
   void collect();
 };
 
+// Stores plain floor in a tile's own cell (a gem picked up, a monster beaten, a door opened);
+// the tile itself stays alive until the map collects it, so its own operation may go on.
+void leaveFloor(Game* game, Block* b);
+
 // Floor numbers, arrival cells and teleport permission of the 32 floors.
 struct FloorInfo {
   int spx, spy;

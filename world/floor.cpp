@@ -5,16 +5,6 @@
 
 namespace {
 
-void setStyle(int height, const std::string& face, int weight) {
-  LOGFONT f;
-  gettextstyle(&f);
-  f.lfHeight = height;
-  f.lfWidth = 0;
-  f.lfFaceName = face;
-  f.lfWeight = weight;
-  settextstyle(&f);
-}
-
 void addDmg(Block* b, long long v) {
   if (b != nullptr) b->dmg = addSat(b->dmg, v);
 }

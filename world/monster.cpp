@@ -4,31 +4,8 @@
 
 namespace {
 
-void setStyle(int height, const std::string& face, int weight) {
-  LOGFONT f;
-  gettextstyle(&f);
-  f.lfHeight = height;
-  f.lfWidth = 0;
-  f.lfFaceName = face;
-  f.lfWeight = weight;
-  settextstyle(&f);
-}
-
-void setWeight(int weight) {
-  LOGFONT f;
-  gettextstyle(&f);
-  f.lfWeight = weight;
-  settextstyle(&f);
-}
-
 // A cost as the player reads it: "?" when the hero cannot win.
 std::string costText(int v) { return v == NO_WIN ? "?" : std::to_string(v); }
-
-// Stores plain floor in the tile's own cell; the tile itself stays alive until the map collects it.
-void leaveFloor(Game* game, Block* b) {
-  if (b->fpos < 0 || b->fpos >= int(game->mapnow.floors.size())) return;
-  game->mapnow.floors[b->fpos]->put(b->xpos, b->ypos, new BlockFloor(b->xpos, b->ypos, b->fpos));
-}
 
 // The event flag n, or a stand-in when the flags are not set up.
 int* flag(Game* game, size_t n) { return n < game->trig.p.size() ? &game->trig.p[n] : nullptr; }

@@ -11,12 +11,6 @@ namespace {
 
 constexpr int MERCHANT = 4;
 
-// Stores plain floor in the tile's own cell; the tile itself stays alive until the map collects it.
-void leaveFloor(Game* game, Block* b) {
-  if (b->fpos < 0 || b->fpos >= int(game->mapnow.floors.size())) return;
-  game->mapnow.floors[b->fpos]->put(b->xpos, b->ypos, new BlockFloor(b->xpos, b->ypos, b->fpos));
-}
-
 bool shopKeyHeld() {
   return keyHeld(platform::VK_SPACE) || keyHeld('0') || keyHeld(platform::VK_ESCAPE) || keyHeld('1') ||
          keyHeld('2') || keyHeld('3');

@@ -3,16 +3,6 @@
 #include "platform/input.h"
 #include "world/block.h"
 
-namespace {
-
-// Stores plain floor in the tile's own cell; the tile itself stays alive until the map collects it.
-void leaveFloor(Game* game, Block* b) {
-  if (b->fpos < 0 || b->fpos >= int(game->mapnow.floors.size())) return;
-  game->mapnow.floors[b->fpos]->put(b->xpos, b->ypos, new BlockFloor(b->xpos, b->ypos, b->fpos));
-}
-
-}  // namespace
-
 BlockGem::BlockGem(int _xpos, int _ypos, int _fpos, int _tp)
     : Block(_xpos, _ypos, _fpos, 2, 2), col(_tp / 3), lvl(_tp % 3) {
   tp = _tp;

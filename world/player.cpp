@@ -32,23 +32,6 @@ const int ITEM_MAG[6] = {250, 280, 320, 370, 430, 500};
 const int ACCESSORY_ATK[6] = {40, 45, 50, 55, 60, 70};
 const int ACCESSORY_DEF[6] = {160, 180, 200, 220, 240, 280};
 
-void setStyle(int height, const std::string& face, int weight) {
-  LOGFONT f;
-  gettextstyle(&f);
-  f.lfHeight = height;
-  f.lfWidth = 0;
-  f.lfFaceName = face;
-  f.lfWeight = weight;
-  settextstyle(&f);
-}
-
-void setWeight(int weight) {
-  LOGFONT f;
-  gettextstyle(&f);
-  f.lfWeight = weight;
-  settextstyle(&f);
-}
-
 // The card of a weapon or an accessory: its picture, name with upgrade level, and statistics.
 void drawCard(Game* game, Game::ImageList& list, bool worn, int id, const std::string& name, int lvl, int atk,
               int def, int mag, int xpos, int ypos, int tp) {
