@@ -1,5 +1,6 @@
 #pragma once
 // The game record: everything a running game holds, and the operations of the game shell.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ inline int px(Game* game, double units) { return int(units * game->rate); }
 void setStyle(int height, const std::string& face, int weight);
 // Sets only the text style's weight.
 void setWeight(int weight);
+
+// Waits until none of the menus' movement keys (A D W S and the arrows) is held.
+void waitMenuKeysReleased();
+// Moves the highlight sel of a menu of n entries, five to a page: A or Left and D or Right turn
+// pages, W or Up and S or Down step. Polls until such a key or a leave key is held; true for a
+// movement key (even one that cannot move further).
+bool menuMove(int n, int& page, int& sel, const std::function<bool()>& leave);
 
 // Draws the page counter "page/pages" near the board's bottom-right corner.
 void drawPageCounter(Game* game, int page, int pages);

@@ -20,53 +20,6 @@ bool heldLeave(char own) {
   return keyHeld(platform::VK_ESCAPE) || keyHeld(platform::VK_SPACE) || keyHeld(own);
 }
 
-// Waits until no movement key is held, so that one press moves the highlight once.
-void waitMovementReleased() {
-  for (;;) {
-    bool any = false;
-    for (int k : {int('A'), int('D'), int('W'), int('S'), int(platform::VK_LEFT), int(platform::VK_UP),
-                  int(platform::VK_RIGHT), int(platform::VK_DOWN)})
-      if (keyHeld(k)) any = true;
-    if (!any) return;
-  }
-}
-
-// Polls until a movement key or a leave key is held and applies the move to the page and
-// the highlighted index of a list of n entries.
-void pollMove(int n, int pages, int& page, int& sel, char own) {
-  for (;;) {
-    if (heldLeft()) {
-      if (page > 0) {
-        --page;
-        sel -= PER_PAGE;
-      }
-      return;
-    }
-    if (heldRight()) {
-      if (page < pages - 1) {
-        ++page;
-        sel = getmin(sel + PER_PAGE, n - 1);
-      }
-      return;
-    }
-    if (heldUp()) {
-      if (sel > 0) {
-        --sel;
-        if (sel % PER_PAGE == PER_PAGE - 1) --page;
-      }
-      return;
-    }
-    if (heldDown()) {
-      if (sel < n - 1) {
-        ++sel;
-        if (sel % PER_PAGE == 0) ++page;
-      }
-      return;
-    }
-    if (heldLeave(own)) return;
-  }
-}
-
 // The weapon and accessory menus: every move equips the highlighted item at once.
 template <typename Item, typename Draw>
 void equipMenu(Game* game, std::vector<Item*>& bag, Item*& worn, char own, Draw draw) {
@@ -85,14 +38,59 @@ void equipMenu(Game* game, std::vector<Item*>& bag, Item*& worn, char own, Draw 
       draw(bag[i], entryRow(i - page * PER_PAGE), 202);
     drawPageCounter(game, page + 1, pages);
     FlushBatchDraw();
-    waitMovementReleased();
-    pollMove(n, pages, page, sel, own);
+    waitMenuKeysReleased();
+    menuMove(n, page, sel, [own] { return heldLeave(own); });
     worn = bag[sel];
     if (heldLeave(own)) return;
   }
 }
 
 }  // namespace
+
+void waitMenuKeysReleased() {
+  for (;;) {
+    bool any = false;
+    for (int k : {int('A'), int('D'), int('W'), int('S'), int(platform::VK_LEFT), int(platform::VK_UP),
+                  int(platform::VK_RIGHT), int(platform::VK_DOWN)})
+      if (keyHeld(k)) any = true;
+    if (!any) return;
+  }
+}
+
+bool menuMove(int n, int& page, int& sel, const std::function<bool()>& leave) {
+  const int pages = (n - 1) / PER_PAGE + 1;
+  for (;;) {
+    if (heldLeft()) {
+      if (page > 0) {
+        --page;
+        sel -= PER_PAGE;
+      }
+      return true;
+    }
+    if (heldRight()) {
+      if (page < pages - 1) {
+        ++page;
+        sel = getmin(sel + PER_PAGE, n - 1);
+      }
+      return true;
+    }
+    if (heldUp()) {
+      if (sel > 0) {
+        --sel;
+        if (sel % PER_PAGE == PER_PAGE - 1) --page;
+      }
+      return true;
+    }
+    if (heldDown()) {
+      if (sel < n - 1) {
+        ++sel;
+        if (sel % PER_PAGE == 0) ++page;
+      }
+      return true;
+    }
+    if (leave()) return false;
+  }
+}
 
 bool Game::canUseTele() {
   auto flag = [&](int k) { return size_t(k) < trig.p.size() ? trig.p[k] : 0; };
@@ -166,8 +164,8 @@ void Game::workTool() {
     }
     drawPageCounter(this, page + 1, pages);
     FlushBatchDraw();
-    waitMovementReleased();
-    pollMove(n, pages, page, sel, 'T');
+    waitMenuKeysReleased();
+    menuMove(n, page, sel, [] { return heldLeave('T'); });
     if (heldLeave('T')) return;
   }
 }

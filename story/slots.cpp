@@ -135,36 +135,8 @@ class SlotMenu {
     int page = 0, sel = 0;
     for (;;) {
       draw(slots, page, pages, sel);
-      waitMovementReleased();
-      bool moved = true;
-      for (;;) {
-        if (keyHeld('A') || keyHeld(platform::VK_LEFT)) {
-          if (page > 0) {
-            --page;
-            sel -= PER_PAGE;
-          }
-        } else if (keyHeld('D') || keyHeld(platform::VK_RIGHT)) {
-          if (page < pages - 1) {
-            ++page;
-            sel = getmin(sel + PER_PAGE, n - 1);
-          }
-        } else if (keyHeld('W') || keyHeld(platform::VK_UP)) {
-          if (sel > 0) {
-            --sel;
-            if (sel % PER_PAGE == PER_PAGE - 1) --page;
-          }
-        } else if (keyHeld('S') || keyHeld(platform::VK_DOWN)) {
-          if (sel < n - 1) {
-            ++sel;
-            if (sel % PER_PAGE == 0) ++page;
-          }
-        } else if (keyHeld(platform::VK_SPACE) || keyHeld(platform::VK_ESCAPE)) {
-          moved = false;
-        } else {
-          continue;
-        }
-        break;
-      }
+      waitMenuKeysReleased();
+      bool moved = menuMove(n, page, sel, [] { return keyHeld(platform::VK_SPACE) || keyHeld(platform::VK_ESCAPE); });
       if (moved) continue;
       if (keyHeld(platform::VK_ESCAPE)) return -1;
       return sel;
@@ -172,16 +144,6 @@ class SlotMenu {
   }
 
  private:
-  static void waitMovementReleased() {
-    for (;;) {
-      bool any = false;
-      for (int k : {int('A'), int('D'), int('W'), int('S'), int(platform::VK_LEFT), int(platform::VK_UP),
-                    int(platform::VK_RIGHT), int(platform::VK_DOWN)})
-        if (keyHeld(k)) any = true;
-      if (!any) return;
-    }
-  }
-
   void draw(const std::vector<Slot>& slots, int page, int pages, int sel) {
     Game* g = game_;
     const int n = int(slots.size());
