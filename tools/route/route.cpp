@@ -38,7 +38,7 @@ bool parse(std::istream& in, Route& out, std::string& error) {
     if (first == "wait") {
       long ms;
       if (!(words >> ms) || ms <= 0) return fail("wait needs a number of milliseconds");
-      out.actions.push_back({{}, 1, uint32_t(ms)});
+      out.actions.push_back({{}, 1, uint32_t(ms), {}});
     } else if (first == "expect") {
       std::string kv;
       while (words >> kv) {
@@ -79,19 +79,29 @@ bool parse(std::istream& in, Route& out, std::string& error) {
 }
 
 void write(std::ostream& out, const Route& r) {
+  auto note = [&](const Action& a) {
+    if (!a.note.empty()) out << "   # " << a.note;
+    out << "\n";
+  };
   for (size_t i = 0; i < r.actions.size();) {
     const Action& a = r.actions[i];
-    if (a.keys.empty()) {
-      out << "wait " << a.ms << "\n";
+    if (a.keys.empty() && a.ms == 0) {
+      if (!a.note.empty()) out << "# " << a.note << "\n";
       ++i;
       continue;
     }
-    int times = 0;
-    size_t j = i;
-    while (j < r.actions.size() && r.actions[j].keys == a.keys) times += r.actions[j++].times;
+    if (a.keys.empty()) {
+      out << "wait " << a.ms;
+      note(a);
+      ++i;
+      continue;
+    }
+    int times = a.times;
+    size_t j = i + 1;
+    while (j < r.actions.size() && r.actions[j].keys == a.keys && r.actions[j].note.empty()) times += r.actions[j++].times;
     for (size_t k = 0; k < a.keys.size(); ++k) out << (k ? "+" : "") << keyName(a.keys[k]);
     if (times > 1) out << "*" << times;
-    out << "\n";
+    note(a);
     i = j;
   }
   if (!r.expect.empty()) {
@@ -105,7 +115,7 @@ std::vector<platform::ScriptedInput::Step> steps(const Route& r) {
   std::vector<platform::ScriptedInput::Step> s;
   for (const Action& a : r.actions) {
     if (a.keys.empty()) {
-      s.push_back({{}, a.ms});
+      if (a.ms > 0) s.push_back({{}, a.ms});
       continue;
     }
     for (int t = 0; t < a.times; ++t) {

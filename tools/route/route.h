@@ -7,6 +7,10 @@
 //   Ctrl+S                      tap Ctrl and S together
 //   wait 200                    200 ms with no key held
 //   expect hp=1234 atk=56       what the hero must have when the route is done
+//
+// Comments after an action or on a line of their own are kept by the writer (the walker notes
+// the plan word each action belongs to and the hero's state on each new floor); the reader
+// skips them.
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -23,6 +27,7 @@ struct Action {
   std::vector<int> keys;  // empty for a wait
   int times = 1;          // taps
   uint32_t ms = 0;        // for a wait
+  std::string note;       // a comment written after the action; with no keys and no wait, a comment line
 };
 
 struct Route {
@@ -32,7 +37,8 @@ struct Route {
 
 // Reads a route; false with "line N: what" in error on a bad line.
 bool parse(std::istream& in, Route& out, std::string& error);
-// Writes a route in the same form (taps of the same keys in a row are joined with *N).
+// Writes a route in the same form (taps of the same keys in a row are joined with *N, up to the
+// next action with a note).
 void write(std::ostream& out, const Route& r);
 // The key steps of a route, in the timing the replay plays them.
 std::vector<platform::ScriptedInput::Step> steps(const Route& r);
