@@ -40,8 +40,7 @@ void Game::ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) {
   const int frame = pid == -1 ? 0 : pid;
   const int x = int(rate * ypos), y = int(rate * xpos);
   if (im->isTransp) {
-    putimage(x, y, w, h, &im->ximg, frame * w, 0, SRCERASE);
-    putimage(x, y, w, h, &im->img, frame * w, 0, SRCINVERT);
+    putimageMasked(x, y, w, h, &im->ximg, &im->img, frame * w, 0);
   } else {
     putimage(x, y, w, h, &im->img, frame * w, 0, SRCCOPY);
   }

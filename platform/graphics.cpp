@@ -108,19 +108,26 @@ void putimage(int x, int y, const IMAGE* img, DWORD rop) {
   if (img) putimage(x, y, img->getwidth(), img->getheight(), img, 0, 0, rop);
 }
 
-void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, DWORD rop) {
-  if (!img) return;
-  // Clip against the source picture.
+namespace {
+
+// Clips a w x h blit from (srcX, srcY) of a source of sw x sh to (x, y) on the page; false when
+// nothing is left.
+bool clip(int& x, int& y, int& w, int& h, int& srcX, int& srcY, int sw, int sh) {
   if (srcX < 0) { x -= srcX; w += srcX; srcX = 0; }
   if (srcY < 0) { y -= srcY; h += srcY; srcY = 0; }
-  w = std::min(w, img->getwidth() - srcX);
-  h = std::min(h, img->getheight() - srcY);
-  // Clip against the page.
+  w = std::min(w, sw - srcX);
+  h = std::min(h, sh - srcY);
   if (x < 0) { srcX -= x; w += x; x = 0; }
   if (y < 0) { srcY -= y; h += y; y = 0; }
   w = std::min(w, page.getwidth() - x);
   h = std::min(h, page.getheight() - y);
-  if (w <= 0 || h <= 0) return;
+  return w > 0 && h > 0;
+}
+
+}  // namespace
+
+void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, DWORD rop) {
+  if (!img || !clip(x, y, w, h, srcX, srcY, img->getwidth(), img->getheight())) return;
   const int sw = img->getwidth(), pw = page.getwidth();
   for (int row = 0; row < h; ++row) {
     const uint32_t* s = img->pixels() + size_t(srcY + row) * sw + srcX;
@@ -136,6 +143,23 @@ void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, 
         std::memcpy(d, s, size_t(w) * 4);
         break;
     }
+  }
+}
+
+void putimageMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* img, int srcX, int srcY) {
+  if (!mask || !img || mask->getwidth() != img->getwidth() || mask->getheight() != img->getheight()) {
+    putimage(x, y, w, h, mask, srcX, srcY, SRCERASE);
+    putimage(x, y, w, h, img, srcX, srcY, SRCINVERT);
+    return;
+  }
+  if (!clip(x, y, w, h, srcX, srcY, img->getwidth(), img->getheight())) return;
+  const int sw = img->getwidth(), pw = page.getwidth();
+  for (int row = 0; row < h; ++row) {
+    const size_t off = size_t(srcY + row) * sw + srcX;
+    const uint32_t* m = mask->pixels() + off;
+    const uint32_t* s = img->pixels() + off;
+    uint32_t* d = page.pixels() + size_t(y + row) * pw + x;
+    for (int i = 0; i < w; ++i) d[i] = (s[i] ^ (m[i] & ~d[i])) & 0xFFFFFF;
   }
 }
 

@@ -87,6 +87,9 @@ bool loadimage(IMAGE* img, const std::string& file, int width = 0, int height = 
 void putimage(int x, int y, const IMAGE* img, DWORD rop = SRCCOPY);
 // Puts the w x h part of img starting at (srcX, srcY) at (x, y) with a raster operation, clipped to the page.
 void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, DWORD rop = SRCCOPY);
+// Puts a masked picture: the same as putimage of mask with SRCERASE, then of img with SRCINVERT,
+// at the same place and source rectangle, in one pass over the page.
+void putimageMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* img, int srcX, int srcY);
 // Copies the w x h page rectangle at (x, y) into img; parts outside the page are black.
 void getimage(IMAGE* img, int x, int y, int w, int h);
 // Writes img (the page when null) to a PNG file; false when the file could not be written.

@@ -50,6 +50,30 @@ TEST_F(Page, MaskedDrawingShowsPictureWhereMaskIsBlackAndKeepsPageWhereBothAreWh
   }
 }
 
+TEST_F(Page, OnePassMaskedBlitEqualsEraseThenInvert) {
+  IMAGE pic(9, 7), mask(9, 7), back(64, 48);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      pic.putpixel(x, y, next() & 0xFFFFFF);
+      mask.putpixel(x, y, (next() & 1) ? WHITE : BLACK);
+    }
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) back.putpixel(x, y, next() & 0xFFFFFF);
+  const int places[][4] = {{3, 4, 0, 0}, {-2, -3, 1, 2}, {60, 45, 0, 0}};
+  for (auto& at : places) {
+    putimage(0, 0, &back);
+    putimage(at[0], at[1], 6, 5, &mask, at[2], at[3], SRCERASE);
+    putimage(at[0], at[1], 6, 5, &pic, at[2], at[3], SRCINVERT);
+    IMAGE twoStep = *page();
+    putimage(0, 0, &back);
+    putimageMasked(at[0], at[1], 6, 5, &mask, &pic, at[2], at[3]);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(page()->getpixel(x, y), twoStep.getpixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST_F(Page, RasterOperationsAlone) {
   setbkcolor(RGB(0xF0, 0x0F, 0xAA));
   cleardevice();
