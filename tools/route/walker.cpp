@@ -179,11 +179,11 @@ struct Walker {
     e["gameEnd"] = game->gameEnd, e["flag55"] = game->trig.p[55];
   }
 
-  // A cell the hero may cross on the way: plain floor, a button or an arrow, with no hazard on it.
+  // A cell the hero may cross on the way: plain floor, a button or an arrow, with no hazard on it
+  // (the floor's hazards as calcPinch last computed them).
   bool safe(int x, int y) {
     int k = kind(x, y);
     if (k != 0 && k != 12 && k != 13) return false;
-    floor()->calcPinch(game);
     long long d = floor()->block[x][y]->dmg;
     if (hero()->immune) d = (long long)(d * 0.1);
     return d == 0;
@@ -191,6 +191,7 @@ struct Walker {
 
   // Directions from the hero to the target cell: a shortest path over safe cells.
   bool path(int tx, int ty, std::vector<int>& dirs) {
+    floor()->calcPinch(game);
     int sx = hero()->nowx, sy = hero()->nowy;
     int prev[13][13];
     for (auto& r : prev)
