@@ -33,8 +33,10 @@ bool usePickaxe(Game* game) {
   const int x = p->nowx + DX[d], y = p->nowy + DY[d];
   if (!onBoard(x, y)) return false;
   Floor* f = currentFloor(game);
-  // Only a wall gives way, whatever its picture; keys, doors and monsters stay as they are.
-  if (f->block[x][y]->id == 1) {
+  // Only the breakable walls give way (the cracked wall, picture 0, and picture 3); the tower's
+  // own walls and pillars stand, and so do keys, doors and monsters of any variant.
+  Block* b = f->block[x][y];
+  if (b->id == 1 && (b->tp == 0 || b->tp == 3)) {
     p->pickaxe -= 1;
     f->put(x, y, new BlockFloor(x, y, game->mapnow.floor));
     game->info = game->ds(dstring("You used the pickaxe", "你使用了镐子"));

@@ -63,9 +63,10 @@ TEST_F(CommandTest, PickaxeBreaksWallsOnly) {
     int code;
     bool breaks;
   };
-  // Walls of every picture give way; a green key, a monster of index 3, a stair, a door do not.
-  const Case cases[] = {{100, true}, {103, true}, {101, true}, {0, false},   {403, false},
-                        {9903, false}, {1103, false}, {500, false}, {1303, false}};
+  // The breakable walls (pictures 0 and 3) give way; the tower's walls and pillars, a green key,
+  // a monster of index 3, a stair, a door do not.
+  const Case cases[] = {{100, true},   {103, true},    {101, false}, {102, false}, {0, false},
+                        {403, false},  {9903, false},  {1103, false}, {500, false}, {1303, false}};
   start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
