@@ -11,6 +11,9 @@ struct FormulaCase {
   int next;  // -1: not checked here (the property test covers it)
 };
 
+// Test names and failure messages show the case by its description.
+void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.what; }
+
 const FormulaCase kFormula[] = {
     {"slime 10/10/0", 10, 10, 0, 1000, 0, 2, 38, 1},
     {"slime cannot hurt D 12", 10, 12, 0, 1000, 0, 2, 0, 0},
@@ -36,7 +39,9 @@ TEST_P(FormulaTest, CostAndNextAttack) {
   hero->immune = c.immune;
   auto* mon = static_cast<Monster*>(place(1, 5, 5, 9900 + c.idx));
   EXPECT_EQ(game.calcDamage(hero.get(), mon, -1), c.cost);
-  if (c.next != -1) EXPECT_EQ(game.calcNextAtk(hero.get(), mon), c.next);
+  if (c.next != -1) {
+    EXPECT_EQ(game.calcNextAtk(hero.get(), mon), c.next);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, FormulaTest, ::testing::ValuesIn(kFormula),
