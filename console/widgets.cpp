@@ -129,14 +129,19 @@ void Button::print() {
   width = getxy().second - before;
 }
 
-int Button::preserve() {
-  if (visible) print();
+namespace {
+
+// Follows the mouse over a clickable widget that has just drawn itself: 0 away from it (or
+// disabled), 1 over it, 2 clicked. A click runs onClick, then pauses SLEEP_TIME.
+template <class OnClick>
+int pollClick(bool enable, int xpos, int ypos, int width, bool& isPress, OnClick onClick) {
   if (!enable) return 0;
   POINT pt;
   getpos(pt);
   if (mouseOn(pt, xpos, ypos, width)) {
     isPress = true;
     if (press(platform::VK_LBUTTON)) {
+      onClick();
       platform::Sleep(SLEEP_TIME);
       return 2;
     }
@@ -144,6 +149,13 @@ int Button::preserve() {
   }
   isPress = false;
   return 0;
+}
+
+}  // namespace
+
+int Button::preserve() {
+  if (visible) print();
+  return pollClick(enable, xpos, ypos, width, isPress, [] {});
 }
 
 // ---- Option and CheckBox ----
@@ -209,20 +221,7 @@ void Option::set(int tp) {
 
 int Option::preserve() {
   if (visible) print();
-  if (!enable) return 0;
-  POINT pt;
-  getpos(pt);
-  if (mouseOn(pt, xpos, ypos, width)) {
-    isPress = true;
-    if (press(platform::VK_LBUTTON)) {
-      set(-1);
-      platform::Sleep(SLEEP_TIME);
-      return 2;
-    }
-    return 1;
-  }
-  isPress = false;
-  return 0;
+  return pollClick(enable, xpos, ypos, width, isPress, [this] { set(-1); });
 }
 
 CheckBox::CheckBox(RawText text, int xpos, int ypos, Form* faObject, int tickColor, char tickChar,

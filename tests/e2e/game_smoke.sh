@@ -5,37 +5,16 @@
 set -u
 bin=$(realpath "$1")
 data=$(realpath "$2")
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert iconv; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 [ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
 work=$(mktemp -d)
+gpid=""; xpid=""
 trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
-for d in asset emotion character tier enemy item cg; do
-  [ -d "$data/$d" ] && cp -r "$data/$d" "$work/$d"
-done
-mkdir -p "$work/map" "$work/text" "$work/save"
-# A walled room on every floor; the hero starts on floor 0 at row 9, column 6.
-for n in $(seq 0 31); do
-  {
-    printf '测试层\r\nTest Floor\r\n' | iconv -f UTF-8 -t GBK
-    for r in $(seq 0 12); do
-      line=""
-      for c in $(seq 0 12); do
-        if [ "$r" = 0 ] || [ "$r" = 12 ] || [ "$c" = 0 ] || [ "$c" = 12 ]; then line="$line 100"; else line="$line 0"; fi
-      done
-      printf '%s\r\n' "$line"
-    done
-  } >"$work/map/$n.map"
-done
-for s in start event0 event1 event2 event3 event4 event5 event6 event7 event8 event9 event10 event11 event12 event13 event14 end; do
-  printf '1\n-1\n开始\nThe smoke test begins.\n' >"$work/text/$s.txt"
-done
-disp=:$((500 + RANDOM % 400))
-Xvfb "$disp" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-export DISPLAY=$disp
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/fixture.sh"
+fixture_run "$data" "$work" "The smoke test begins."
+start_xvfb 800x600
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wid=""
