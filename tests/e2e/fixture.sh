@@ -25,11 +25,12 @@ fixture_run() {
   done
 }
 
-# start_xvfb SIZE: starts a private X server, exports DISPLAY and sets xpid.
+# start_xvfb SIZE WORK: starts a private X server on a display it picks itself (so tests running
+# side by side never meet), exports DISPLAY and sets xpid.
 start_xvfb() {
-  local disp=:$((500 + RANDOM % 400))
-  Xvfb "$disp" -screen 0 "$1"x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$2/display" >/dev/null 2>&1 &
   xpid=$!
-  export DISPLAY=$disp
+  for _ in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(head -n1 "$2/display")
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
 }

@@ -14,7 +14,7 @@ gpid=""; xpid=""
 trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../e2e/fixture.sh"
 fixture_run "$data" "$work" "The slots test begins."
-start_xvfb 800x600
+start_xvfb 800x600 "$work"
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wid=""

@@ -7,11 +7,13 @@ for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 work=$(mktemp -d)
+xpid=""; ppid=""
 trap 'kill $xpid $ppid 2>/dev/null; rm -rf "$work"' EXIT
-disp=:$((90 + RANDOM % 400))
-Xvfb "$disp" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+# A private X server on a display it picks itself, so tests running side by side never meet.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
-export DISPLAY=$disp
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 "$prog" "$work/page.png" >"$work/out.txt" 2>&1 &
 ppid=$!
