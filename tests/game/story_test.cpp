@@ -129,3 +129,25 @@ TEST_F(Story, TheEndingTurnsToTheDawnFromItsSeventhLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartOfPlay, LoadGameLeftWithEscapeStartsOnFloorZeroWithoutTheOpening) {
+  RunFolder run;
+  run.fillMissingMaps();
+  run.fillMissingScenes();
+  TestGame t;
+  t.input.add({}, 50);
+  t.press({platform::VK_ESCAPE});
+  t.begin(true, false);
+  EXPECT_EQ(t.game->visible, 1);
+  EXPECT_EQ(t.game->mapnow.floor, 0);
+  EXPECT_EQ(t.hero()->nowx, 9);
+  EXPECT_EQ(t.hero()->nowy, 6);
+  EXPECT_EQ(t.hero()->hp, 65536);
+  EXPECT_EQ(t.hero()->weapon->name, "Unchained");
+  EXPECT_FALSE(t.game->dialog.visible);
+  EXPECT_EQ(t.game->dialog.text.en, "");  // the opening scene never played
+}
+
+}  // namespace
