@@ -234,6 +234,21 @@ TEST(Climb, SkippingTheFirstScytheStallsAtTheWestWing) {
   EXPECT_NE(sim.error.find("refused fight"), std::string::npos) << sim.error;
 }
 
+TEST(Climb, SkippingTheShopOfFloor16StallsAtItsKnights) {
+  // The merchant's floors leave only a few hundred hit points to spare: a hero who keeps his souls
+  // instead of buying attack and defence cannot afford the knights of floor 16.
+  std::string plan = readFile(TOWER_PLAN);
+  const std::string buys = "@16 buy1 buy2 buy1 buy2 buy1 buy2 ";
+  size_t at = plan.find(buys);
+  ASSERT_NE(at, std::string::npos) << "the plan's shop visit changed; update this test";
+  plan.replace(at, buys.size(), "@16 ");
+  Sim sim(shipped());
+  std::stringstream log;
+  EXPECT_FALSE(sim.run(plan, log));
+  EXPECT_EQ(sim.error, "refused fight with Ghost Knight");
+  EXPECT_EQ(sim.hero.f, 16);
+}
+
 TEST(Combat, CostMatchesTheFormula) {
   // Hero 10/10/0 against a Blue Ghost Slime: 19 rounds of 2 damage.
   Sim sim(shipped());
