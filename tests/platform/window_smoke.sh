@@ -18,7 +18,12 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 "$prog" "$work/page.png" >"$work/out.txt" 2>&1 &
 ppid=$!
 for _ in $(seq 100); do grep -q ready "$work/out.txt" && break; sleep 0.1; done
-wid=$(xdotool search --sync --name Gloamreach | head -n1)
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
 [ -n "$wid" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 sleep 0.3
