@@ -34,3 +34,16 @@ start_xvfb() {
   export DISPLAY=:$(head -n1 "$2/display")
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
 }
+
+# wait_window LOG: waits (with a deadline) for the game window, sets wid and gives it the keyboard;
+# without a window it prints LOG and fails.
+wait_window() {
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no game window"; cat "$1"; return 1; }
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+}

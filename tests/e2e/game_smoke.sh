@@ -17,14 +17,7 @@ fixture_run "$data" "$work" "The smoke test begins."
 start_xvfb 800x600 "$work"
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no game window"; cat "$work/out.txt"; exit 1; }
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+wait_window "$work/out.txt" || exit 1
 hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; sleep 0.4; }
 sleep 0.5
 hold space

@@ -17,14 +17,7 @@ fixture_run "$data" "$work" "The slots test begins."
 start_xvfb 800x600 "$work"
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no game window"; cat "$work/out.txt"; exit 1; }
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+wait_window "$work/out.txt" || exit 1
 
 fail() { echo "FAIL: $*"; echo "--- game output"; cat "$work/out.txt"; exit 1; }
 # Holds a key long enough for the game's polling to see it.

@@ -9,23 +9,12 @@ done
 work=$(mktemp -d)
 xpid=""; ppid=""
 trap 'kill $xpid $ppid 2>/dev/null; rm -rf "$work"' EXIT
-# A private X server on a display it picks itself, so tests running side by side never meet.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../e2e/fixture.sh"
+start_xvfb 640x480 "$work"
 "$prog" "$work/page.png" >"$work/out.txt" 2>&1 &
 ppid=$!
 for _ in $(seq 100); do grep -q ready "$work/out.txt" && break; sleep 0.1; done
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+wait_window "$work/out.txt" || exit 1
 sleep 0.3
 xdotool keydown w; sleep 0.3; xdotool keyup w
 sleep 0.3
