@@ -1,0 +1,47 @@
+#pragma once
+// The game's files as the rules read and write them: map files, scene files and saves. The
+// readers take the file's bytes and never trust them: a bad file gives an error, never a crash.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "rules/world.h"
+
+// ---- map files: two name lines (Chinese, English), then 13 rows of 13 tile codes ----
+
+// Reads a floor; what was wrong (short file, unknown codes) goes to warning, and the missing or
+// bad cells become plain floor.
+Floor readFloor(const std::string& bytes, std::string& warning);
+// Reads the 32 map files "<dir>/map/N.map"; one warning line per bad file.
+std::array<Floor, FLOOR_COUNT> loadTower(const std::string& dir, std::vector<std::string>* warnings = nullptr);
+
+// ---- scene files: a count, then per line a speaker (-1 none), a portrait, the Chinese and the English text ----
+
+struct SceneLine {
+  int character = -1;
+  int emotion = -1;
+  dstring text;
+};
+struct Scene {
+  std::vector<SceneLine> lines;
+  std::string error;  // what was wrong; the lines before it are kept
+};
+Scene readScene(const std::string& bytes);
+
+// ---- saves ----
+
+constexpr int SAVE_VERSION = 9;
+// Every blank of a name becomes "_"; the empty name becomes "_".
+std::string getrar(std::string s);
+// "_" alone becomes the empty name; every other "_" a blank.
+std::string derar(std::string s);
+// The save file of a world, made at time (the text the slot menus show).
+std::string writeSave(const World& w, const std::string& time);
+// Reads a save into w over the floors of the tower as built (their names, and the tiles of cells
+// whose code names no tile); an empty string on success, otherwise what was wrong (w unchanged).
+std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
+// The time a save file starts with, or empty.
+std::string saveTime(const std::string& bytes);
+
+// The whole bytes of a file; false when it cannot be read.
+bool readFile(const std::string& path, std::string& out);

@@ -1,0 +1,151 @@
+#pragma once
+// The world as values: tiles, floors, the hero and the event flags. Copying a World copies the
+// whole game; nothing here knows about drawing, input or time.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/text.h"
+
+constexpr int FLOOR_COUNT = 32;
+constexpr int FLAG_COUNT = 128;
+
+// Tile kinds: the tile code of a tile is kind * 100 + variant.
+enum TileKind : int16_t {
+  T_FLOOR = 0,
+  T_WALL = 1,
+  T_GEM = 2,      // variant: colour * 3 + size (colour 0 attack, 1 defence, 2 magic defence, 3 level, 4+ great level)
+  T_POTION = 3,   // variant: size 0-3
+  T_KEY = 4,      // variant: 0 yellow, 1 blue, 2 red, other green
+  T_DOOR_YELLOW = 5,
+  T_DOOR_BLUE = 6,
+  T_DOOR_RED = 7,
+  T_DOOR_GREEN = 8,
+  T_RUNE_DOOR = 9,   // opened only by the floor rules
+  T_RUNE_DOOR2 = 10,
+  T_STAIR = 11,
+  T_BUTTON = 12,  // variant: 0 not pressed, 1 pressed
+  T_ARROW = 13,   // variant: the only direction the hero may leave by
+  T_PERSON = 97,  // variant: who (4 is the soul merchant)
+  T_ITEM = 98,    // variant: item 0-17
+  T_MONSTER = 99, // variant: monster index
+};
+
+// One cell's tile: a value, kind and variant. A monster that the story finishes (the first fight
+// and the last) stays on its cell beaten until the story removes it.
+struct Tile {
+  int16_t kind = T_FLOOR;
+  int16_t variant = 0;
+  bool beaten = false;
+
+  int code() const { return kind * 100 + variant; }
+  bool isDoor() const { return kind >= T_DOOR_YELLOW && kind <= T_RUNE_DOOR2; }
+  // The kind number the floor rules test: 0 for plain floor, the person or item for those kinds.
+  int id() const { return kind == T_PERSON || kind == T_ITEM ? variant : kind; }
+  bool operator==(const Tile& o) const { return kind == o.kind && variant == o.variant && beaten == o.beaten; }
+};
+
+// The tile of a tile code; false for a code that names no tile.
+bool tileOf(int code, Tile& out);
+
+struct Floor {
+  std::array<std::array<Tile, 13>, 13> cell{};
+  std::string en, cn;  // the floor's name in both languages (GBK)
+  bool explored = false;
+  bool operator==(const Floor& o) const { return cell == o.cell && en == o.en && cn == o.cn && explored == o.explored; }
+};
+
+// A weapon or an accessory the hero carries.
+struct Equip {
+  int id = 0;        // 0 none, 1-5 (5 is the final one, which Magic Metal or Crystal upgrades)
+  std::string name;  // in the language of the moment it was picked up
+  int atk = 0, def = 0, mag = 0;
+  int lvl = 0;  // upgrade level 0-5
+  bool operator==(const Equip& o) const = default;
+};
+
+// Sets atk, def and mag of the final weapon (or accessory) from its upgrade level.
+void calcWeapon(Equip& e);
+void calcAccessory(Equip& e);
+
+struct Player {
+  int hp = 0, atk = 0, def = 0, mag = 0;
+  int lvl = 1, star = 3;
+  int nowf = 0, nowx = 0, nowy = 0, dir = 1;  // dir: 0 left, 1 up, 2 right, 3 down
+  int ykey = 0, bkey = 0, rkey = 0, gkey = 0;
+  int metal = 0, crystal = 0, upgrade = 0;
+  int soul = 0;
+  int pickaxe = 0, gold = 0, saint = 0, potion = 0, immune = 0;
+  int poison = 0, fragile = 0, weakness = 0;
+  std::vector<Equip> wBag{Equip{}};
+  std::vector<Equip> aBag{Equip{}};
+  int weapon = 0, accessory = 0;  // indexes into the bags
+
+  const Equip& worn() const { return wBag[weapon]; }
+  const Equip& wornAccessory() const { return aBag[accessory]; }
+  int calcAtk() const;
+  int calcDef() const;
+  int calcMag() const;
+  void lvlup(int x);
+  // Empties both bags and wears the empty items.
+  void clearBags();
+  bool operator==(const Player& o) const = default;
+};
+
+// Adds to a hit-point or statistic value without passing the 32-bit range.
+int addSat(int a, long long b);
+
+// Named event flags (the rest are the one-time rules' own, numbered in the rule table).
+enum Flag : int {
+  F_OPENING = 0,          // the opening scene in the Chief's hall has played
+  F_FIRST_FIGHT = 1,      // 1: the first fight is won and the prologue is due, 2: played
+  F_MERCHANT_MET = 18,    // the merchant opened the way on floor 6
+  F_MERCHANT_BUILT = 31,  // the merchant built the way down from floor 1 and moved to floor 11
+  F_SHOP_OPEN = 32,       // the merchant's shop is open: souls count
+  F_MERCHANT_UP = 44,     // the merchant moved up to floor 22
+  F_OPENING_SEEN = 54,    // kept for old saves: the opening scene played (set with flag 0)
+  F_LAST_FIGHT = 55,      // 1: the District Chief is beaten and the ending is due, 2: played
+};
+
+// Where the merchant stands, before and after she moves up.
+struct Spot {
+  int f, x, y;
+};
+constexpr Spot MERCHANT_FIRST{6, 2, 4};   // she stands behind this door on floor 6 at first
+constexpr Spot MERCHANT_SHOP{11, 3, 7};
+constexpr Spot MERCHANT_SHOP_UP{22, 10, 7};
+constexpr int MERCHANT = 4;  // the merchant's person number
+
+// Arrival cells and teleport permission of the 32 floors.
+struct FloorInfo {
+  int spx, spy;
+  bool canTele;
+};
+extern const FloorInfo FLOOR_INFO[FLOOR_COUNT];
+
+// The whole game state that play changes.
+struct World {
+  Player hero;
+  std::array<Floor, FLOOR_COUNT> floors{};
+  int floor = 0;  // the floor on screen
+  std::array<int, FLAG_COUNT> flags{};
+  int shopCost = 1;
+  bool gameEnd = false;
+  int language = 0;       // 0 English, 1 Chinese: the names of items picked up are fixed in it
+  std::string scene;      // the scene being played ("event8", ...), empty when none
+  bool operator==(const World& o) const = default;
+
+  Floor& here() { return floors[floor]; }
+  const Floor& here() const { return floors[floor]; }
+  Tile& at(int f, int x, int y) { return floors[f].cell[x][y]; }
+  const Tile& at(int f, int x, int y) const { return floors[f].cell[x][y]; }
+};
+
+inline bool onBoard(int x, int y) { return x >= 0 && x <= 12 && y >= 0 && y <= 12; }
+
+// The hero of a new game, on floor 0 before the opening, with the floors of the tower as built.
+World newGame(const std::array<Floor, FLOOR_COUNT>& tower, int language);
+
+// False while a sealed room holds the hero.
+bool canUseTele(const World& w);
