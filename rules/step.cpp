@@ -288,10 +288,9 @@ void pickaxe(World& w, Events& ev) {
   const int d = p.dir >= 0 && p.dir <= 3 ? p.dir : 1;
   const int x = p.nowx + DX[d], y = p.nowy + DY[d];
   if (!onBoard(x, y)) return;
-  // Only the breakable walls give way (the cracked wall, picture 0, and picture 3); the tower's
-  // own walls and pillars stand, and so do keys, doors and monsters of any variant.
+  // Only the breakable walls give way; keys, doors and monsters of any variant stand.
   Tile& t = w.here().cell[x][y];
-  if (t.kind == T_WALL && (t.variant == 0 || t.variant == 3)) {
+  if (breakableWall(t)) {
     p.pickaxe -= 1;
     t = Tile{};
     message(ev, dstring("You used the pickaxe", "你使用了镐子"));

@@ -46,6 +46,10 @@ struct Tile {
   bool operator==(const Tile& o) const { return kind == o.kind && variant == o.variant && beaten == o.beaten; }
 };
 
+// True for the walls the pickaxe breaks: the cracked wall (picture 0) and picture 3; the tower's
+// own walls and pillars stand.
+inline bool breakableWall(const Tile& t) { return t.kind == T_WALL && (t.variant == 0 || t.variant == 3); }
+
 // The tile of a tile code; false for a code that names no tile.
 bool tileOf(int code, Tile& out);
 

@@ -200,14 +200,19 @@ TEST(Scenes, FixedMomentsHaveTheirEntries) {
 }
 
 TEST(Climb, PlanReachesTheEnding) {
-  Sim sim(shipped());
+  Sim sim(shipped(), std::string(TOWER_RUN_DIR) + "/text");
   std::stringstream log;
   bool ok = sim.run(readFile(TOWER_PLAN), log);
   EXPECT_TRUE(ok) << sim.error << "\n" << log.str().substr(log.str().size() > 4000 ? log.str().size() - 4000 : 0);
-  EXPECT_TRUE(sim.gameEnd);
-  EXPECT_EQ(sim.flag[55], 2);
-  EXPECT_EQ(sim.hero.f, 0);
-  EXPECT_EQ(sim.hero.gkey, 2) << "the careful climb keeps both green keys: the score card reads Normal";
+  EXPECT_TRUE(sim.world.gameEnd);
+  EXPECT_EQ(sim.world.flags[55], 2);
+  EXPECT_EQ(sim.world.hero.nowf, 0);
+  EXPECT_EQ(sim.world.hero.gkey, 2) << "the careful climb keeps both green keys: the score card reads Normal";
+  // The same climb played key by key through the game ends with the same hero (the route test).
+  EXPECT_EQ(sim.world.hero.hp, 46289);
+  EXPECT_EQ(sim.world.hero.calcAtk(), 883);
+  EXPECT_EQ(sim.world.hero.calcDef(), 873);
+  EXPECT_EQ(sim.world.hero.calcMag(), 745);
 }
 
 TEST(Climb, WithoutSavingAHolyWaterTheChiefRefusesTheFight) {
@@ -215,11 +220,11 @@ TEST(Climb, WithoutSavingAHolyWaterTheChiefRefusesTheFight) {
   size_t at = plan.find("2,6 holy 0,6");
   ASSERT_NE(at, std::string::npos) << "the plan's last floor changed; update this test";
   plan.replace(at, 12, "2,6 0,6");
-  Sim sim(shipped());
+  Sim sim(shipped(), std::string(TOWER_RUN_DIR) + "/text");
   std::stringstream log;
   EXPECT_FALSE(sim.run(plan, log));
   EXPECT_EQ(sim.error, "refused fight with District Chief");
-  EXPECT_FALSE(sim.gameEnd);
+  EXPECT_FALSE(sim.world.gameEnd);
 }
 
 TEST(Climb, SkippingTheFirstScytheStallsAtTheWestWing) {
@@ -228,7 +233,7 @@ TEST(Climb, SkippingTheFirstScytheStallsAtTheWestWing) {
   size_t at = plan.find(" Q1 ");
   ASSERT_NE(at, std::string::npos);
   plan.replace(at, 4, " ");
-  Sim sim(shipped());
+  Sim sim(shipped(), std::string(TOWER_RUN_DIR) + "/text");
   std::stringstream log;
   EXPECT_FALSE(sim.run(plan, log));
   EXPECT_NE(sim.error.find("refused fight"), std::string::npos) << sim.error;
@@ -242,25 +247,26 @@ TEST(Climb, SkippingTheShopOfFloor16StallsAtItsKnights) {
   size_t at = plan.find(buys);
   ASSERT_NE(at, std::string::npos) << "the plan's shop visit changed; update this test";
   plan.replace(at, buys.size(), "@16 ");
-  Sim sim(shipped());
+  Sim sim(shipped(), std::string(TOWER_RUN_DIR) + "/text");
   std::stringstream log;
   EXPECT_FALSE(sim.run(plan, log));
   EXPECT_EQ(sim.error, "refused fight with Ghost Knight");
-  EXPECT_EQ(sim.hero.f, 16);
+  EXPECT_EQ(sim.world.hero.nowf, 16);
 }
 
 TEST(Combat, CostMatchesTheFormula) {
   // Hero 10/10/0 against a Blue Ghost Slime: 19 rounds of 2 damage.
   Sim sim(shipped());
-  sim.hero.atk = 10, sim.hero.def = 10, sim.hero.mag = 0;
-  sim.hero.weapon = 0, sim.hero.accessory = 0;
+  Player& h = sim.world.hero;
+  h.atk = 10, h.def = 10, h.mag = 0;
+  h.weapon = 0, h.accessory = 0;
   EXPECT_EQ(sim.cost(2), 38);
-  sim.hero.atk = 100, sim.hero.def = 20;
+  h.atk = 100, h.def = 20;
   EXPECT_EQ(sim.cost(13), 418);  // firm: one point per strike
-  sim.hero.atk = 6;
-  EXPECT_EQ(sim.cost(2), 10000000);  // cannot hurt it
-  sim.hero.hp = 1000;
+  h.atk = 6;
+  EXPECT_EQ(sim.cost(2), std::nullopt);  // cannot hurt it
+  h.hp = 1000;
   EXPECT_EQ(sim.cost(37), 999);  // explodes
-  sim.hero.immune = 1;
+  h.immune = 1;
   EXPECT_EQ(sim.cost(37), 99);
 }

@@ -1,11 +1,10 @@
 // The route walker: plays the real game headless from a plan of target cells and writes the
 // key presses of the route it walked.
 //
-//   walker [--sim] <run folder> <plan> <route out>
+//   walker <run folder> <plan> <route out>
 //
-// With --sim, the tower simulator (tools/towercheck) plays every climb word beside the game and
-// the walker reports the first word after which the two disagree on the hero (floor, cell, hit
-// points, attack, defence, magic defence, level, keys, souls).
+// The tower simulator (tools/towercheck) plays the same climb on the game's own rules, so the two
+// cannot disagree; the route test replays what the walker wrote.
 //
 // A plan line is either one command:
 //   to X Y        walk to cell (X, Y) of the floor on screen by a shortest safe path (plain
@@ -48,7 +47,6 @@
 #include "launcher/gameloop.h"
 #include "platform/window.h"
 #include "tools/route/route.h"
-#include "tools/towercheck/sim.h"
 
 namespace {
 
@@ -441,72 +439,11 @@ struct Walker {
   }
 };
 
-// The simulator beside the game: plays the same climb words and tells where the two part.
-struct Shadow {
-  std::unique_ptr<tower::Sim> sim;
-  bool parted = false;   // they have disagreed at some word
-  std::string last;      // the differences after the last word
-
-  // The hero in both, as "name game/sim" for every value that differs; empty when they agree.
-  std::string differences(Game* game) {
-    Player* p = game->player;
-    const tower::Hero& h = sim->hero;
-    std::ostringstream d;
-    auto cmp = [&](const char* name, long long a, long long b) {
-      if (a != b) d << " " << name << " " << a << "/" << b;
-    };
-    cmp("floor", p->nowf, h.f);
-    cmp("x", p->nowx, h.x);
-    cmp("y", p->nowy, h.y);
-    cmp("hp", p->hp, h.hp);
-    cmp("atk", p->calcAtk(), h.calcAtk());
-    cmp("def", p->calcDef(), h.calcDef());
-    cmp("mag", p->calcMag(), h.calcMag());
-    cmp("lvl", p->lvl, h.lvl);
-    cmp("ykey", p->ykey, h.ykey);
-    cmp("bkey", p->bkey, h.bkey);
-    cmp("rkey", p->rkey, h.rkey);
-    cmp("gkey", p->gkey, h.gkey);
-    cmp("soul", p->soul, h.soul);
-    return d.str();
-  }
-
-  // Plays one word in the simulator (a refused "!X,Y" is the simulator's refused "X,Y") and
-  // compares. Reports where they part and where they agree again (a different way to the same
-  // place); a simulator that refused a step stays where it is.
-  void follow(const std::string& word, Game* game, std::ostream& out) {
-    if (!sim || !sim->error.empty() || word == "state") return;
-    const bool refusal = word[0] == '!';
-    std::ostringstream log;
-    if (word[0] == 'G' && word.size() > 1 && isdigit((unsigned char)word[1])) {
-      // The simulator only teleports to floors visited within one run of a plan; the game has
-      // just checked the rules, so the simulator's hero follows it to the arrival cell.
-      const int f = std::stoi(word.substr(1));
-      if (f >= 0 && f < tower::FLOORS && game->player->nowf == f) {
-        sim->hero.f = f, sim->hero.x = tower::FLOOR_INFO[f].spx, sim->hero.y = tower::FLOOR_INFO[f].spy;
-      }
-    } else {
-      sim->run(refusal ? word.substr(1) : word, log);
-    }
-    if (refusal && sim->error.rfind("refused fight", 0) == 0) sim->error.clear();
-    std::string diff = differences(game);
-    if (!sim->error.empty()) diff += " | the simulator stops: " + sim->error;
-    if (diff == last) return;
-    if (diff.empty()) out << "    AGREES again with the simulator\n";
-    else out << "    DIVERGES from the simulator (game/simulator):" << diff << "\n";
-    parted = parted || !diff.empty();
-    last = diff;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  Shadow shadow;
-  const bool compare = argc == 5 && std::string(argv[1]) == "--sim";
-  if (compare) ++argv, --argc;
   if (argc != 4) {
-    std::cerr << "usage: walker [--sim] <run folder> <plan> <route out>\n";
+    std::cerr << "usage: walker <run folder> <plan> <route out>\n";
     return 2;
   }
   std::ifstream plan(argv[2]);
@@ -514,7 +451,6 @@ int main(int argc, char** argv) {
     std::cerr << "cannot read " << argv[2] << "\n";
     return 2;
   }
-  if (compare) shadow.sim = std::make_unique<tower::Sim>(tower::loadTower(argv[1]));
   std::string routeOut = std::filesystem::absolute(argv[3]).string();
   // Play on a copy of the data, so the shipped tower is never touched.
   namespace fs = std::filesystem;
@@ -618,7 +554,6 @@ int main(int argc, char** argv) {
       bool ok = acts[i](err);
       w.note.clear();
       std::cout << n << ": " << labels[i] << "\n    " << w.state() << "\n";
-      if (ok && words) shadow.follow(labels[i], w.game, std::cout);
       if (w.hero()->nowf != beforeFloor) {
         stays.back().leave = before;
         stays.push_back({w.hero()->nowf, w.stats(), ""});
@@ -642,10 +577,6 @@ int main(int argc, char** argv) {
   for (auto& s : stays) std::cout << "| " << s.floor << " | " << s.arrive << " | " << s.leave << " |\n";
   const bool ended = w.game->gameEnd && w.game->trig.p[55] == 2;
   std::cout << "game end " << w.game->gameEnd << ", flag 55 = " << w.game->trig.p[55] << "\n";
-  if (shadow.sim)
-    std::cout << (shadow.parted ? "the game and the simulator parted (see DIVERGES above)\n"
-                                : "the simulator agreed with the game after every word\n");
-  if (shadow.sim && shadow.parted && shadow.last.empty()) std::cout << "... and agree at the end\n";
   if (w.wantEnd && !stopped) {
     if (ended) {
       w.recordState();

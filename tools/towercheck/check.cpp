@@ -5,6 +5,14 @@
 
 namespace tower {
 
+namespace {
+// A wall the pickaxe breaks, by the game's own rule.
+bool breakable(int code) {
+  Tile t;
+  return tileOf(code, t) && breakableWall(t);
+}
+}  // namespace
+
 std::string Issue::str() const {
   std::string s;
   if (floor >= 0) s += "floor " + std::to_string(floor);
@@ -103,7 +111,7 @@ std::vector<Issue> checkTower(const Tower& t) {
   // Floor scripts.
   std::set<std::pair<int, std::pair<int, int>>> gateCells;
   for (const Rule& r : rules())
-    if (r.kind == RuleKind::Gate)
+    if (r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach)
       for (Cell c : r.opens) gateCells.insert({r.floor, {c.x, c.y}});
   std::set<std::pair<int, std::pair<int, int>>> sealDoors;
   for (const Rule& r : rules())
@@ -127,6 +135,7 @@ std::vector<Issue> checkTower(const Tower& t) {
         break;
       }
       case RuleKind::Story:
+      case RuleKind::MerchantUp:
         for (Cell c : r.at)
           if (!walkable(at(f, c))) bad(f, c.x, c.y, "story cell (" + r.story + ") holds " + desc(f, c));
         break;
@@ -136,13 +145,14 @@ std::vector<Issue> checkTower(const Tower& t) {
           bad(f, r.opens[0].x, r.opens[0].y, "seal door cell must be open until the seal, holds " + desc(f, r.opens[0]));
         break;
       case RuleKind::Gate:
+      case RuleKind::GateEach:
         for (Cell c : r.opens)
           if (!sealDoors.count({f, {c.x, c.y}}) && !isScriptDoor(at(f, c)))
             bad(f, c.x, c.y, "gate cell holds " + desc(f, c) + ", expected a door no key opens");
         for (Cell c : r.guards) {
           if (f == 20 && c == Cell{6, 6}) {
             // Its guard is put there by the bishop rule; until then the cell must stay filled.
-            if (storedId(at(f, c)) == 0 || isMonster(at(f, c)) || (kindOf(at(f, c)) == 1 && variantOf(at(f, c)) % 3 == 0))
+            if (storedId(at(f, c)) == 0 || isMonster(at(f, c)) || breakable(at(f, c)))
               bad(f, c.x, c.y, "centre of the bishop room must hold an unbreakable wall, holds " + desc(f, c));
             continue;
           }
@@ -162,7 +172,7 @@ std::vector<Issue> checkTower(const Tower& t) {
         for (Cell c : r.guards)
           if (storedId(at(f, c)) == 0) bad(f, c.x, c.y, "cell watched by a place rule is already empty");
         for (Cell c : r.full)
-          if (storedId(at(f, c)) == 0 || (kindOf(at(f, c)) == 1 && variantOf(at(f, c)) % 3 == 0) || isMonster(at(f, c)) ||
+          if (storedId(at(f, c)) == 0 || breakable(at(f, c)) || isMonster(at(f, c)) ||
               isPickup(at(f, c)))
             bad(f, c.x, c.y, "cell that must stay filled holds " + desc(f, c) + ", expected an unbreakable wall");
         Cell p = r.placeCell;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   std::stringstream plan;
   plan << in.rdbuf();
-  tower::Sim sim(tower::loadTower(argv[1]));
+  tower::Sim sim(tower::loadTower(argv[1]), std::string(argv[1]) + "/text");
   bool ok = sim.run(plan.str(), std::cout);
   return ok ? 0 : 1;
 }

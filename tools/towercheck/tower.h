@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/floor_rules.h"
+#include "rules/world.h"
+
 namespace tower {
 
 constexpr int FLOORS = 32;
@@ -12,10 +15,14 @@ constexpr int SIZE = 13;
 constexpr int MONSTERS = 38;
 constexpr int ITEMS = 18;
 
-struct Cell {
-  int x = 0, y = 0;  // row, column
-  bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
-};
+// Cells, the floors' arrival cells and the floor rules are the game's own (rules/).
+using Cell = RuleCell;
+using ::FloorInfo;
+using ::FLOOR_INFO;
+using ::Rule;
+using ::RuleKind;
+inline const std::vector<Rule>& rules() { return floorRules(); }
+using ::rulesOf;
 
 struct FloorData {
   bool loaded = false;
@@ -28,37 +35,6 @@ struct Tower {
   std::array<FloorData, FLOORS> floors;
 };
 
-// Per-floor arrival cell for teleports and whether the floor may be teleported to.
-struct FloorInfo {
-  int spx, spy;
-  bool canTele;
-};
-extern const FloorInfo FLOOR_INFO[FLOORS];
-
-// Monster statistics.
-struct MonsterStats {
-  int atk, def, hp, spc;
-  const char* en;
-};
-extern const MonsterStats MONSTER[MONSTERS];
-
-// The floor scripts, one entry per rule, in the order the game tests them on each floor.
-enum class RuleKind { Link, Return, Story, Gate, Seal, Button, Place, Prologue, Ending };
-struct Rule {
-  RuleKind kind = RuleKind::Link;
-  int floor = 0;
-  int flag = -1;
-  std::vector<Cell> at;        // hero cells (link, story, seal, button)
-  std::vector<Cell> guards;    // gate: cells that must be empty; place: cells that must be empty
-  std::vector<Cell> full;      // place: cells that must not be empty
-  std::vector<Cell> opens;     // gate: cells opened in order; seal: the door cell
-  int tf = -1, tx = -1, ty = -1, dir = -1;  // link target; button/story effect: cell of floor tf becomes floor
-  int placeCode = -1;          // place: code put at placeCell
-  Cell placeCell{};
-  std::string story;           // story file played, if any ("event2" ...)
-};
-const std::vector<Rule>& rules();
-std::vector<const Rule*> rulesOf(int floor);
 
 // Tile-code helpers.
 inline int kindOf(int code) { return code / 100; }
