@@ -1,12 +1,22 @@
-// Gloamreach: the launcher in the terminal, then the game window and the game loop.
-#include "game/game.h"
-#include "launcher/gameloop.h"
+// Gloamreach: the launcher in the terminal, then the game window and its frame loop.
+#include "app/app.h"
 #include "launcher/launcher.h"
+#include "platform/events.h"
+#include "platform/graphics.h"
 
 int main() {
   LaunchChoice choice = runLauncher();
-  Game* game = new Game(HEIGHT / 480.0);
-  game->font = choice.font;
-  game->language = choice.language;
-  startPlay(game, WIDTH, HEIGHT, choice.debug, choice.loadGame);
+  AppConfig config;
+  config.rate = HEIGHT / 480.0;
+  config.font = choice.font;
+  config.language = choice.language;
+  config.debug = choice.debug;
+  config.loadGame = choice.loadGame;
+  initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
+  BeginBatchDraw();
+  App app(config, platform::windowEvents());
+  app.start();
+  app.run();
+  closegraph();
+  return 0;
 }

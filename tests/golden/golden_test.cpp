@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "platform/input.h"
+#include "tests/support/play.h"
 
-using namespace testing_support;
+using namespace play;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,0 +1,708 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "app/saves.h"
+#include "rules/monsters.h"
+
+using platform::InputEvent;
+
+namespace {
+
+constexpr int VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
+constexpr uint64_t REPEAT_MS = 150;  // a held direction steps again after this long
+constexpr uint64_t DOOR_FRAME_MS = 50;
+constexpr uint64_t TICK_MS = 300;    // the monsters' animation
+constexpr int PER_PAGE = 5;
+
+// The direction of a walking key: 0 left, 1 up, 2 right, 3 down; -1 for other keys.
+int direction(int vk) {
+  switch (vk) {
+    case 'A': case VK_LEFT: return 0;
+    case 'W': case VK_UP: return 1;
+    case 'D': case VK_RIGHT: return 2;
+    case 'S': case VK_DOWN: return 3;
+    default: return -1;
+  }
+}
+
+// Moves the highlight of a menu of n entries, five to a page: left and right turn pages, up and
+// down step. The same rule for the equipment, tool and slot menus.
+void menuMove(int d, int n, int& page, int& sel) {
+  const int pages = (n - 1) / PER_PAGE + 1;
+  switch (d) {
+    case 0:
+      if (page > 0) --page, sel -= PER_PAGE;
+      break;
+    case 2:
+      if (page < pages - 1) ++page, sel = std::min(sel + PER_PAGE, n - 1);
+      break;
+    case 1:
+      if (sel > 0 && --sel % PER_PAGE == PER_PAGE - 1) --page;
+      break;
+    case 3:
+      if (sel < n - 1 && ++sel % PER_PAGE == 0) ++page;
+      break;
+  }
+}
+
+}  // namespace
+
+// The state of one mode of the stack.
+struct App::ModeState {
+  Mode kind = Mode::Walk;
+  // Scene
+  Scene scene;
+  int next = 0;  // the next line to show (0-based)
+  bool fast = false, fromRules = false;
+  // Doors: the doors of one group swing one after another
+  struct Door {
+    int f, x, y, kind;
+    bool opening, vanish;
+  };
+  std::vector<Door> doors;
+  int door = 0, frame = 0;
+  uint64_t due = 0;
+  // Menu, Manual, Slots, Teleport
+  Ui::Panel panel = Ui::Panel::None;
+  int own = 0;  // the key that opened it (and closes it)
+  int pages = 1, n = 0;
+  int floor = 0;
+  // Teleport
+  std::vector<int> list;
+  int now = 0;
+  bool browsing = false, moved = false;
+  // Slots
+  bool saving = false;
+  std::vector<SlotInfo> slots;
+  std::vector<std::string> paths;
+  // Shop
+  bool canPay = false;
+};
+
+App::App(const AppConfig& config, platform::EventSource& events)
+    : assets(config.rate, config.font), view(assets), config_(config), events_(events) {
+  ui.language = config.language;
+}
+
+App::~App() = default;
+
+App::Mode App::mode() const { return modes_.empty() ? Mode::Walk : modes_.back()->kind; }
+App::ModeState& App::top() { return *modes_.back(); }
+void App::push(ModeState m) {
+  modes_.push_back(std::make_unique<ModeState>(std::move(m)));
+  dirty_ = true;
+}
+void App::pop() {
+  if (modes_.size() > 1) modes_.pop_back();
+  dirty_ = true;
+}
+
+void App::start() {
+  assets.load();
+  std::vector<std::string> warnings;
+  tower = loadTower(".", &warnings);
+  for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
+  world = newGame(tower, config_.language);
+  modes_.clear();
+  push(ModeState{});
+  setbkcolor(WHITE);
+  lastTick_ = events_.now();
+  if (config_.loadGame) {
+    ui.visible = 1;
+    openSlots(false);
+  } else {
+    ui.visible = 2;
+    startScene("./text/start.txt", false);
+  }
+  redraw();
+}
+
+// ---- the loop ----
+
+void App::run() {
+  while (turn(false)) {
+  }
+}
+
+void App::runUntilIdle() {
+  while (turn(true)) {
+  }
+  redraw();
+}
+
+bool App::busy() const {
+  return mode() == Mode::Doors || (repeatKey_ != 0 && mode() == Mode::Walk) || !deferred_.empty();
+}
+
+uint64_t App::nextDeadline() const {
+  uint64_t d = platform::NO_DEADLINE;
+  if (mode() == Mode::Doors) d = std::min(d, modes_.back()->due);
+  if (mode() == Mode::Walk) {
+    if (repeatKey_ != 0) d = std::min(d, repeatDue_);
+    d = std::min(d, lastTick_ + TICK_MS + 1);
+  }
+  return d;
+}
+
+bool App::turn(bool stopWhenIdle) {
+  // The monsters' rhythm starts with play itself, once the opening or the first load menu is over.
+  if (!playing_ && modes_.size() == 1) {
+    playing_ = true;
+    lastTick_ = events_.now();
+  }
+  drain();
+  redraw();
+  if (quit_) return false;
+  if (!deferred_.empty() && mode() != Mode::Doors) {
+    InputEvent e = deferred_.front();
+    deferred_.pop_front();
+    handle(e);
+    return true;
+  }
+  if (stopWhenIdle && events_.exhausted() && !busy() && pending_.empty()) return false;
+  InputEvent e;
+  if (events_.wait(e, nextDeadline())) {
+    if (e.type == InputEvent::Quit) {
+      quit_ = true;
+      return false;
+    }
+    handle(e);
+  } else {
+    onDeadlines(events_.now());
+  }
+  return !quit_;
+}
+
+void App::redraw() {
+  if (!dirty_) return;
+  view.compose(world, ui);
+  FlushBatchDraw();
+  dirty_ = false;
+}
+
+void App::captureBoard() {
+  dirty_ = true;
+  redraw();
+  getimage(&thumb, assets.px(170), assets.px(20), assets.px(412), assets.px(412));
+}
+
+void App::onDeadlines(uint64_t now) {
+  if (mode() == Mode::Doors) {
+    if (now >= top().due) doorFrame(now);
+    return;
+  }
+  if (mode() != Mode::Walk) return;
+  if (repeatKey_ != 0 && now >= repeatDue_) {
+    repeatDue_ = now + REPEAT_MS;
+    if (held_[repeatKey_]) move(direction(repeatKey_));
+    else repeatKey_ = 0;
+  }
+  if (now > lastTick_ + TICK_MS) {
+    lastTick_ = now;
+    ui.frame ^= 1;
+    dirty_ = true;
+  }
+}
+
+// ---- commands and the events they bring ----
+
+void App::command(const Command& c) {
+  Events ev = step(world, c);
+  pending_.insert(pending_.end(), ev.begin(), ev.end());
+  dirty_ = true;
+}
+
+void App::drain() {
+  while (!pending_.empty() && (mode() == Mode::Walk || mode() == Mode::Menu || mode() == Mode::Teleport)) {
+    const Event e = pending_.front();
+    switch (e.kind) {
+      case Ev::Message: ui.info = e.msg.in(ui.language); break;
+      case Ev::HideBoard: ui.visible = e.b ? 1 : 0; break;
+      case Ev::Linked:
+        // Every floor link writes the quick save, with the board as it now shows.
+        pending_.pop_front();
+        captureBoard();
+        save(QUICK_PATH);
+        continue;
+      case Ev::DoorOpened:
+      case Ev::DoorClosed: startDoors(); continue;
+      case Ev::Scene:
+        pending_.pop_front();
+        startScene(e.text, true);
+        continue;
+      case Ev::Shop: {
+        pending_.pop_front();
+        ModeState m;
+        m.kind = Mode::Shop;
+        m.canPay = e.a == 0;
+        push(m);
+        const std::string cost = std::to_string(world.shopCost);
+        ui.dialog.visible = true;
+        ui.dialog.character = 2;
+        if (m.canPay) {
+          ui.dialog.text = dstring("Cost " + cost + "=[1]3 Atk [2]3 Def [3]1200 Hp [0]Cancel",
+                                   cost + "灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
+          ui.dialog.emotion = 18;
+        } else {
+          ui.dialog.text = dstring("I need " + cost + " Soul to strengthen you", "我需要" + cost + "点灵魂才能为你提升能力");
+          ui.dialog.emotion = 17;
+        }
+        continue;
+      }
+      case Ev::Defeated:
+        pending_.pop_front();
+        defeat();
+        continue;
+      case Ev::ScoreCard: {
+        pending_.pop_front();
+        ModeState m;
+        m.kind = Mode::Score;
+        push(m);
+        ui.score = true;
+        continue;
+      }
+      default: break;
+    }
+    pending_.pop_front();
+    dirty_ = true;
+  }
+}
+
+void App::startDoors() {
+  ModeState m;
+  m.kind = Mode::Doors;
+  // One group: the doors that the same step opened or shut, in order.
+  while (!pending_.empty() && (pending_.front().kind == Ev::DoorOpened || pending_.front().kind == Ev::DoorClosed)) {
+    const Event& e = pending_.front();
+    m.doors.push_back({e.f, e.x, e.y, e.a, e.kind == Ev::DoorOpened, e.kind == Ev::DoorClosed || e.b == 1});
+    pending_.pop_front();
+  }
+  push(m);
+  doorFrame(events_.now());
+}
+
+void App::doorFrame(uint64_t now) {
+  ModeState& m = top();
+  if (m.frame == 3) {
+    m.frame = 0;
+    ++m.door;
+  }
+  if (m.door >= int(m.doors.size())) {
+    ui.doors.clear();
+    pop();
+    return;
+  }
+  ++m.frame;
+  ui.doors.clear();
+  for (int k = 0; k < int(m.doors.size()); ++k) {
+    const ModeState::Door& d = m.doors[k];
+    if (k < m.door) {
+      // A gate that has swung open stays drawn open until the whole gate is gone.
+      if (!d.vanish) ui.doors.push_back({d.f, d.x, d.y, d.kind, 3});
+    } else if (k == m.door) {
+      ui.doors.push_back({d.f, d.x, d.y, d.kind, d.opening ? m.frame : 3 - m.frame});
+    } else if (d.opening) {
+      ui.doors.push_back({d.f, d.x, d.y, d.kind, 0});
+    }
+  }
+  m.due = now + DOOR_FRAME_MS;
+  dirty_ = true;
+}
+
+// ---- input ----
+
+void App::handle(const InputEvent& e) {
+  if (e.type == InputEvent::Exposed) {
+    dirty_ = true;
+    return;
+  }
+  if (e.type != InputEvent::KeyDown && e.type != InputEvent::KeyUp) return;
+  if (mode() == Mode::Doors) {
+    deferred_.push_back(e);
+    return;
+  }
+  if (e.key > 0 && e.key < 256) held_[e.key] = e.type == InputEvent::KeyDown;
+  if (e.type == InputEvent::KeyUp) {
+    if (e.key == repeatKey_) repeatKey_ = 0;
+    return;
+  }
+  const int vk = e.key;
+  const bool ctrl = e.ctrl || held_[VK_CONTROL];
+  const int d = direction(vk);
+  switch (mode()) {
+    case Mode::Walk: walkKey(vk, ctrl); break;
+    case Mode::Scene:
+      if (vk == VK_SPACE || vk == VK_ESCAPE) {
+        if (vk == VK_ESCAPE) top().fast = true;
+        sceneNext();
+      }
+      break;
+    case Mode::Menu: {
+      ModeState& m = top();
+      if (d >= 0) {
+        if (m.panel == Ui::Panel::Tools) {
+          menuMove(d, m.n, ui.page, ui.sel);
+        } else {
+          const bool weapons = m.panel == Ui::Panel::Weapons;
+          int sel = weapons ? world.hero.weapon : world.hero.accessory, page = sel / PER_PAGE;
+          menuMove(d, m.n, page, sel);
+          // Every move wears the highlighted item at once.
+          command(Command{Cmd::Wear, weapons ? 0 : 1, sel});
+        }
+        dirty_ = true;
+      } else if (vk == VK_ESCAPE || vk == VK_SPACE || vk == m.own) {
+        ui.panel = Ui::Panel::None;
+        pop();
+      }
+      break;
+    }
+    case Mode::Manual: {
+      ModeState& m = top();
+      if ((vk == 'A' || vk == VK_LEFT) && ui.page > 0) --ui.page, dirty_ = true;
+      if ((vk == 'D' || vk == VK_RIGHT) && ui.page < m.pages - 1) ++ui.page, dirty_ = true;
+      if (vk == 'X' && ctrl) {
+        ui.showTag = !ui.showTag;
+        dirty_ = true;
+      } else if (vk == 'X' || vk == VK_ESCAPE || vk == VK_SPACE) {
+        ui.panel = Ui::Panel::None;
+        ui.info = "";
+        pop();
+      }
+      break;
+    }
+    case Mode::Teleport: {
+      ModeState& m = top();
+      const int n = int(m.list.size());
+      if (vk == 'W' || vk == VK_UP || vk == 'S' || vk == VK_DOWN) {
+        const bool up = vk == 'W' || vk == VK_UP;
+        if (up ? m.now == n - 1 : m.now == 0) break;
+        m.now += up ? 1 : -1;
+        m.moved = true;
+        ui.viewFloor = m.list[m.now];
+        if (!m.browsing) ui.viewX = FLOOR_INFO[ui.viewFloor].spx, ui.viewY = FLOOR_INFO[ui.viewFloor].spy;
+        dirty_ = true;
+      } else if (vk == 'G' || vk == VK_ESCAPE || vk == VK_SPACE) {
+        const bool go = !m.browsing && vk == VK_SPACE && m.moved;
+        const int to = m.list[m.now];
+        ui.tele = 0;
+        ui.viewFloor = ui.viewX = ui.viewY = -1;
+        pop();
+        if (go) command(Command{Cmd::Teleport, to});
+      } else if (vk == 'X' && ctrl) {
+        ui.showTag = !ui.showTag;
+        dirty_ = true;
+      } else if (vk == 'X') {
+        ModeState b;
+        b.kind = Mode::Manual;
+        b.floor = ui.viewFloor >= 0 ? ui.viewFloor : world.floor;
+        b.pages = View::manualPages(world, b.floor);
+        ui.panel = Ui::Panel::Manual;
+        ui.page = 0;
+        ui.info = dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
+        push(b);
+      }
+      break;
+    }
+    case Mode::Shop: {
+      ModeState& m = top();
+      if (m.canPay && vk >= '1' && vk <= '3') {
+        closeDialog();
+        pop();
+        command(Command{Cmd::Buy, vk - '0'});
+      } else if (vk == VK_SPACE || (m.canPay && (vk == '0' || vk == VK_ESCAPE))) {
+        closeDialog();
+        pop();
+      }
+      break;
+    }
+    case Mode::Slots: {
+      ModeState& m = top();
+      if (d >= 0) {
+        menuMove(d, int(m.slots.size()), ui.page, ui.sel);
+        dirty_ = true;
+      } else if (vk == VK_ESCAPE || vk == VK_SPACE) {
+        const int sel = ui.sel;
+        ui.slotMenu = false;
+        view.dropThumbnails();
+        ModeState chosen = m;
+        pop();
+        if (vk == VK_ESCAPE) break;
+        if (chosen.saving) {
+          const std::string path = chosen.slots[sel].path;
+          if (!save(path)) break;
+          std::vector<std::string> list{QUICK_PATH};
+          if (sel == 0) list.push_back(path);
+          list.insert(list.end(), chosen.paths.begin() + 1, chosen.paths.end());
+          if (!writeSaveList(list)) {
+            std::cerr << "Could not write the list of saves" << std::endl;
+            ui.info = dstring("Saved, but the list of saves could not be written", "已存档，但存档列表无法写入").in(ui.language);
+          }
+        } else if (!chosen.slots[sel].exists) {
+          ui.info = dstring("There is no save in this slot", "这个存档位没有存档").in(ui.language);
+        } else {
+          load(chosen.slots[sel].path);
+        }
+      }
+      break;
+    }
+    case Mode::Pause:
+      if (vk == 'P' && ctrl) {
+        ui.info = "";
+        pop();
+      }
+      break;
+    case Mode::Defeat:
+      if (vk == VK_SPACE) {
+        closeDialog();
+        ui.visible = 1;
+        pop();
+        if (!load(QUICK_PATH)) {
+          // Without a quick save to go back to, a fallen hero starts again; she never plays on.
+          world = newGame(tower, world.language);
+          ui.info = dstring("The quick save could not be read: a new game begins", "无法读取快速存档：开始新游戏").in(ui.language);
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void App::walkKey(int vk, bool ctrl) {
+  Player& p = world.hero;
+  auto say = [&](const dstring& m) {
+    ui.info = m.in(ui.language);
+    dirty_ = true;
+  };
+  if (ctrl) {
+    switch (vk) {
+      case 'Z': load(QUICK_PATH); return;
+      case 'S': captureBoard(), openSlots(true); return;
+      case 'L': openSlots(false); return;
+      case 'A': {
+        redraw();
+        std::error_code ec;
+        std::filesystem::create_directories("./screenshot", ec);
+        say(saveimage("./screenshot/" + timeText(true) + ".png") ? dstring("Screenshot taken", "已截屏")
+                                                                 : dstring("Could not write the screenshot", "截屏保存失败"));
+        return;
+      }
+      case 'G': openTeleport(true); return;
+      case 'X': ui.showTag = !ui.showTag, dirty_ = true; return;
+      case 'P': {
+        ModeState m;
+        m.kind = Mode::Pause;
+        push(m);
+        say(dstring("Pause - Press Ctrl-P to continue", "已暂停，按 Ctrl-P 解除"));
+        return;
+      }
+      default: return;
+    }
+  }
+  const int d = direction(vk);
+  if (d >= 0) {
+    move(d);
+    repeatKey_ = vk;
+    repeatDue_ = events_.now() + REPEAT_MS;
+    return;
+  }
+  auto openMenu = [&](Ui::Panel panel, int n, const dstring& how) {
+    ModeState m;
+    m.kind = Mode::Menu;
+    m.panel = panel;
+    m.own = vk;
+    m.n = n;
+    ui.panel = panel;
+    ui.page = ui.sel = 0;
+    say(how);
+    push(m);
+  };
+  switch (vk) {
+    case 'G': openTeleport(false); break;
+    case 'X': {
+      ModeState m;
+      m.kind = Mode::Manual;
+      m.floor = world.floor;
+      m.pages = View::manualPages(world, world.floor);
+      ui.panel = Ui::Panel::Manual;
+      ui.page = 0;
+      say(dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回"));
+      push(m);
+      break;
+    }
+    case '1': command(Command{Cmd::Pickaxe}); break;
+    case '2': command(Command{Cmd::Metal}); break;
+    case '3': command(Command{Cmd::Crystal}); break;
+    case '4': command(Command{Cmd::Potion}); break;
+    case '5': command(Command{Cmd::HolyWater}); break;
+    case 'V':
+      if (world.flags[F_SHOP_OPEN] != 0) command(Command{Cmd::CallMerchant});
+      break;
+    case 'Z': command(Command{Cmd::Turn}); break;
+    case 'Q':
+      openMenu(Ui::Panel::Weapons, int(p.wBag.size()),
+               dstring("W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.", "W/S 或 方向键 选择武器，按 Q/ESC/空格 返回"));
+      break;
+    case 'E':
+      openMenu(Ui::Panel::Accessories, int(p.aBag.size()),
+               dstring("W/S or Up/Down to choose accessory. Press E/ESC/SPACE to exit.", "W/S 或 方向键 选择饰品，按 E/ESC/空格 返回"));
+      break;
+    case 'T': {
+      const int n = int(toolEntries(p).size());
+      if (n == 0) say(dstring("You do not have any tools", "你没有任何道具"));
+      else
+        openMenu(Ui::Panel::Tools, n,
+                 dstring("W/S or Up/Down to check tools. Press T/ESC/SPACE to exit.", "W/S 或 方向键 查看道具，按 T/ESC/空格 返回"));
+      break;
+    }
+    default: break;
+  }
+}
+
+void App::move(int d) {
+  // A step that an arrow refuses changes nothing, not even the message line.
+  const Player& p = world.hero;
+  if (onBoard(p.nowx, p.nowy)) {
+    const Tile& under = world.here().cell[p.nowx][p.nowy];
+    if (under.kind == T_ARROW && under.variant != d) return;
+  }
+  ui.info = "";
+  command(Command{Cmd::Move, d});
+}
+
+void App::openTeleport(bool browsing) {
+  if (!browsing && !FLOOR_INFO[world.floor].canTele) {
+    ui.info = dstring("You can not use teleport tool on this floor", "本层无法使用传送器").in(ui.language);
+    dirty_ = true;
+    return;
+  }
+  if (!browsing && !canUseTele(world)) {
+    ui.info = dstring("You can not use teleport now", "你暂时无法使用传送器").in(ui.language);
+    dirty_ = true;
+    return;
+  }
+  ModeState m;
+  m.kind = Mode::Teleport;
+  m.browsing = browsing;
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    if (browsing || (FLOOR_INFO[f].canTele && world.floors[f].explored)) m.list.push_back(f);
+  if (m.list.empty()) return;
+  for (int k = 0; k < int(m.list.size()); ++k)
+    if (m.list[k] == world.floor) m.now = k;
+  ui.tele = browsing ? 2 : 1;
+  ui.viewFloor = world.floor;
+  ui.viewX = browsing ? -1 : world.hero.nowx;
+  ui.viewY = browsing ? -1 : world.hero.nowy;
+  ui.info = browsing ? dstring("You are now browsing the map. ESC/G/SPACE to cancel", "浏览地图，按 ESC/G/空格 取消").in(ui.language)
+                     : dstring("Press ESC/G to cancel, SPACE to Teleport!", "按 ESC/G 取消，空格 开始传送！").in(ui.language);
+  push(m);
+}
+
+void App::openSlots(bool saving) {
+  ModeState m;
+  m.kind = Mode::Slots;
+  m.saving = saving;
+  m.paths = readSaveList();
+  for (const std::string& p : m.paths) m.slots.push_back(readSlot(p));
+  // The first slot of the save menu makes a new save instead of showing the quick save.
+  if (saving) m.slots[0] = SlotInfo{newSavePath(m.paths), "?/?/?-??:??:??", false, false};
+  ui.slotMenu = true;
+  ui.saving = saving;
+  ui.page = ui.sel = 0;
+  ui.slots.clear();
+  for (const SlotInfo& s : m.slots) ui.slots.push_back({s.time, s.thumb ? s.path + ".png" : ""});
+  push(m);
+}
+
+// ---- scenes ----
+
+void App::startScene(const std::string& file, bool fromRules) {
+  ModeState m;
+  m.kind = Mode::Scene;
+  m.fromRules = fromRules;
+  std::string bytes;
+  if (!readFile(file, bytes)) {
+    std::cerr << "Story file " << file << " is missing or unreadable" << std::endl;
+  } else {
+    m.scene = readScene(bytes);
+    if (!m.scene.error.empty()) std::cerr << "Story file " << file << ": " << m.scene.error << std::endl;
+  }
+  push(m);
+  sceneNext();
+}
+
+void App::sceneNext() {
+  for (;;) {
+    ModeState& m = top();
+    const int i = m.next++;
+    if (m.fromRules) {
+      // The scene's own effects happen before its line shows (the Chief rises, the board goes dark).
+      for (const Event& e : step(world, Command{Cmd::SceneLine, i + 1}))
+        if (e.kind == Ev::HideBoard) ui.visible = e.b ? 1 : 0;
+    }
+    if (i >= int(m.scene.lines.size())) {
+      sceneFinish();
+      return;
+    }
+    const SceneLine& l = m.scene.lines[i];
+    ui.dialog.visible = true;
+    ui.dialog.text = l.text;
+    ui.dialog.character = l.character;
+    ui.dialog.emotion = l.emotion;
+    dirty_ = true;
+    if (!config_.debug && !m.fast) return;
+    redraw();
+  }
+}
+
+void App::sceneFinish() {
+  const bool fromRules = top().fromRules;
+  ui.visible = 1;
+  closeDialog();
+  pop();
+  if (fromRules) command(Command{Cmd::SceneEnd});
+}
+
+void App::closeDialog() {
+  ui.dialog.visible = false;
+  dirty_ = true;
+}
+
+void App::defeat() {
+  ModeState m;
+  m.kind = Mode::Defeat;
+  push(m);
+  ui.visible = 0;
+  ui.dialog.visible = true;
+  ui.dialog.text = dstring("You Lose. Press SPACE to read the QuickSave.", "你输了。按空格读取快速存档");
+  ui.dialog.character = ui.dialog.emotion = -1;
+}
+
+// ---- files ----
+
+bool App::load(const std::string& path) {
+  std::string bytes, err;
+  if (!readFile(path, bytes)) err = "cannot be opened";
+  else err = readSave(bytes, tower, world);
+  dirty_ = true;
+  if (!err.empty()) {
+    std::cerr << "Load Failed" << std::endl << path << ": " << err << std::endl;
+    ui.info = dstring("Load Failed", "读档失败").in(ui.language);
+    return false;
+  }
+  world.here().explored = true;
+  ui.frame = 0;
+  ui.info = dstring("Load sucessfully", "成功读档").in(ui.language);
+  return true;
+}
+
+bool App::save(const std::string& path) {
+  if (thumb.getwidth() == 0) captureBoard();
+  const bool ok = writeSaveFiles(world, path, thumb);
+  ui.info = ok ? dstring("Saved", "已存档").in(ui.language)
+               : dstring("Save failed: the game could not be written", "存档失败：无法写入文件").in(ui.language);
+  dirty_ = true;
+  return ok;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The game as it plays: one frame loop and a stack of modes. Input events become commands for the
+// rules; the events the rules return are played over time (a door's frames, a scene's lines).
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "rules/files.h"
+#include "rules/step.h"
+#include "rules/world.h"
+#include "view/view.h"
+
+struct AppConfig {
+  double rate = 1.0;  // window height / 480
+  std::string font;
+  int language = 0;
+  bool debug = false;    // scenes play without waiting for keys
+  bool loadGame = false; // start in the load menu instead of the opening
+};
+
+class App {
+ public:
+  App(const AppConfig& config, platform::EventSource& events);
+  ~App();
+  // Loads the pictures and the tower and starts a game: the opening, or the load menu.
+  void start();
+  // Plays until the window is closed.
+  void run();
+  // Plays until the event script is used up and nothing that is under way (a door swinging, a
+  // held key) remains; for tests and replays.
+  void runUntilIdle();
+
+  World world;
+  Ui ui;
+  std::array<Floor, FLOOR_COUNT> tower;  // the floors as built, for loading saves
+  Assets assets;
+  View view;
+  IMAGE thumb;  // the board as last captured, for the next save's thumbnail
+
+  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score };
+  // The mode on top of the stack.
+  Mode mode() const;
+
+  // Gives one command to the rules and plays what it returns; the one way play changes the world.
+  void command(const Command& c);
+  // Loads a save into the running game; false (game unchanged) when it cannot be read.
+  bool load(const std::string& path);
+  // Writes a save with the board as last drawn for its thumbnail; "Saved" only when it worked.
+  bool save(const std::string& path);
+
+ private:
+  struct ModeState;
+  bool turn(bool stopWhenIdle);
+  void handle(const platform::InputEvent& e);
+  void onDeadlines(uint64_t now);
+  uint64_t nextDeadline() const;
+  bool busy() const;
+  void drain();
+  void redraw();
+  void captureBoard();
+  ModeState& top();
+  void push(ModeState m);
+  void pop();
+
+  void walkKey(int vk, bool ctrl);
+  void move(int d);
+  void openTeleport(bool browsing);
+  void openSlots(bool saving);
+  void startScene(const std::string& file, bool fromRules);
+  void sceneNext();
+  void sceneFinish();
+  void startDoors();
+  void doorFrame(uint64_t now);
+  void defeat();
+  void closeDialog();
+
+  AppConfig config_;
+  platform::EventSource& events_;
+  std::vector<std::unique_ptr<ModeState>> modes_;
+  std::deque<Event> pending_;  // rule events not yet played
+  std::deque<platform::InputEvent> deferred_;  // input that came while a door swung
+  bool held_[256] = {};
+  int repeatKey_ = 0;
+  uint64_t repeatDue_ = 0;
+  uint64_t lastTick_ = 0;
+  bool dirty_ = true;
+  bool quit_ = false;
+  bool playing_ = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Input as a queue of events. The game's loop sleeps in the queue until the next event or its next
+// deadline; nothing polls. Keys are named by the same virtual-key numbers as platform/input.h.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+struct InputEvent {
+  enum Type { None, KeyDown, KeyUp, MouseDown, MouseUp, Wheel, Quit, Exposed } type = None;
+  int key = 0;        // virtual-key number (KeyDown, KeyUp)
+  bool ctrl = false;  // either Ctrl key held when the key went down
+  int x = 0, y = 0;   // mouse position in window pixels
+  int button = 0;     // 1 left, 2 middle, 3 right
+  int wheel = 0;      // wheel steps, up positive
+};
+
+constexpr uint64_t NO_DEADLINE = UINT64_MAX;
+
+// Where events and time come from: the game window, or a test's script with a virtual clock.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Milliseconds of elapsed (wall or virtual) time.
+  virtual uint64_t now() = 0;
+  // Waits for the next event until deadline (NO_DEADLINE: for ever); false when the deadline came first.
+  virtual bool wait(InputEvent& e, uint64_t deadline) = 0;
+  // True when no event will ever come again (a script played to its end).
+  virtual bool exhausted() { return false; }
+};
+
+// The game window's events (SDL). Pointer motion is not delivered: nothing in the game follows it.
+EventSource& windowEvents();
+
+// A script of timed events on a virtual clock, for tests and replays.
+class ScriptedEvents : public EventSource {
+ public:
+  // Holds keys together for ms of virtual time, then releases them and waits gap ms.
+  void press(const std::vector<int>& keys, uint32_t ms = 40, uint32_t gap = 30);
+  // Nothing for ms of virtual time.
+  void pause(uint32_t ms) { end_ += ms; }
+  void push(const InputEvent& e, uint64_t at);
+  uint64_t now() override { return now_; }
+  bool wait(InputEvent& e, uint64_t deadline) override;
+  bool exhausted() override { return queue_.empty(); }
+  // The virtual time at which the last scripted event happens.
+  uint64_t end() const { return end_; }
+
+ private:
+  struct Timed {
+    uint64_t at;
+    InputEvent e;
+  };
+  std::deque<Timed> queue_;
+  uint64_t now_ = 0;
+  uint64_t end_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The game's pictures, loaded once and stretched to the window's scale, and text drawing in
+// layout units.
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+class Assets;
+
+// One picture of an image list, stretched to its display size; possibly a strip of frames.
+struct Picture {
+  IMAGE img;
+  IMAGE ximg;     // the mask (black where the picture shows)
+  bool isTransp;  // drawn through its mask
+  int len;        // frame width in layout units, -1 for a picture drawn whole
+};
+
+// A numbered list of pictures; the position is the picture's id.
+class ImageList {
+ public:
+  explicit ImageList(const Assets& owner) : owner_(owner) {}
+  // Draws picture id (frame pid, -1 whole) with its top-left corner at layout position (row x, column y).
+  // noBlack leaves off the picture's last row and column (the cards' borders).
+  void draw(int id, int x, int y, int pid, bool noBlack) const;
+  // Draws picture id on board cell (x, y), aligned with the cell's bottom-right corner.
+  void drawBlock(int id, int x, int y, int pid, bool noBlack) const;
+  std::vector<Picture> list;
+
+ private:
+  const Assets& owner_;
+};
+
+class Assets {
+ public:
+  Assets(double rate, std::string font);
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+  // Loads every picture of the game from the run folder (the working directory).
+  void load();
+
+  double rate;       // window height / 480
+  std::string font;  // the text face (GBK)
+  ImageList uiList{*this}, emotionList{*this}, charList{*this}, blockList{*this}, enemyList{*this}, cgList{*this},
+      itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this};
+
+  // A layout length in pixels, truncated.
+  int px(double units) const { return int(units * rate); }
+  // Draws text at layout position (row x, column y) in the current style.
+  void drawText(int x, int y, const std::string& text) const;
+
+ private:
+  void loadImage(ImageList& list, const std::string& img, int across, int down, const std::string& mask, int len);
+  IMAGE empty_;
+};
+
+// Sets the text style's height, face and weight (0 normal, 900 heavy).
+void setStyle(int height, const std::string& face, int weight);
+// Sets only the text style's weight.
+void setWeight(int weight);

@@ -1,0 +1,439 @@
+#include "view/view.h"
+
+#include <filesystem>
+
+#include "rules/monsters.h"
+
+namespace {
+
+// A cost as the player reads it: "?" when the hero cannot win.
+std::string costText(const std::optional<int>& v) { return v ? std::to_string(*v) : "?"; }
+
+// A menu page holds five entries, one every 76 units from row 48, at column 202.
+constexpr int PER_PAGE = 5;
+int entryRow(int k) { return 48 + 76 * k; }
+
+}  // namespace
+
+std::vector<ToolEntry> toolEntries(const Player& p) {
+  struct Row {
+    int counter;
+    bool showCount;
+    dstring name, what;
+  };
+  const Row table[] = {
+      {p.pickaxe, true, dstring("Pickaxe", "破墙镐"), dstring("Press 1 to break a wall in front of you", "按 1 破除面前的一面墙")},
+      {p.gold, false, dstring("Soul Coin", "灵魂金币"), dstring("You can always gain double soul", "你始终可以获得双倍的灵魂")},
+      {p.saint, true, dstring("Holy Water", "圣水"), dstring("Press 5 to double your HP", "按 5 使你的生命值翻倍")},
+      {p.metal, true, dstring("Magic Metal", "魔法金属"), dstring("Press 2 to upgrade your final-weapon", "按 2 升级你的最终武器")},
+      {p.crystal, true, dstring("Magic Crystal", "魔法水晶"),
+       dstring("Press 3 to upgrade your final-accessory", "按 3 升级你的最终饰品")},
+      {p.potion, true, dstring("Great Potion", "万能解药"), dstring("Press 4 to remove any negative affect", "按 4 解除所有负面效果")},
+      {p.immune, false, dstring("Earth Necklace", "大地项链"),
+       dstring("Any pinch/field/poison damage will reduce by 90%", "所有夹击/领域/剧毒伤害减少90%")},
+  };
+  std::vector<ToolEntry> out;
+  for (int k = 0; k < 7; ++k)
+    if (table[k].counter != 0) out.push_back({table[k].name, table[k].what, table[k].showCount ? table[k].counter : -1, k});
+  return out;
+}
+
+int View::manualPages(const World& w, int f) {
+  bool seen[MonNum] = {};
+  int cnt = 0;
+  for (const auto& row : w.floors[f].cell)
+    for (const Tile& t : row)
+      if (t.kind == T_MONSTER && !seen[t.variant]) seen[t.variant] = true, ++cnt;
+  return (cnt - 1) / 6 + 1;
+}
+
+void View::drawPageCounter(int page, int pages) {
+  std::string s = std::to_string(page) + "/" + std::to_string(pages);
+  setbkmode(TRANSPARENT);
+  settextstyle(a_.px(16), 0, "Arial");
+  settextcolor(RGB(255, 255, 255));
+  const int w = textwidth(s), h = textheight(s);
+  // The pixel measures are subtracted from scaled layout positions.
+  outtextxy(int(582 * a_.rate) - w, int(432 * a_.rate) - h, s);
+}
+
+void View::drawTag(const World& w, const Tile& t, int x, int y) {
+  const Player& player = w.hero;
+  const Foe foe = foeOf(t);
+  const std::optional<int> dmg = calcDamage(player, foe);
+  const std::string s = costText(dmg);
+  setbkmode(TRANSPARENT);
+  setStyle(a_.px(12), "Arial", 900);
+  if (!dmg)
+    settextcolor(RGB(255, 85, 85));
+  else if (*dmg == 0)
+    settextcolor(RGB(85, 255, 85));
+  else if (*dmg >= player.hp)
+    settextcolor(RGB(255, 85, 85));
+  else if (*dmg >= player.hp / 2)
+    settextcolor(RGB(255, 128, 0));
+  else if (*dmg >= player.hp / 5)
+    settextcolor(RGB(255, 255, 85));
+  else
+    settextcolor(WHITE);
+  const double rate = a_.rate;
+  // The cost sits on the cell's lower right corner, the extra attack one line above it.
+  a_.drawText(int((x + 1) * 32 + 20 - textheight(s) / rate), int((y + 1) * 32 + 170 - textwidth(s) / rate), s);
+  settextcolor(WHITE);
+  const std::string n = costText(calcNextAtk(player, foe));
+  a_.drawText(int((x + 1) * 32 + 20 - 2 * textheight(n) / rate), int((y + 1) * 32 + 170 - textwidth(n) / rate), n);
+  setWeight(0);
+}
+
+void View::drawTile(const World& w, const Ui& ui, int f, int x, int y) {
+  const Tile& t = w.floors[f].cell[x][y];
+  for (const DoorFrame& d : ui.doors)
+    if (d.f == f && d.x == x && d.y == y) {
+      a_.blockList.drawBlock(0, x, y, 0, false);
+      a_.blockList.drawBlock(d.kind, x, y, d.frame, false);
+      return;
+    }
+  switch (t.kind) {
+    case T_FLOOR: a_.blockList.drawBlock(0, x, y, 0, false); return;
+    case T_WALL: a_.blockList.drawBlock(1, x, y, t.variant, false); return;
+    case T_PERSON:
+      a_.blockList.drawBlock(0, x, y, 0, false);
+      a_.charList.drawBlock(t.variant, x, y, -1, false);
+      return;
+    case T_ITEM:
+      a_.blockList.drawBlock(0, x, y, 0, false);
+      a_.itemList.drawBlock(t.variant, x, y, -1, false);
+      return;
+    case T_MONSTER:
+      a_.blockList.drawBlock(0, x, y, 0, false);
+      a_.enemyList.drawBlock(t.variant, x, y, ui.frame, false);
+      if (ui.showTag) drawTag(w, t, x, y);
+      return;
+    default:
+      // Every other kind stands on the floor picture; a door shows its closed frame.
+      a_.blockList.drawBlock(0, x, y, 0, false);
+      a_.blockList.drawBlock(t.kind, x, y, t.isDoor() ? 0 : t.variant, false);
+      return;
+  }
+}
+
+void View::drawBoard(const World& w, const Ui& ui, int f) {
+  const HazardGrid hazards = calcHazards(w, f);
+  setbkmode(TRANSPARENT);
+  const Player& player = w.hero;
+  for (int i = 0; i < 13; i++) {
+    for (int j = 0; j < 13; j++) {
+      drawTile(w, ui, f, i, j);
+      int v = hazards[i][j];
+      if (player.immune) v = int(0.1 * v);
+      if (v == 0) continue;
+      setStyle(a_.px(12), "Arial", 900);
+      const std::string s = std::to_string(v);
+      const int hp = player.hp;
+      if (v >= hp)
+        settextcolor(RGB(200, 0, 0));
+      else if (v >= hp / 2)
+        settextcolor(RGB(181, 125, 38));
+      else if (v >= hp / 5)
+        settextcolor(RGB(255, 255, 85));
+      else
+        settextcolor(WHITE);
+      a_.drawText(int(i * 32 + 36 - textheight(s) / a_.rate / 2), int(j * 32 + 186 - textwidth(s) / a_.rate / 2), s);
+    }
+  }
+  setStyle(a_.px(24), a_.font, 0);
+  settextcolor(WHITE);
+  setbkmode(TRANSPARENT);
+  a_.drawText(20, 170, w.floors[f].en.empty() && w.floors[f].cn.empty() ? "" : dstring(w.floors[f].en, w.floors[f].cn).in(ui.language));
+}
+
+void View::drawCard(const ImageList& list, bool worn, const Equip& e, int xpos, int ypos, bool full, const Ui& ui) {
+  if (!full) {
+    list.draw(e.id, xpos, ypos, -1, true);
+    return;
+  }
+  if (worn) a_.uiList.draw(7, xpos, ypos, -1, false);
+  list.draw(e.id, xpos, ypos, -1, true);
+  setStyle(a_.px(16), a_.font, 0);
+  settextcolor(WHITE);
+  setbkmode(TRANSPARENT);
+  const int h = textheight("攻击");
+  std::string title = e.name;
+  if (e.lvl > 0) title += " +" + std::to_string(e.lvl);
+  a_.drawText(xpos + 2 * h, ypos + 110, title);
+  a_.drawText(xpos, ypos + 110, dstring("Atk", "攻击").in(ui.language));
+  a_.drawText(xpos + h, ypos + 110, dstring("Def", "防御").in(ui.language));
+  a_.drawText(xpos + h, ypos + 220, dstring("Mag", "魔防").in(ui.language));
+  setStyle(a_.px(14), "Arial", 900);
+  settextcolor(RGB(255, 85, 85));
+  a_.drawText(xpos, ypos + 155, std::to_string(e.atk));
+  settextcolor(RGB(145, 199, 215));
+  a_.drawText(xpos + h, ypos + 155, std::to_string(e.def));
+  settextcolor(RGB(85, 255, 85));
+  a_.drawText(xpos + h, ypos + 265, std::to_string(e.mag));
+  setWeight(0);
+}
+
+void View::drawSidebar(const World& w, const Ui& ui) {
+  const Player& p = w.hero;
+  const int L = ui.language;
+  a_.uiList.draw(9, 20, 20, -1, false);
+  const int atk = p.calcAtk(), def = p.calcDef(), hp = p.hp, mag = p.calcMag();
+  const bool souls = w.flags[F_SHOP_OPEN] == 1;
+
+  setbkmode(TRANSPARENT);
+  settextstyle(int(24 * a_.rate), 0, a_.font);
+  settextcolor(RGB(255, 255, 255));
+  a_.drawText(30, 30, dstring("Hp:", "生命：").in(L));
+  a_.drawText(60, 30, dstring("Atk:", "攻击：").in(L));
+  a_.drawText(90, 30, dstring("Def:", "防御：").in(L));
+  a_.drawText(120, 30, dstring("Mag:", "魔防：").in(L));
+  a_.drawText(280, 30, dstring("Equipped:", "装备：").in(L));
+  if (souls) a_.drawText(400, 30, dstring("Soul:", "灵魂：").in(L));
+
+  drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
+  drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
+
+  settextstyle(int(24 * a_.rate), 0, "Arial");
+  const int c = int(textwidth("生命：") / a_.rate + 30 + 5);
+  settextcolor(p.poison ? RGB(85, 255, 85) : RGB(255, 85, 255));
+  a_.drawText(30, c, std::to_string(hp));
+  settextcolor(RGB(255, 85, 85));
+  a_.drawText(60, c, std::to_string(atk) + (p.weakness ? "↓" : ""));
+  settextcolor(RGB(145, 200, 225));
+  a_.drawText(90, c, std::to_string(def) + (p.fragile ? "↓" : ""));
+  settextcolor(RGB(85, 255, 85));
+  a_.drawText(120, c, std::to_string(mag));
+
+  const int keys[4] = {p.ykey, p.bkey, p.rkey, p.gkey};
+  const COLORREF keyColors[4] = {RGB(255, 128, 0), RGB(145, 200, 225), RGB(255, 85, 85), RGB(85, 255, 85)};
+  for (int k = 0; k < 4; ++k) a_.blockList.draw(4, 150 + 30 * k, 30, k, true);
+  for (int k = 0; k < 4; ++k) {
+    settextcolor(keyColors[k]);
+    a_.drawText(150 + 30 * k, c, std::to_string(keys[k]));
+  }
+  if (souls) {
+    settextcolor(RGB(145, 200, 225));
+    a_.drawText(400, c, std::to_string(p.soul));
+  }
+}
+
+void View::drawManual(const World& w, const Ui& ui, int f) {
+  a_.uiList.draw(5, 20, 170, -1, false);
+  const int L = ui.language;
+  bool seen[MonNum] = {};
+  int cnt = 0;
+  for (int i = 0; i < 13; i++) {
+    for (int j = 0; j < 13; j++) {
+      const Tile& t = w.floors[f].cell[i][j];
+      if (t.kind != T_MONSTER || seen[t.variant]) continue;
+      seen[t.variant] = true;
+      // Cards come six to a page, in the order each kind first appears.
+      if (ui.page == cnt / 6) {
+        const int arg = cnt - 6 * ui.page + 1;
+        const Foe foe = foeOf(t);
+        a_.enemyList.drawBlock(t.variant, 2 * arg - 1, 1, ui.frame, true);
+        settextcolor(WHITE);
+        setbkmode(TRANSPARENT);
+        const int X = 64 * arg - 12, Y = 266;
+        setStyle(a_.px(12), a_.font, 0);
+        const int h = textheight("攻击");
+        std::string abilities;
+        for (int k = 0; k < 10; k++)
+          if (foe.spc & (1 << k)) abilities += MonSpcName[k].in(L);
+        a_.drawText(X, Y, MonName[t.variant].in(L));
+        a_.drawText(X + h, Y, dstring("Hp", "生命").in(L));
+        a_.drawText(X, Y + 110, dstring("Atk", "攻击").in(L));
+        a_.drawText(X + h, Y + 110, dstring("Def", "防御").in(L));
+        a_.drawText(X, Y + 220, abilities);
+        a_.drawText(X + h, Y + 220, dstring("Dmg", "伤害").in(L));
+        setStyle(a_.px(14), "Arial", 900);
+        settextcolor(RGB(255, 85, 255));
+        a_.drawText(X + h, Y + 45, std::to_string(foe.hp));
+        settextcolor(RGB(255, 85, 85));
+        a_.drawText(X, Y + 155, std::to_string(foe.atk));
+        settextcolor(RGB(145, 199, 215));
+        a_.drawText(X + h, Y + 155, std::to_string(foe.def));
+        const Player& player = w.hero;
+        const std::optional<int> dmg = calcDamage(player, foe);
+        if (!dmg)
+          settextcolor(RGB(200, 0, 0));
+        else if (*dmg == 0)
+          settextcolor(RGB(85, 255, 85));
+        else if (*dmg >= player.hp)
+          settextcolor(RGB(200, 0, 0));
+        else if (*dmg >= player.hp / 2)
+          settextcolor(RGB(181, 125, 38));
+        else if (*dmg >= player.hp / 5)
+          settextcolor(RGB(255, 255, 85));
+        else
+          settextcolor(WHITE);
+        a_.drawText(X + h, Y + 265, costText(dmg));
+        setWeight(0);
+      }
+      cnt++;
+    }
+  }
+  drawPageCounter(ui.page + 1, (cnt - 1) / 6 + 1);
+}
+
+void View::drawDialog(const Ui& ui) {
+  const Ui::Dialog& d = ui.dialog;
+  settextstyle(int(16 * a_.rate), 0, a_.font);
+  settextcolor(0);
+  setbkmode(TRANSPARENT);
+  // English lines may be broken in two at the first "|"; the character before it is dropped.
+  std::string first, second;
+  bool split = false;
+  if (ui.language == 0) {
+    size_t bar = d.text.en.find('|');
+    if (bar != std::string::npos) {
+      split = true;
+      first = bar > 0 ? d.text.en.substr(0, bar - 1) : d.text.en;
+      second = d.text.en.substr(bar + 1);
+    }
+  }
+  const std::string whole = d.text.in(ui.language);
+  const std::string& measured = split ? first : whole;
+  const double w = textwidth(measured) / a_.rate;
+  const int n = int(w + 15) / 16 - 1;
+  const int width = 16 * n;
+
+  a_.uiList.draw(d.character != -1 ? 0 : 4, 400, 160, -1, false);
+  for (int i = 0; i < width / 16; ++i) a_.uiList.draw(1, 400, 192 + 16 * i, -1, false);
+  settextcolor(0);
+  if (split && !second.empty()) {
+    a_.drawText(406, 176, first);
+    a_.drawText(422, 176, second);
+  } else {
+    a_.drawText(416, 176, split ? first : whole);
+  }
+  a_.uiList.draw(2, 400, 192 + width, -1, false);
+  if (d.character != -1) {
+    settextcolor(0xFFFFFF);
+    if (d.character >= 0 && d.character < 3) a_.drawText(372, 88, characterName[d.character].in(ui.language));
+    a_.emotionList.draw(d.emotion, 398, 77, -1, false);
+    a_.uiList.draw(3, 390, 65, -1, false);
+  }
+}
+
+void View::drawPanelEntries(const World& w, const Ui& ui) {
+  const Player& p = w.hero;
+  if (ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories) {
+    const bool weapons = ui.panel == Ui::Panel::Weapons;
+    const auto& bag = weapons ? p.wBag : p.aBag;
+    const int worn = weapons ? p.weapon : p.accessory;
+    const int n = int(bag.size());
+    const int page = worn / PER_PAGE;
+    for (int i = page * PER_PAGE; i < std::min(n, page * PER_PAGE + PER_PAGE); ++i)
+      drawCard(weapons ? a_.weaponList : a_.accessoryList, i == worn, bag[i], entryRow(i - page * PER_PAGE), 202, true, ui);
+    drawPageCounter(page + 1, (n - 1) / PER_PAGE + 1);
+    return;
+  }
+  const std::vector<ToolEntry> tools = toolEntries(p);
+  const int n = int(tools.size());
+  for (int i = ui.page * PER_PAGE; i < std::min(n, ui.page * PER_PAGE + PER_PAGE); ++i) {
+    const int r = entryRow(i - ui.page * PER_PAGE);
+    if (i == ui.sel) a_.uiList.draw(7, r, 202, -1, false);
+    a_.toolList.draw(tools[i].picture, r, 202, -1, true);
+    settextstyle(a_.px(16), 0, a_.font);
+    settextcolor(RGB(255, 255, 255));
+    setbkmode(TRANSPARENT);
+    const int h = textheight("攻击");
+    std::string title = tools[i].name.in(ui.language);
+    if (tools[i].count != -1) title += " (" + std::to_string(tools[i].count) + ")";
+    a_.drawText(r, 312, title);
+    a_.drawText(r + h, 312, tools[i].what.in(ui.language));
+  }
+  drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
+}
+
+const IMAGE* View::thumbnail(const std::string& file) {
+  auto it = thumbs_.find(file);
+  if (it != thumbs_.end()) return it->second.get();
+  std::unique_ptr<IMAGE> img;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    img = std::make_unique<IMAGE>();
+    if (!loadimage(img.get(), file, a_.px(60), a_.px(60))) img.reset();
+  }
+  return (thumbs_[file] = std::move(img)).get();
+}
+
+void View::drawSlotMenu(const Ui& ui) {
+  const int n = int(ui.slots.size());
+  cleardevice();
+  a_.cgList.draw(0, 0, 0, -1, false);
+  a_.uiList.draw(5, 20, 170, -1, false);
+  for (int i = PER_PAGE * ui.page; i < std::min(n, PER_PAGE * ui.page + PER_PAGE); ++i) {
+    const int top = 48 + 76 * (i - PER_PAGE * ui.page);
+    a_.uiList.draw(i == ui.sel ? 7 : 8, top, 202, -1, false);
+    if (!ui.slots[i].thumb.empty())
+      if (const IMAGE* img = thumbnail(ui.slots[i].thumb)) putimage(a_.px(204), a_.px(top + 2), img);
+    settextstyle(a_.px(24), 0, a_.font);
+    settextcolor(RGB(255, 255, 255));
+    setbkmode(TRANSPARENT);
+    const int h = textheight("攻击");
+    a_.drawText(top, 312, ui.slots[i].time);
+    if (i == 0) {
+      settextcolor(0x55FF55);
+      a_.drawText(top + h, 312,
+                  ui.saving ? dstring("Create New", "新建存档").in(ui.language)
+                            : dstring("Load Autosave", "读取快速存档").in(ui.language));
+    }
+  }
+  drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
+}
+
+void View::drawScore(const World& w, const Ui& ui) {
+  const Player& p = w.hero;
+  const int L = ui.language;
+  settextstyle(int(16 * a_.rate), 0, a_.font);
+  settextcolor(0);
+  setbkmode(TRANSPARENT);
+  cleardevice();
+  a_.cgList.draw(1, 0, 0, -1, false);
+  a_.uiList.draw(10, 115, 195, -1, false);
+  // The green keys the hero carries tell how gently the tower treated him.
+  const dstring diff = p.gkey == 1 ? dstring("Easy", "简单") : p.gkey == 2 ? dstring("Normal", "普通") : dstring("Very Easy", "咸鱼");
+  const std::string label = diff.in(L);
+  const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
+  const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey);
+  a_.drawText(135, 215, dstring("Diff: " + label, "难度：" + label).in(L));
+  a_.drawText(165, 215, dstring("Hp: " + std::to_string(p.hp), "生命：" + std::to_string(p.hp)).in(L));
+  a_.drawText(195, 215, dstring("A/D/M: " + adm, "攻/防/魔：" + adm).in(L));
+  a_.drawText(225, 215, dstring("Key Y/B/R: " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
+  a_.drawText(255, 215, dstring("Ending: NE", "结局：NE").in(L));
+  a_.drawText(285, 215, dstring("Version: Beta v1.0", "版本：Beta v1.0").in(L));
+}
+
+void View::compose(const World& w, const Ui& ui) {
+  if (ui.score) return drawScore(w, ui);
+  if (ui.slotMenu) return drawSlotMenu(ui);
+  const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
+  const bool manual = ui.panel == Ui::Panel::Manual;
+  const bool menu = ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories || ui.panel == Ui::Panel::Tools;
+  cleardevice();
+  a_.cgList.draw(w.gameEnd ? 1 : 0, 0, 0, -1, false);
+  if (ui.visible == 1 && !manual) drawBoard(w, ui, f);
+  if (ui.visible == 0 && !w.gameEnd) a_.uiList.draw(6, 20, 170, -1, false);
+  if (manual) drawManual(w, ui, f);
+  if (ui.tele != 0) {
+    settextcolor(RGB(0, 170, 0));
+    setbkmode(TRANSPARENT);
+    settextstyle(int(24 * a_.rate), 0, a_.font);
+    a_.drawText(400, 170, dstring("W/S to teleport", "W/S 切换楼层").in(ui.language));
+  }
+  if (menu) a_.uiList.draw(5, 20, 170, -1, false);
+  if (ui.tele != 2 && ui.visible == 1 && !manual && !menu) {
+    const int x = ui.viewFloor >= 0 ? ui.viewX : w.hero.nowx, y = ui.viewFloor >= 0 ? ui.viewY : w.hero.nowy;
+    if (x >= 0) a_.charList.drawBlock(w.hero.dir, x, y, -1, false);
+  }
+  if (ui.visible == 1) drawSidebar(w, ui);
+  setbkmode(TRANSPARENT);
+  settextcolor(RGB(0, 0, 0));
+  settextstyle(int(16 * a_.rate), 0, a_.font);
+  a_.drawText(460, 170, ui.info);
+  if (ui.dialog.visible) drawDialog(ui);
+  if (menu) drawPanelEntries(w, ui);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Drawing: the page is a function of the world and the interface state. Nothing here changes
+// either, and no rule runs while drawing.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/world.h"
+#include "view/assets.h"
+
+// A door drawn mid-swing over its cell (the rules have already opened or shut it).
+struct DoorFrame {
+  int f, x, y;
+  int kind;   // door kind (its picture)
+  int frame;  // 0 closed .. 3 open
+};
+
+// What the player sees besides the world: the message line, the dialog, menus and panels.
+struct Ui {
+  int language = 0;
+  int visible = 1;  // 1 the board; 0 the board hidden by the story; 2 the opening (backdrop only)
+  std::string info; // the message line
+  struct Dialog {
+    bool visible = false;
+    dstring text;
+    int character = -1;  // speaker, -1 none
+    int emotion = -1;    // portrait
+  } dialog;
+  bool showTag = true;  // damage tags over the monsters
+  int frame = 0;        // the monsters' animation frame
+
+  enum class Panel { None, Manual, Weapons, Accessories, Tools } panel = Panel::None;
+  int page = 0, sel = 0;  // the panel's page and highlighted entry
+  int tele = 0;           // 1: choosing a floor to teleport to, 2: browsing the floors
+  int viewFloor = -1;     // the floor shown when it is not the hero's
+  int viewX = -1, viewY = -1;  // where the hero is drawn on it (-1: not drawn)
+  std::vector<DoorFrame> doors;
+
+  struct Slot {
+    std::string time;
+    std::string thumb;  // thumbnail file, empty for none
+  };
+  bool slotMenu = false;
+  bool saving = false;
+  std::vector<Slot> slots;
+  bool score = false;  // the score card
+};
+
+// The tools the tool menu lists, in order: name, what it does, the count shown (-1 none), picture.
+struct ToolEntry {
+  dstring name, what;
+  int count;
+  int picture;
+};
+std::vector<ToolEntry> toolEntries(const Player& p);
+
+class View {
+ public:
+  explicit View(Assets& assets) : a_(assets) {}
+  // Draws the whole page for the world and the interface state.
+  void compose(const World& w, const Ui& ui);
+  // The number of manual pages of floor f (six cards to a page).
+  static int manualPages(const World& w, int f);
+  // Forgets the slot menu's thumbnails (they are read again when next shown).
+  void dropThumbnails() { thumbs_.clear(); }
+
+ private:
+  void drawBoard(const World& w, const Ui& ui, int f);
+  void drawTile(const World& w, const Ui& ui, int f, int x, int y);
+  void drawTag(const World& w, const Tile& t, int x, int y);
+  void drawSidebar(const World& w, const Ui& ui);
+  void drawManual(const World& w, const Ui& ui, int f);
+  void drawCard(const ImageList& list, bool worn, const Equip& e, int x, int y, bool full, const Ui& ui);
+  void drawDialog(const Ui& ui);
+  void drawPanelEntries(const World& w, const Ui& ui);
+  void drawSlotMenu(const Ui& ui);
+  void drawScore(const World& w, const Ui& ui);
+  void drawPageCounter(int page, int pages);
+  const IMAGE* thumbnail(const std::string& file);
+
+  Assets& a_;
+  std::map<std::string, std::unique_ptr<IMAGE>> thumbs_;
+};
