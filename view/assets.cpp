@@ -22,11 +22,12 @@ void ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) const {
   const int frame = pid == -1 ? 0 : pid;
   int h = im.img.getheight();
   int w = pid == -1 ? im.img.getwidth() : int(rate * im.len);
+  // Frames lie side by side at their full width; noBlack only trims what is drawn of one.
+  const int srcX = frame * w;
   if (noBlack) {
     --h;
     --w;
   }
-  const int srcX = frame * w;
   const int x = int(rate * ypos), y = int(rate * xpos);
   if (im.isTransp)
     putimageMasked(x, y, w, h, &im.ximg, &im.img, srcX, 0);

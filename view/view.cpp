@@ -1,5 +1,6 @@
 #include "view/view.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "rules/monsters.h"
@@ -296,7 +297,8 @@ void View::drawDialog(const Ui& ui) {
   const std::string whole = d.text.in(ui.language);
   const std::string& measured = split ? first : whole;
   const double w = textwidth(measured) / a_.rate;
-  const int n = int(w + 15) / 16 - 1;
+  // The bar's middle: as many 16-unit pieces as the text needs, none for an empty line.
+  const int n = std::max(0, int(w + 15) / 16 - 1);
   const int width = 16 * n;
 
   a_.uiList.draw(d.character != -1 ? 0 : 4, 400, 160, -1, false);
