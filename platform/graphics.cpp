@@ -156,9 +156,9 @@ void putimageMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* 
   const int sw = img->getwidth(), pw = page.getwidth();
   for (int row = 0; row < h; ++row) {
     const size_t off = size_t(srcY + row) * sw + srcX;
-    const uint32_t* m = mask->pixels() + off;
-    const uint32_t* s = img->pixels() + off;
-    uint32_t* d = page.pixels() + size_t(y + row) * pw + x;
+    const uint32_t* __restrict m = mask->pixels() + off;
+    const uint32_t* __restrict s = img->pixels() + off;
+    uint32_t* __restrict d = page.pixels() + size_t(y + row) * pw + x;
     for (int i = 0; i < w; ++i) d[i] = (s[i] ^ (m[i] & ~d[i])) & 0xFFFFFF;
   }
 }
@@ -200,14 +200,25 @@ void closegraph() {}
 
 void setbkcolor(COLORREF c) { bkColor = c; }
 
-void cleardevice() { std::fill(page.pixels(), page.pixels() + size_t(page.getwidth()) * page.getheight(), toPixel(bkColor)); }
+void cleardevice() { clearrectangle(0, 0, page.getwidth(), page.getheight()); }
+
+void clearrectangle(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+  x2 = std::min(x2, page.getwidth()), y2 = std::min(y2, page.getheight());
+  if (x1 >= x2 || y1 >= y2) return;
+  const uint32_t c = toPixel(bkColor);
+  uint32_t* __restrict first = page.pixels() + size_t(y1) * page.getwidth() + x1;
+  for (int i = 0; i < x2 - x1; ++i) first[i] = c;
+  // The other rows are copies of the first.
+  for (int y = y1 + 1; y < y2; ++y)
+    std::memcpy(page.pixels() + size_t(y) * page.getwidth() + x1, first, size_t(x2 - x1) * 4);
+}
 
 void BeginBatchDraw() {}
 
 void FlushBatchDraw() {
   if (platform::window::isOpen()) {
     platform::window::present(page.pixels(), page.getwidth(), page.getheight());
-    platform::window::pumpEvents();
   }
 }
 
@@ -371,11 +382,29 @@ struct Rendered {
 };
 std::unordered_map<RenderKey, Rendered, RenderKeyHash> renderCache;
 
+// The rendered text of a style and its GBK bytes, found without converting or resolving again:
+// labels, numbers and damage tags are drawn with the same styles on every frame.
+std::unordered_map<std::string, const Rendered*> drawCache;
+std::unordered_map<std::string, int> widthCache;
+
+std::string drawKey(const std::string& gbk) {
+  std::string k = style.lfFaceName;
+  k += '\x01';
+  k += std::to_string(style.lfHeight);
+  k += style.lfWeight >= 700 ? 'b' : 'n';
+  k += '\x01';
+  k += gbk;
+  return k;
+}
+
 const Rendered& render(TTF_Font* font, const std::string& utf8) {
   RenderKey key{font, utf8};
   auto it = renderCache.find(key);
   if (it != renderCache.end()) return it->second;
-  if (renderCache.size() > 4096) renderCache.clear();
+  if (renderCache.size() > 4096) {
+    renderCache.clear();
+    drawCache.clear();
+  }
   Rendered r;
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
   if (s) {
@@ -418,10 +447,15 @@ void setbkmode(int mode) { bkMode = mode; }
 
 int textwidth(const std::string& text) {
   if (text.empty()) return 0;
+  std::string key = drawKey(text);
+  auto it = widthCache.find(key);
+  if (it != widthCache.end()) return it->second;
   std::string utf8 = platform::gbkToUtf8(text);
   TTF_Font* f = fontFor(utf8);
   int w = 0, h = 0;
   if (f) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  if (widthCache.size() > 4096) widthCache.clear();
+  widthCache.emplace(std::move(key), w);
   return w;
 }
 
@@ -429,10 +463,15 @@ int textheight(const std::string&) { return style.lfHeight; }
 
 void outtextxy(int x, int y, const std::string& text) {
   if (text.empty()) return;
-  std::string utf8 = platform::gbkToUtf8(text);
-  TTF_Font* f = fontFor(utf8);
-  if (!f) return;
-  const Rendered& r = render(f, utf8);
+  std::string key = drawKey(text);
+  auto found = drawCache.find(key);
+  if (found == drawCache.end()) {
+    std::string utf8 = platform::gbkToUtf8(text);
+    TTF_Font* f = fontFor(utf8);
+    if (!f) return;
+    found = drawCache.emplace(std::move(key), &render(f, utf8)).first;
+  }
+  const Rendered& r = *found->second;
   if (bkMode == OPAQUE) {
     uint32_t bg = toPixel(bkColor);
     for (int row = 0; row < r.h; ++row)
@@ -444,14 +483,15 @@ void outtextxy(int x, int y, const std::string& text) {
   }
   const uint32_t fg = toPixel(textColor);
   const int fr = (fg >> 16) & 0xFF, fgc = (fg >> 8) & 0xFF, fb = fg & 0xFF;
+  const int c0 = std::max(0, -x), c1 = std::min(r.w, page.getwidth() - x);
   for (int row = 0; row < r.h; ++row) {
     int py = y + row;
     if (py < 0 || py >= page.getheight()) continue;
     uint32_t* d = page.pixels() + size_t(py) * page.getwidth();
     const uint8_t* a = r.alpha.data() + size_t(row) * r.w;
-    for (int col = 0; col < r.w; ++col) {
-      int px = x + col;
-      if (px < 0 || px >= page.getwidth() || a[col] == 0) continue;
+    for (int col = c0; col < c1; ++col) {
+      if (a[col] == 0) continue;
+      const int px = x + col;
       uint32_t p = d[px];
       int k = a[col];
       int dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;

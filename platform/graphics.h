@@ -71,6 +71,8 @@ void closegraph();
 void setbkcolor(COLORREF c);
 // Fills the whole page with the background colour.
 void cleardevice();
+// Fills the rectangle from (x1, y1) up to but not including (x2, y2) with the background colour.
+void clearrectangle(int x1, int y1, int x2, int y2);
 // Starts batch drawing: nothing is shown until FlushBatchDraw.
 void BeginBatchDraw();
 // Shows the page in the window, when one is open; otherwise does nothing.

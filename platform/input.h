@@ -23,7 +23,8 @@ enum VirtualKey : int {
   VK_DOWN = 40,
 };
 
-// Where key states come from: the game window (default), the terminal, or a test script.
+// Where key states come from: the terminal (while the launcher runs) or a test script. The game
+// window's keys arrive as events instead (platform/events.h).
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -41,7 +42,7 @@ class Clock {
   virtual void sleepMs(uint32_t ms) = 0;
 };
 
-// Installs a key source; nullptr restores the game window's keyboard. Not owned.
+// Installs a key source; nullptr: no key is held. Not owned.
 void setKeySource(KeySource* source);
 // Installs a clock; nullptr restores the wall clock. Not owned.
 void setClock(Clock* clock);

@@ -12,10 +12,6 @@ bool headlessMode = false;
 SDL_Window* win = nullptr;
 int pageW = 0, pageH = 0;
 
-// Shows the last presented page again (after the window was covered or uncovered).
-void redraw() {
-  if (win) SDL_UpdateWindowSurface(win);
-}
 }  // namespace
 
 void setHeadless(bool h) { headlessMode = h; }
@@ -57,23 +53,6 @@ void present(const uint32_t* pixels, int width, int height) {
                     s->format->format, s->pixels, s->pitch);
   SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(win);
-}
-
-bool pumpEvents() {
-  if (!win) return false;
-  bool any = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    any = true;
-    if (e.type == SDL_QUIT) {
-      // Closing the window ends the game; exit handlers restore the terminal.
-      std::exit(0);
-    }
-    if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-      redraw();
-  }
-  return any;
 }
 
 }  // namespace platform::window

@@ -14,7 +14,5 @@ bool open(int width, int height, const std::string& title);
 bool isOpen();
 // Shows the page's pixels (0x00RRGGBB, width x height) in the window.
 void present(const uint32_t* pixels, int width, int height);
-// Handles pending window events; closing the window ends the process. True when any event arrived.
-bool pumpEvents();
 
 }  // namespace platform::window

@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils tmux
+  libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
 )
 
 missing=()

@@ -39,6 +39,16 @@ std::vector<ToolEntry> toolEntries(const Player& p) {
   return out;
 }
 
+void View::backdrop(int id) {
+  // The backdrop covers the page but for a strip on the right at the widest window: only the
+  // strip is cleared.
+  const IMAGE& b = a_.cgList.list[id].img;
+  const IMAGE* page = GetWorkingImage();
+  clearrectangle(b.getwidth(), 0, page->getwidth(), page->getheight());
+  clearrectangle(0, b.getheight(), b.getwidth(), page->getheight());
+  a_.cgList.draw(id, 0, 0, -1, false);
+}
+
 int View::manualPages(const World& w, int f) {
   bool seen[MonNum] = {};
   int cnt = 0;
@@ -364,8 +374,7 @@ const IMAGE* View::thumbnail(const std::string& file) {
 
 void View::drawSlotMenu(const Ui& ui) {
   const int n = int(ui.slots.size());
-  cleardevice();
-  a_.cgList.draw(0, 0, 0, -1, false);
+  backdrop(0);
   a_.uiList.draw(5, 20, 170, -1, false);
   for (int i = PER_PAGE * ui.page; i < std::min(n, PER_PAGE * ui.page + PER_PAGE); ++i) {
     const int top = 48 + 76 * (i - PER_PAGE * ui.page);
@@ -393,8 +402,7 @@ void View::drawScore(const World& w, const Ui& ui) {
   settextstyle(int(16 * a_.rate), 0, a_.font);
   settextcolor(0);
   setbkmode(TRANSPARENT);
-  cleardevice();
-  a_.cgList.draw(1, 0, 0, -1, false);
+  backdrop(1);
   a_.uiList.draw(10, 115, 195, -1, false);
   // The green keys the hero carries tell how gently the tower treated him.
   const dstring diff = p.gkey == 1 ? dstring("Easy", "简单") : p.gkey == 2 ? dstring("Normal", "普通") : dstring("Very Easy", "咸鱼");
@@ -415,8 +423,7 @@ void View::compose(const World& w, const Ui& ui) {
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
   const bool manual = ui.panel == Ui::Panel::Manual;
   const bool menu = ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories || ui.panel == Ui::Panel::Tools;
-  cleardevice();
-  a_.cgList.draw(w.gameEnd ? 1 : 0, 0, 0, -1, false);
+  backdrop(w.gameEnd ? 1 : 0);
   if (ui.visible == 1 && !manual) drawBoard(w, ui, f);
   if (ui.visible == 0 && !w.gameEnd) a_.uiList.draw(6, 20, 170, -1, false);
   if (manual) drawManual(w, ui, f);

@@ -1,9 +1,9 @@
-// Opens a real window, draws a known picture, and reports key presses seen through the
-// key-state test, so that a script can check the window end to end under Xvfb.
+// Opens a real window, draws a known picture, and reports key presses seen through the window's
+// event queue, so that a script can check the window end to end under Xvfb.
 #include <cstdio>
 
 #include "platform/graphics.h"
-#include "platform/input.h"
+#include "platform/events.h"
 
 int main(int argc, char** argv) {
   const char* pageFile = argc > 1 ? argv[1] : "page.png";
@@ -23,19 +23,19 @@ int main(int argc, char** argv) {
   saveimage(pageFile);
   std::printf("ready\n");
   std::fflush(stdout);
-  bool was = false;
-  uint64_t start = platform::nowMs();
+  platform::EventSource& events = platform::windowEvents();
+  const uint64_t end = events.now() + 20000;
   int changes = 0;
-  while (platform::nowMs() - start < 20000 && changes < 2) {
-    bool now = platform::keyHeld('W');
-    if (now != was) {
-      std::printf(now ? "W down\n" : "W up\n");
-      std::fflush(stdout);
-      was = now;
-      ++changes;
-    }
+  platform::InputEvent e;
+  while (changes < 2 && events.wait(e, end)) {
+    if (e.key != 'W' || (e.type != platform::InputEvent::KeyDown && e.type != platform::InputEvent::KeyUp)) continue;
+    std::printf(e.type == platform::InputEvent::KeyDown ? "W down\n" : "W up\n");
+    std::fflush(stdout);
+    ++changes;
   }
-  // Stay up a moment so the screenshot can be taken.
-  platform::Sleep(1500);
+  // Stay up a moment so the screenshot can be taken (the window keeps answering meanwhile).
+  const uint64_t stay = events.now() + 1500;
+  while (events.wait(e, stay)) {
+  }
   return changes == 2 ? 0 : 1;
 }
