@@ -1,25 +1,157 @@
 // Map, scene and save files.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "fixture.h"
 #include "rules/files.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::string mapText(const std::string& codes) { return "测试层\r\nTest Floor\r\n" + codes; }
+// 169 codes that exercise many kinds, row by row.
+std::vector<int> sampleCodes() {
+  std::vector<int> c(169, 0);
+  for (int k = 0; k < 13; k++) c[k] = c[156 + k] = 100 + k % 3;  // top and bottom walls
+  c[14] = 207, c[20] = 303, c[30] = 599, c[40] = 1201, c[50] = 1303;
+  c[60] = 9704, c[70] = 9905, c[80] = 9817, c[90] = 1100, c[100] = 403;
+  return c;
+}
 
-TEST(MapFile, AFullFloorReadsAndBadCodesAreReportedAndBecomeFloor) {
-  std::string codes;
-  for (int i = 0; i < 169; ++i) codes += i == 14 ? "9999 " : i == 15 ? "x " : "100 ";
+std::string mapText(const std::vector<std::string>& codes, int perLine = 13, const std::string& sep = " ",
+                    const std::string& eol = "\r\n") {
+  std::string s = "中文名" + eol + "English Name" + eol;
+  for (size_t k = 0; k < codes.size(); k++) s += codes[k] + ((k + 1) % perLine == 0 ? eol : sep);
+  return s;
+}
+
+std::vector<std::string> tokens(const std::vector<int>& codes) {
+  std::vector<std::string> t;
+  for (int c : codes) t.push_back(std::to_string(c));
+  return t;
+}
+
+// The codes as a floor holds them: doors keep no variant.
+std::vector<int> grid(const Floor& f) {
+  std::vector<int> g;
+  for (const auto& row : f.cell)
+    for (const Tile& t : row) g.push_back(t.code());
+  return g;
+}
+
+std::vector<int> canonical(std::vector<int> c) {
+  for (int& v : c)
+    if (v / 100 >= 5 && v / 100 <= 10) v = v / 100 * 100;
+  return c;
+}
+
+TEST(MapFile, EveryWhitespaceLayoutReadsTheSameFloor) {
+  const std::vector<int> codes = sampleCodes();
+  const struct {
+    const char* what;
+    int perLine;
+    const char* sep;
+    const char* eol;
+  } layouts[] = {
+      {"13 per line, CR LF", 13, " ", "\r\n"},
+      {"all on one line", 169, " ", "\n"},
+      {"one per line", 1, " ", "\n"},
+      {"tabs and extra blanks", 13, "\t  ", "\n"},
+  };
+  for (const auto& l : layouts) {
+    std::string warning = "stale";
+    const Floor f = readFloor(mapText(tokens(codes), l.perLine, l.sep, l.eol) + "9999 garbage after the end\n", warning);
+    EXPECT_EQ(warning, "") << l.what;
+    EXPECT_EQ(grid(f), canonical(codes)) << l.what;
+    EXPECT_EQ(f.en, "English Name") << l.what;
+    EXPECT_EQ(f.cn, "中文名") << l.what;
+  }
+}
+
+TEST(MapFile, BadCodesAreReportedAndBecomeFloorAndTheRestStillReads) {
+  const std::vector<int> codes = sampleCodes();
+  std::vector<std::string> text = tokens(codes);
+  text[20] = "1400", text[30] = "abc", text[70] = "9938", text[80] = "99999999999999";
   std::string warning;
-  Floor f = readFloor(mapText(codes), warning);
-  EXPECT_EQ(f.en, "Test Floor");
-  EXPECT_EQ(f.cell[0][0].kind, T_WALL);
-  EXPECT_EQ(f.cell[1][1], Tile{});
-  EXPECT_EQ(f.cell[1][2], Tile{});
-  EXPECT_NE(warning.find("2 unknown tile codes (first '9999' at row 1, column 1)"), std::string::npos) << warning;
-  f = readFloor(mapText("100 100"), warning);
-  EXPECT_NE(warning.find("only 2 of 169"), std::string::npos) << warning;
+  const Floor f = readFloor(mapText(text), warning);
+  std::vector<int> want = canonical(codes);
+  want[20] = want[30] = want[70] = want[80] = 0;
+  EXPECT_EQ(grid(f), want);
+  EXPECT_NE(warning.find("4 unknown tile codes (first '1400' at row 1, column 7)"), std::string::npos) << warning;
+}
+
+TEST(MapFile, AShortFileFillsTheRestWithFloor) {
+  const std::vector<int> codes = sampleCodes();
+  std::string warning;
+  Floor f = readFloor(mapText(tokens(std::vector<int>(codes.begin(), codes.begin() + 50))), warning);
+  std::vector<int> want = canonical(codes);
+  std::fill(want.begin() + 50, want.end(), 0);
+  EXPECT_EQ(grid(f), want);
+  EXPECT_EQ(f.en, "English Name");
+  EXPECT_NE(warning.find("only 50 of 169"), std::string::npos) << warning;
+
+  f = readFloor("only a name\n", warning);
+  EXPECT_EQ(grid(f), std::vector<int>(169, 0));
+  EXPECT_EQ(f.en, "");
+  EXPECT_NE(warning.find("only 0 of 169"), std::string::npos) << warning;
+}
+
+// A temporary run folder with a map directory.
+class TowerFiles : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/gloam_maps_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir / "map");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(int n, const std::string& text) {
+    std::ofstream(dir / "map" / (std::to_string(n) + ".map"), std::ios::binary) << text;
+  }
+};
+
+TEST_F(TowerFiles, EveryFloorIsReadFromItsOwnFile) {
+  for (int n = 0; n < FLOOR_COUNT; n++) {
+    std::vector<int> codes(169, 0);
+    codes[n] = 101;  // floor n has a wall in cell n
+    write(n, mapText(tokens(codes)));
+  }
+  std::vector<std::string> warnings;
+  const auto tower = loadTower(dir.string(), &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  for (int n = 0; n < FLOOR_COUNT; n++) {
+    EXPECT_EQ(tower[n].cell[n / 13][n % 13], code(101)) << n;
+    EXPECT_FALSE(tower[n].explored);
+    EXPECT_EQ(FLOOR_INFO[n].canTele, n != 0 && n != 31) << n;
+  }
+  EXPECT_EQ(FLOOR_INFO[3].spx, 6);
+  EXPECT_EQ(FLOOR_INFO[3].spy, 11);
+}
+
+TEST_F(TowerFiles, EachBadFileGivesOneWarningNamingIt) {
+  std::vector<std::string> warnings;
+  write(3, mapText(tokens(std::vector<int>(50, 101))));
+  loadTower(dir.string(), &warnings);
+  ASSERT_EQ(warnings.size(), size_t(FLOOR_COUNT));  // 31 missing files and one short one
+  EXPECT_NE(warnings[3].find("map/3.map"), std::string::npos) << warnings[3];
+  EXPECT_NE(warnings[3].find("50"), std::string::npos) << warnings[3];
+  EXPECT_NE(warnings[4].find("map/4.map"), std::string::npos) << warnings[4];
+  for (const std::string& w : warnings) EXPECT_EQ(w.find('\n'), std::string::npos) << w;
+}
+
+TEST_F(TowerFiles, WithoutMapFilesTheTowerIsPlainFloor) {
+  fs::remove_all(dir / "map");
+  std::vector<std::string> warnings;
+  const auto tower = loadTower(dir.string(), &warnings);
+  EXPECT_EQ(warnings.size(), size_t(FLOOR_COUNT));
+  for (const Floor& f : tower) {
+    EXPECT_EQ(f, Floor{});
+  }
 }
 
 TEST(SceneFile, LinesAreReadUntilTheFileEnds) {

@@ -1,4 +1,6 @@
 // One command at a time: encounters, items, the floor rules and the scenes' own effects.
+#include <climits>
+
 #include "fixture.h"
 
 namespace {
@@ -17,11 +19,16 @@ struct EncounterCase {
 
 const EncounterCase kEncounters[] = {
     {"wall", 100, false, "", nullptr, 0},
-    {"small attack gem", 200, true, "Attack Point improved!", &Player::atk, 1},
-    {"large magic gem", 208, true, "Magic Defence Point improved!", &Player::mag, 25},
-    {"level gem", 209, true, "Level up!", &Player::hp, 500},
+    {"small potion", 300, true, "Hp Recovered!", &Player::hp, 200},
+    {"potion", 301, true, "Hp Recovered!", &Player::hp, 500},
+    {"large potion", 302, true, "Hp Recovered!", &Player::hp, 1500},
     {"big potion", 303, true, "Hp Recovered!", &Player::hp, 3000},
+    {"potion of any higher size", 399, true, "Hp Recovered!", &Player::hp, 3000},
+    {"yellow key", 400, true, "You get a Yellow Key!", &Player::ykey, 1},
     {"blue key", 401, true, "You get a Blue Key!", &Player::bkey, 1},
+    {"red key", 402, true, "You get a Red Key!", &Player::rkey, 1},
+    {"green key", 403, true, "You get a Green Key!", &Player::gkey, 1},
+    {"key of any higher variant is green", 409, true, "You get a Green Key!", &Player::gkey, 1},
     {"yellow door without a key", 500, false, "", &Player::ykey, 0},
     {"rune door", 900, false, "", nullptr, 0},
     {"stair", 1101, true, "", nullptr, 0},
@@ -54,17 +61,113 @@ INSTANTIATE_TEST_SUITE_P(Tiles, Encounter, ::testing::ValuesIn(kEncounters), [](
   return s;
 });
 
-TEST(Step, ADoorOpensWithItsKeyAndTheHeroStaysThisTurn) {
+struct GemCase {
+  int code;
+  int atk, def, mag, lvl, hp;  // gains
+  const char* message;
+};
+
+const GemCase kGems[] = {
+    {200, 1, 0, 0, 0, 0, "Attack Point improved!"},
+    {202, 5, 0, 0, 0, 0, "Attack Point improved!"},
+    {204, 0, 3, 0, 0, 0, "Defence Point improved!"},
+    {208, 0, 0, 25, 0, 0, "Magic Defence Point improved!"},
+    {209, 3, 3, 0, 1, 500, "Level up!"},
+    {210, 6, 6, 0, 2, 1000, "Level up!"},
+    {214, 15, 15, 0, 5, 2500, "Level up!"},
+    {220, 15, 15, 0, 5, 2500, "Level up!"},
+};
+
+TEST(Step, GemsRaiseStatisticsAndVanish) {
+  for (const GemCase& c : kGems) {
+    SCOPED_TRACE(c.code);
+    World w = roomWorld();
+    w.here().cell[5][6] = code(c.code);
+    Events ev = step(w, move(UP));
+    const Player& p = w.hero;
+    EXPECT_EQ(p.atk, 10 + c.atk);
+    EXPECT_EQ(p.def, 10 + c.def);
+    EXPECT_EQ(p.mag, c.mag);
+    EXPECT_EQ(p.lvl, 1 + c.lvl);
+    EXPECT_EQ(p.hp, 1000 + c.hp);
+    EXPECT_EQ(has(ev, Ev::LevelUp), c.lvl > 0);
+    EXPECT_EQ(messageOf(ev), c.message);
+    EXPECT_EQ(w.here().cell[5][6], Tile{});
+    EXPECT_EQ(p.nowx, 5);
+  }
+}
+
+TEST(Step, PickUpsSaturateAtTheTopOfTheRange) {
   World w = roomWorld();
-  w.hero.rkey = 1;
-  w.here().cell[5][6] = code(700);
-  Events ev = step(w, move(UP));
-  EXPECT_TRUE(has(ev, Ev::DoorOpened));
-  EXPECT_EQ(w.hero.rkey, 0);
-  EXPECT_EQ(w.hero.nowx, 6);
-  EXPECT_EQ(w.here().cell[5][6], Tile{});
+  w.hero.hp = INT_MAX - 100;
+  w.here().cell[5][6] = code(303);
   step(w, move(UP));
-  EXPECT_EQ(w.hero.nowx, 5);
+  EXPECT_EQ(w.hero.hp, INT_MAX);
+}
+
+// The message line in Chinese: the text is the game's own GBK.
+TEST(Step, MessagesComeInBothLanguages) {
+  auto chinese = [](const Events& ev) {
+    std::string m;
+    for (const Event& e : ev)
+      if (e.kind == Ev::Message) m = e.msg.cn;
+    return m;
+  };
+  World w = roomWorld();
+  w.here().cell[5][6] = code(9902);
+  EXPECT_EQ(chinese(step(w, move(UP))), "你击败了蓝色幽灵史莱姆，失去38生命值。");
+  w.here().cell[4][6] = code(214);
+  EXPECT_EQ(chinese(step(w, move(UP))), "获得了传说觉醒石，等级大幅度提升！");
+}
+
+TEST(Step, EachDoorTakesAKeyOfItsOwnColourAndTheHeroStaysThisTurn) {
+  const struct {
+    int code;
+    int Player::*key;
+    const char* message;
+  } doors[] = {{500, &Player::ykey, "You opened a Yellow Door."},
+               {600, &Player::bkey, "You opened a Blue Door."},
+               {700, &Player::rkey, "You opened a Red Door."},
+               {800, &Player::gkey, "You opened a Green Door."}};
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.code);
+    World w = roomWorld();
+    Player& p = w.hero;
+    p.ykey = p.bkey = p.rkey = p.gkey = 5;
+    p.*d.key = 0;
+    w.here().cell[5][6] = code(d.code);
+    // Keys of the other colours do not fit: the door stays shut, silently.
+    Events ev = step(w, move(UP));
+    EXPECT_TRUE(has(ev, Ev::Bumped));
+    EXPECT_FALSE(has(ev, Ev::DoorOpened));
+    EXPECT_EQ(messageOf(ev), "");
+    EXPECT_EQ(w.here().cell[5][6], code(d.code));
+    EXPECT_EQ(p.ykey + p.bkey + p.rkey + p.gkey, 15);
+
+    p.*d.key = 2;
+    ev = step(w, move(UP));
+    EXPECT_TRUE(has(ev, Ev::DoorOpened));
+    EXPECT_EQ(p.*d.key, 1);
+    EXPECT_EQ(messageOf(ev), d.message);
+    EXPECT_EQ(p.nowx, 6);
+    EXPECT_EQ(w.here().cell[5][6], Tile{});
+    step(w, move(UP));
+    EXPECT_EQ(p.nowx, 5);
+  }
+}
+
+TEST(Step, GatesNeverOpenByHand) {
+  for (int gate : {900, 1000}) {
+    World w = roomWorld();
+    Player& p = w.hero;
+    p.ykey = p.bkey = p.rkey = p.gkey = 3;
+    w.here().cell[5][6] = code(gate);
+    Events ev = step(w, move(UP));
+    EXPECT_FALSE(has(ev, Ev::DoorOpened)) << gate;
+    EXPECT_EQ(w.here().cell[5][6], code(gate));
+    EXPECT_EQ(p.ykey + p.bkey + p.rkey + p.gkey, 12);
+    EXPECT_EQ(p.nowx, 6);
+  }
 }
 
 TEST(Step, AnArrowLetsTheHeroLeaveOnlyItsWay) {
@@ -121,6 +224,102 @@ TEST(Step, TheFinalGearIsUpgradedToLevelFiveAndNoFurther) {
   EXPECT_EQ(w.hero.metal, 2) << "nothing is spent at the top level";
 }
 
+// ---- fights ----
+
+Events fightAhead(World& w, int monster) {
+  w.here().cell[w.hero.nowx - 1][w.hero.nowy] = code(monster);
+  return step(w, move(UP));
+}
+
+TEST(Fight, AFightIsFoughtOnlyWhenTheHeroSurvivesIt) {
+  World w = roomWorld();
+  w.hero.hp = 38;  // the slime costs 38
+  Events ev = fightAhead(w, 9902);
+  EXPECT_TRUE(has(ev, Ev::Refused));
+  EXPECT_EQ(messageOf(ev), "You can not defeat it.");
+  EXPECT_EQ(w.hero.hp, 38);
+  EXPECT_EQ(w.hero.nowx, 6);
+  EXPECT_EQ(w.here().cell[5][6], code(9902));
+
+  w.hero.hp = 39;
+  ev = step(w, move(UP));
+  EXPECT_TRUE(has(ev, Ev::Fought));
+  EXPECT_EQ(w.hero.hp, 1);
+  EXPECT_EQ(messageOf(ev), "You defeated Blue Ghost Slime, losing 38 Hp.");
+  EXPECT_EQ(w.here().cell[5][6], Tile{});
+  EXPECT_EQ(w.hero.nowx, 5);
+}
+
+TEST(Fight, TowersLeaveTheirStatusEffects) {
+  World w = roomWorld();
+  w.hero.atk = 400;  // still above the towers' defence once weakened
+  const struct {
+    int code;
+    int Player::*status;
+  } towers[] = {{9933, &Player::weakness}, {9934, &Player::fragile}, {9935, &Player::poison}};
+  for (const auto& t : towers) {
+    EXPECT_EQ(w.hero.*t.status, 0) << t.code;
+    EXPECT_TRUE(has(fightAhead(w, t.code), Ev::Fought)) << t.code;
+    EXPECT_EQ(w.hero.*t.status, 1) << t.code;
+  }
+  w.hero.atk = 11;
+  EXPECT_EQ(w.hero.calcAtk(), 7);
+}
+
+TEST(Fight, SoulsAreFoundOnlyAboveTheTenthFloor) {
+  World w = roomWorld();
+  w.hero.atk = w.hero.def = 100;
+  const struct {
+    int floor, gold, souls;
+  } cases[] = {{10, 0, 0}, {11, 0, 1}, {31, 1, 3}};  // the Soul Coin doubles them
+  for (const auto& c : cases) {
+    w.floor = w.hero.nowf = c.floor;
+    w.hero.nowx = w.hero.nowy = 6;
+    w.hero.gold = c.gold;
+    EXPECT_TRUE(has(fightAhead(w, 9902), Ev::Fought)) << c.floor;
+    EXPECT_EQ(w.hero.soul, c.souls) << c.floor;
+  }
+}
+
+// The first fight of a game is paid for, but the monster stays on its cell beaten: the story
+// (the prologue) takes it away.
+TEST(Fight, TheFirstFightIsHandedToTheStory) {
+  World w = roomWorld();
+  w.flags[F_FIRST_FIGHT] = 0;
+  Events ev = fightAhead(w, 9902);
+  EXPECT_TRUE(has(ev, Ev::Fought));
+  EXPECT_FALSE(has(ev, Ev::Message));
+  EXPECT_EQ(w.hero.hp, 1000 - 38);
+  EXPECT_EQ(w.flags[F_FIRST_FIGHT], 1);
+  EXPECT_TRUE(w.here().cell[5][6].beaten);
+  EXPECT_EQ(w.here().cell[5][6].variant, 2);
+  EXPECT_EQ(w.hero.nowx, 6);
+  EXPECT_EQ(w.hero.soul, 0);
+  // Now it costs nothing and falls like any other.
+  EXPECT_EQ(calcDamage(w.hero, foeOf(w.here().cell[5][6])), 0);
+  ev = step(w, move(UP));
+  EXPECT_TRUE(has(ev, Ev::Fought));
+  EXPECT_EQ(w.here().cell[5][6], Tile{});
+  EXPECT_EQ(w.hero.nowx, 5);
+}
+
+TEST(Fight, TheFightWithTheChiefIsHandedToTheEnding) {
+  World w = roomWorld();
+  w.floor = w.hero.nowf = 31;
+  w.hero.atk = w.hero.def = 100000;
+  Events ev = fightAhead(w, 9900);
+  EXPECT_TRUE(has(ev, Ev::Fought));
+  EXPECT_FALSE(has(ev, Ev::Message));
+  EXPECT_EQ(w.flags[F_LAST_FIGHT], 1);
+  EXPECT_TRUE(w.here().cell[5][6].beaten);
+  EXPECT_EQ(w.hero.nowx, 6);
+  // The second District Chief (index 1) is an ordinary fight.
+  w.here().cell[5][6] = code(9901);
+  ev = step(w, move(UP));
+  EXPECT_EQ(messageOf(ev), "You defeated District Chief, losing 0 Hp.");
+  EXPECT_EQ(w.hero.nowx, 5);
+}
+
 // ---- the floor rules ----
 
 TEST(FloorRules, ALinkCarriesTheHeroAndAsksForTheQuickSave) {
@@ -164,6 +363,31 @@ TEST(FloorRules, ASealedRoomShutsAndForbidsTeleportUntilItsGuardsFall) {
   EXPECT_EQ(f.cell[5][6].kind, T_RUNE_DOOR);
   EXPECT_FALSE(canUseTele(w));
   EXPECT_TRUE(step(w, Command{Cmd::Teleport, 1}).empty());
+}
+
+TEST(FloorRules, AButtonIsWalkedOnAndStaysPressedByItsRule) {
+  // On floor 3 no rule watches the button: it is walked on and stays as it is.
+  World w = roomWorld();
+  w.here().cell[5][6] = code(1200);
+  Events ev = step(w, move(UP));
+  EXPECT_FALSE(has(ev, Ev::Button));
+  EXPECT_EQ(w.here().cell[5][6], code(1200));
+  // On floor 2 the button at (1, 2) is pressed for good, and opens a cell on floor 1.
+  w = roomWorld();
+  w.floor = w.hero.nowf = 2;
+  w.floors[2].cell[1][2] = code(1200);
+  w.floors[1].cell[6][1] = code(100);
+  w.hero.nowx = 2, w.hero.nowy = 2;
+  ev = step(w, move(UP));
+  EXPECT_TRUE(has(ev, Ev::Button));
+  EXPECT_EQ(messageOf(ev), "You pushed a button.");
+  EXPECT_EQ(w.floors[2].cell[1][2], code(1201));
+  EXPECT_EQ(w.floors[1].cell[6][1], Tile{});
+  step(w, move(3));
+  ev = step(w, move(UP));
+  EXPECT_FALSE(has(ev, Ev::Button)) << "pressed once only";
+  EXPECT_EQ(messageOf(ev), "You pushed a button.");
+  EXPECT_EQ(w.floors[2].cell[1][2], code(1201));
 }
 
 TEST(FloorRules, AScenePausesPlayUntilItEnds) {
