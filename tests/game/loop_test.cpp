@@ -1,10 +1,11 @@
-// The game loop played with scripted keys on a small fixture floor.
+// Walking, fighting, doors, hazards and defeat, played with scripted keys on a small fixture floor.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include <filesystem>
 
-using namespace testing_support;
-using platform::VK_SPACE;
+#include "tests/support/play.h"
+
+using namespace play;
 
 namespace {
 
@@ -21,13 +22,15 @@ class Loop : public ::testing::Test {
     run.fillMissingMaps();
     run.fillMissingScenes();
     t.begin();
-    t.game->trig.p[1] = 2;  // the prologue's first battle is over
-    t.game->mapnow.floor = ROOM;
-    Player* p = t.hero();
-    p->nowf = ROOM, p->nowx = x, p->nowy = y;
-    p->atk = 10, p->def = 10, p->mag = 0, p->hp = 1000;
-    p->clearBags();
+    t.play();
+    t.world().flags[F_FIRST_FIGHT] = 2;  // the prologue's first battle is over
+    t.world().floor = ROOM;
+    Player& p = t.hero();
+    p.nowf = ROOM, p.nowx = x, p.nowy = y;
+    p.atk = 10, p.def = 10, p.mag = 0, p.hp = 1000;
+    p.clearBags();
   }
+  void at(int x, int y) { t.hero().nowx = x, t.hero().nowy = y; }
 };
 
 TEST_F(Loop, StepsTurnsAndRefusals) {
@@ -35,46 +38,44 @@ TEST_F(Loop, StepsTurnsAndRefusals) {
   start(5, 5);
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->nowy, 6);
-  EXPECT_EQ(t.hero()->dir, 2);
+  EXPECT_EQ(t.hero().nowy, 6);
+  EXPECT_EQ(t.hero().dir, 2);
 
   // A wall refuses the step but the hero turns to face it.
-  t.hero()->nowx = 1, t.hero()->nowy = 1;
+  at(1, 1);
   t.key("Left");
   t.play();
-  EXPECT_EQ(t.hero()->nowy, 1);
-  EXPECT_EQ(t.hero()->dir, 0);
+  EXPECT_EQ(t.hero().nowy, 1);
+  EXPECT_EQ(t.hero().dir, 0);
 
   // Beyond the edge: no tile is touched, the hero turns and the message line is cleared.
-  t.hero()->nowx = 0, t.hero()->nowy = 5;
-  t.hero()->dir = 3;
-  t.game->info = "old news";
+  at(0, 5);
+  t.hero().dir = 3;
+  t.ui().info = "old news";
   t.key("W");
   t.play();
-  EXPECT_EQ(t.hero()->nowx, 0);
-  EXPECT_EQ(t.hero()->dir, 1);
-  EXPECT_EQ(t.game->info, "");
+  EXPECT_EQ(t.hero().nowx, 0);
+  EXPECT_EQ(t.hero().dir, 1);
+  EXPECT_EQ(t.ui().info, "");
 
   // With Ctrl held no direction key moves the hero.
-  t.hero()->nowx = 5, t.hero()->nowy = 5;
-  t.press({platform::VK_CONTROL, 'D'});
+  at(5, 5);
+  t.chord({"Ctrl", "D"});
   t.play();
-  EXPECT_EQ(t.hero()->nowy, 5);
+  EXPECT_EQ(t.hero().nowy, 5);
 }
 
-TEST_F(Loop, HoldingADirectionRepeatsAboutEveryFifteenHundredthsOfASecond) {
+TEST_F(Loop, AHeldDirectionStepsAtOnceAndThenEveryFifteenHundredthsOfASecond) {
   start(11, 2);
-  t.input.add({'D'}, 500);
-  t.input.add({}, 30);
+  t.press({'D'}, 1, 500);  // steps at 0, 150, 300 and 450 ms
   t.play();
-  EXPECT_GE(t.hero()->nowy, 2 + 3);
-  EXPECT_LE(t.hero()->nowy, 2 + 4);
-  // Two directions at once: left, then up, in one pass.
-  t.hero()->nowx = 5, t.hero()->nowy = 5;
-  t.press({'A', 'W'}, 1, 200);
+  EXPECT_EQ(t.hero().nowy, 2 + 4);
+  // Two directions pressed at once both step.
+  at(5, 5);
+  t.press({'A', 'W'}, 1, 100);
   t.play();
-  EXPECT_EQ(t.hero()->nowx, 4);
-  EXPECT_EQ(t.hero()->nowy, 4);
+  EXPECT_EQ(t.hero().nowx, 4);
+  EXPECT_EQ(t.hero().nowy, 4);
 }
 
 TEST_F(Loop, ArrowTilesAcceptOnlyTheirOwnDirection) {
@@ -83,12 +84,12 @@ TEST_F(Loop, ArrowTilesAcceptOnlyTheirOwnDirection) {
   t.key("W");
   t.key("A");
   t.play();
-  EXPECT_EQ(t.hero()->nowx, 5);
-  EXPECT_EQ(t.hero()->nowy, 5);
-  EXPECT_EQ(t.hero()->dir, 1);  // not even turned
+  EXPECT_EQ(t.hero().nowx, 5);
+  EXPECT_EQ(t.hero().nowy, 5);
+  EXPECT_EQ(t.hero().dir, 1);  // not even turned
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->nowy, 6);
+  EXPECT_EQ(t.hero().nowy, 6);
 }
 
 TEST_F(Loop, FightsAreWonOrRefused) {
@@ -97,17 +98,17 @@ TEST_F(Loop, FightsAreWonOrRefused) {
   start(5, 5);
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->hp, 962);
-  EXPECT_EQ(t.hero()->nowy, 6);
-  EXPECT_EQ(t.cell(5, 6)->id, 0);
-  EXPECT_EQ(t.game->info, "You defeated Blue Ghost Slime, losing 38 Hp.");
-  t.hero()->nowy = 5;
+  EXPECT_EQ(t.hero().hp, 962);
+  EXPECT_EQ(t.hero().nowy, 6);
+  EXPECT_EQ(t.cell(5, 6).code(), 0);
+  EXPECT_EQ(t.ui().info, "You defeated Blue Ghost Slime, losing 38 Hp.");
+  at(5, 5);
   t.key("W");
   t.play();
-  EXPECT_EQ(t.hero()->nowx, 5);
-  EXPECT_EQ(t.hero()->dir, 1);
-  EXPECT_EQ(t.game->info, "You can not defeat it.");
-  EXPECT_EQ(t.cell(4, 5)->getid(), 9905);
+  EXPECT_EQ(t.hero().nowx, 5);
+  EXPECT_EQ(t.hero().dir, 1);
+  EXPECT_EQ(t.ui().info, "You can not defeat it.");
+  EXPECT_EQ(t.cell(4, 5).code(), 9905);
 }
 
 TEST_F(Loop, AKeyOpensItsDoorOverThreeFramesWithoutMovingTheHero) {
@@ -116,15 +117,17 @@ TEST_F(Loop, AKeyOpensItsDoorOverThreeFramesWithoutMovingTheHero) {
   start(5, 5);
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->ykey, 1);
-  uint64_t before = t.input.nowMs();
+  EXPECT_EQ(t.hero().ykey, 1);
+  const uint64_t before = t.input.end();
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->ykey, 0);
-  EXPECT_EQ(t.hero()->nowy, 6);
-  EXPECT_EQ(t.cell(5, 7)->id, 0);
-  EXPECT_EQ(t.game->info, "You opened a Yellow Door.");
-  EXPECT_GE(t.input.nowMs() - before, 150u);  // three frames, 50 ms apart
+  EXPECT_EQ(t.hero().ykey, 0);
+  EXPECT_EQ(t.hero().nowy, 6);
+  EXPECT_EQ(t.cell(5, 7).code(), 0);
+  EXPECT_EQ(t.ui().info, "You opened a Yellow Door.");
+  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_TRUE(t.ui().doors.empty());
+  EXPECT_GE(t.input.now() - before, 150u);  // three frames, 50 ms apart
 }
 
 TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
@@ -132,67 +135,93 @@ TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
   start(5, 7);
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->hp, 900);
-  EXPECT_EQ(t.game->info, "You lose 100HP due to Pinch/Field/Poison");
+  EXPECT_EQ(t.hero().hp, 900);
+  EXPECT_EQ(t.ui().info, "You lose 100HP due to Pinch/Field/Poison");
 
-  t.hero()->nowy = 7;
-  t.hero()->poison = 1;
-  t.hero()->immune = 1;
+  at(5, 7);
+  t.hero().poison = 1;
+  t.hero().immune = 1;
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->hp, 900 - 11);  // (100 + 10) x 0.1
+  EXPECT_EQ(t.hero().hp, 900 - 11);  // (100 + 10) x 0.1
 
-  t.hero()->nowx = 9, t.hero()->nowy = 2;
-  t.hero()->immune = 0;
+  at(9, 2);
+  t.hero().immune = 0;
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->hp, 889 - 10);
-  EXPECT_EQ(t.game->info, "You lose 10HP due to Pinch/Field/Poison");
+  EXPECT_EQ(t.hero().hp, 889 - 10);
+  EXPECT_EQ(t.ui().info, "You lose 10HP due to Pinch/Field/Poison");
 }
 
 TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   room[5][9] = 9926;
   start(5, 7);
-  t.hero()->hp = 777;
-  ASSERT_TRUE(t.game->save("./save/quicksave.sav"));
-  t.hero()->hp = 100;  // exactly the hazard: survives with 0
+  t.hero().hp = 777;
+  ASSERT_TRUE(t.app->save("./save/quicksave.sav"));
+  t.hero().hp = 100;  // exactly the hazard: survives with 0
   t.key("D");
   t.play();
-  EXPECT_EQ(t.hero()->hp, 0);
-  EXPECT_EQ(t.game->visible, 1);
-  t.hero()->nowy = 7;
-  t.hero()->hp = 99;
+  EXPECT_EQ(t.hero().hp, 0);
+  EXPECT_EQ(t.ui().visible, 1);
+  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  at(5, 7);
+  t.hero().hp = 99;
   t.key("D");
-  t.input.add({}, 200);  // the defeat message waits for Space...
-  t.press({VK_SPACE});
+  t.wait(200);  // the defeat message waits for Space...
+  t.key("Space");
   t.play();
-  EXPECT_FALSE(t.game->dialog.visible);
-  EXPECT_EQ(t.game->visible, 1);
-  EXPECT_EQ(t.hero()->hp, 777);
-  EXPECT_EQ(t.hero()->nowy, 7);  // where the quick save was written
+  EXPECT_FALSE(t.ui().dialog.visible);
+  EXPECT_EQ(t.ui().visible, 1);
+  EXPECT_EQ(t.hero().hp, 777);
+  EXPECT_EQ(t.hero().nowy, 7);  // where the quick save was written
   // ...and without Space it stays on screen over the blacked-out board.
-  t.hero()->hp = 99;
+  t.hero().hp = 99;
   t.key("D");
-  t.input.add({}, 500);
+  t.idle(500);
   t.play();
-  EXPECT_EQ(t.game->visible, 0);
-  EXPECT_TRUE(t.game->dialog.visible);
-  EXPECT_EQ(t.game->dialog.text.en, "You Lose. Press SPACE to read the QuickSave.");
+  EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
+  EXPECT_EQ(t.ui().visible, 0);
+  EXPECT_TRUE(t.ui().dialog.visible);
+  EXPECT_EQ(t.ui().dialog.text.en, "You Lose. Press SPACE to read the QuickSave.");
+  t.key("W");  // no other key leaves it, nor moves the fallen hero
+  t.play();
+  EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
+  EXPECT_EQ(t.hero().nowy, 8);
+}
+
+TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
+  start(5, 5);
+  std::filesystem::remove("./save/quicksave.sav");
+  t.hero().hp = 5;
+  t.hero().poison = 1;
+  t.key("D");
+  t.play();
+  ASSERT_EQ(t.app->mode(), App::Mode::Defeat);
+  testing::internal::CaptureStderr();
+  t.key("Space");
+  t.play();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_GT(t.hero().hp, 0);
+  EXPECT_EQ(t.hero().poison, 0);
+  EXPECT_EQ(t.world().floor, 0);
+  EXPECT_EQ(t.ui().visible, 1);
+  EXPECT_FALSE(t.ui().dialog.visible);
+  EXPECT_EQ(t.ui().info, "The quick save could not be read: a new game begins");
 }
 
 TEST_F(Loop, MonstersFlickerEveryThreeTenthsOfASecondWhileIdle) {
   room[2][2] = 9902;
   start(5, 5);
-  auto* m = static_cast<Monster*>(t.cell(2, 2));
-  t.input.add({}, 250);
+  t.idle(250);
   t.play();
-  EXPECT_EQ(m->frame, 0);
-  t.input.add({}, 100);
+  EXPECT_EQ(t.ui().frame, 0);
+  t.idle(100);
   t.play();
-  EXPECT_EQ(m->frame, 1);
-  t.input.add({}, 320);
+  EXPECT_EQ(t.ui().frame, 1);
+  t.idle(320);
   t.play();
-  EXPECT_EQ(m->frame, 0);
+  EXPECT_EQ(t.ui().frame, 0);
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
-// Save files: round trips, older versions, names, and broken files that must change nothing.
+// Saving and loading in the running game: round trips, older versions, and broken files that
+// must change nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "story/save.h"
-#include "tests/support/harness.h"
+#include "tests/support/play.h"
 
-using namespace testing_support;
+using namespace play;
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -35,50 +35,55 @@ class Saves : public ::testing::Test {
     run.fillMissingMaps();
     run.fillMissingScenes();
     t.begin();
+    t.play();
   }
   // A game state that differs from the start in every field the file carries.
   void varyEverything() {
-    Player* p = t.hero();
-    p->atk = 11, p->def = 12, p->hp = 1313, p->mag = 14, p->lvl = 15, p->star = 2;
-    p->nowf = 1, p->nowx = 6, p->nowy = 7, p->dir = 3;
-    p->ykey = 1, p->bkey = 2, p->rkey = 3, p->gkey = 4, p->metal = 5, p->crystal = 6, p->upgrade = 7;
-    p->soul = 8, p->gold = 1, p->pickaxe = 9, p->saint = 10, p->poison = 1, p->weakness = 1, p->fragile = 1;
-    p->potion = 2, p->immune = 1;
-    t.game->shopCost = 17;
-    p->wBag.push_back(new Weapon(2, 20, 5, 0, "Gold Scythe", 0));
-    p->wBag.push_back(new Weapon(1, 10, 0, 0, "", 0));
-    p->aBag.push_back(new Accessory(3, 10, 40, 0, "Frost_Flower Ring", 2));
-    p->weapon = p->wBag[1];
-    p->accessory = p->aBag[2];
-    t.game->mapnow.floor = 1;
-    t.game->mapnow.floors[1]->explored = true;
-    t.game->mapnow.floors[1]->put(4, 4, new BlockFloor(4, 4, 1));
-    t.game->trig.p[32] = 1;
-    t.game->trig.p[55] = 2;
+    Player& p = t.hero();
+    p.atk = 11, p.def = 12, p.hp = 1313, p.mag = 14, p.lvl = 15, p.star = 2;
+    p.nowf = 1, p.nowx = 6, p.nowy = 7, p.dir = 3;
+    p.ykey = 1, p.bkey = 2, p.rkey = 3, p.gkey = 4, p.metal = 5, p.crystal = 6, p.upgrade = 7;
+    p.soul = 8, p.gold = 1, p.pickaxe = 9, p.saint = 10, p.poison = 1, p.weakness = 1, p.fragile = 1;
+    p.potion = 2, p.immune = 1;
+    t.world().shopCost = 17;
+    p.wBag.push_back(Equip{2, "Gold Scythe", 20, 5, 0, 0});
+    p.wBag.push_back(Equip{1, "", 10, 0, 0, 0});
+    p.aBag.push_back(Equip{3, "Frost_Flower Ring", 10, 40, 0, 2});
+    p.weapon = int(p.wBag.size()) - 2;
+    p.accessory = int(p.aBag.size()) - 1;
+    t.world().floor = 1;
+    t.world().floors[1].explored = true;
+    t.world().floors[1].cell[4][4] = Tile{};
+    t.world().flags[F_SHOP_OPEN] = 1;
+    t.world().flags[F_LAST_FIGHT] = 2;
   }
 };
 
 TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   varyEverything();
-  ASSERT_TRUE(t.game->save("./save/a.sav"));
-  EXPECT_EQ(t.game->info, "Saved");
+  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  EXPECT_EQ(t.ui().info, "Saved");
   EXPECT_TRUE(std::filesystem::exists("./save/a.sav.png"));
-  std::string first = readFile("./save/a.sav");
+  const std::string first = slurp("./save/a.sav");
+  // Names are one word in the file: an underscore comes back as a blank.
+  World saved = t.world();
+  saved.hero.aBag.back().name = "Frost Flower Ring";
   // Disturb the game, then load it back.
-  t.hero()->hp = 1;
-  t.hero()->wBag.push_back(new Weapon(4, 1, 1, 1, "x", 0));
-  t.game->trig.p[32] = 0;
-  ASSERT_EQ(t.game->load("./save/a.sav"), 1);
-  EXPECT_EQ(t.game->info, "Load sucessfully");
-  ASSERT_TRUE(t.game->save("./save/b.sav"));
-  EXPECT_EQ(body(readFile("./save/b.sav")), body(first));
-  // Names with blanks and underscores, and the empty name.
-  EXPECT_EQ(t.hero()->wBag[3]->name, "");
-  EXPECT_EQ(t.hero()->wBag[2]->name, "Gold Scythe");
-  EXPECT_EQ(t.hero()->aBag[2]->name, "Frost Flower Ring");
-  EXPECT_EQ(t.hero()->weapon, t.hero()->wBag[1]);
-  EXPECT_EQ(t.game->mapnow.floors[1]->block[4][4]->id, 0);
-  EXPECT_EQ(t.game->mapnow.floors[1]->block[3][3]->getid(), 9905);
+  t.hero().hp = 1;
+  t.hero().wBag.push_back(Equip{4, "x", 1, 1, 1, 0});
+  t.world().flags[F_SHOP_OPEN] = 0;
+  t.world().floors[1].cell[3][3] = Tile{};
+  ASSERT_TRUE(t.app->load("./save/a.sav"));
+  EXPECT_EQ(t.ui().info, "Load sucessfully");
+  EXPECT_TRUE(t.world() == saved);
+  const Player& p = t.hero();
+  EXPECT_EQ(p.wBag.back().name, "");
+  EXPECT_EQ(p.worn().name, "Gold Scythe");
+  EXPECT_EQ(p.wornAccessory().name, "Frost Flower Ring");
+  EXPECT_EQ(t.world().floors[1].cell[4][4].code(), 0);
+  EXPECT_EQ(t.world().floors[1].cell[3][3].code(), 9905);
+  ASSERT_TRUE(t.app->save("./save/b.sav"));
+  EXPECT_EQ(body(slurp("./save/b.sav")), body(first));
 }
 
 TEST(SaveNames, BlanksAndEmptyNamesBecomeOneWord) {
@@ -91,7 +96,7 @@ TEST(SaveNames, BlanksAndEmptyNamesBecomeOneWord) {
   EXPECT_EQ(derar("Ice_Queen_Ring"), "Ice Queen Ring");
 }
 
-TEST_F(Saves, VersionFourFileGetsDefaultsForTheLaterFields) {
+TEST_F(Saves, VersionFourFileGetsDefaultsForTheLaterFieldsAndClearsTheFlagsItLacks) {
   std::ostringstream f;
   f << "2023/5/7-14:3:9\n4\n10 10 1000 0\n0 3\n1 10 6 1\n1 0 0 0\n0 0 0\n";
   f << "1\n0 _ 0 0 0 0\n0\n1\n0 _ 0 0 0 0\n0\n32\n1\n";
@@ -100,26 +105,28 @@ TEST_F(Saves, VersionFourFileGetsDefaultsForTheLaterFields) {
     for (int k = 0; k < 169; ++k) f << 0 << " ";
     f << "\n";
   }
-  f << "128\n";
-  for (int k = 0; k < 128; ++k) f << 0 << " ";
+  f << "3\n1 0 2\n";  // an older tower had fewer rules
   run.writeText("../save/old.sav", f.str());
   varyEverything();
-  ASSERT_EQ(t.game->load("./save/old.sav"), 1);
-  Player* p = t.hero();
-  EXPECT_EQ(p->soul, 0);
-  EXPECT_EQ(t.game->shopCost, 1);
-  EXPECT_EQ(p->gold + p->pickaxe + p->saint + p->poison + p->weakness + p->fragile + p->potion + p->immune, 0);
-  EXPECT_EQ(p->hp, 1000);
-  EXPECT_EQ(p->ykey, 1);
-  EXPECT_EQ(t.game->mapnow.floor, 1);
+  ASSERT_TRUE(t.app->load("./save/old.sav"));
+  const Player& p = t.hero();
+  EXPECT_EQ(p.soul, 0);
+  EXPECT_EQ(t.world().shopCost, 1);
+  EXPECT_EQ(p.gold + p.pickaxe + p.saint + p.poison + p.weakness + p.fragile + p.potion + p.immune, 0);
+  EXPECT_EQ(p.hp, 1000);
+  EXPECT_EQ(p.ykey, 1);
+  EXPECT_EQ(t.world().floor, 1);
+  EXPECT_EQ(t.world().flags[0], 1);
+  EXPECT_EQ(t.world().flags[2], 2);
+  EXPECT_EQ(t.world().flags[F_SHOP_OPEN], 0);
+  EXPECT_EQ(t.world().flags[F_LAST_FIGHT], 0);
 }
 
 TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
   varyEverything();
-  ASSERT_TRUE(t.game->save("./save/good.sav"));
-  const std::string good = readFile("./save/good.sav");
-  ASSERT_TRUE(t.game->save("./save/before.sav"));
-  const std::string before = body(readFile("./save/before.sav"));
+  ASSERT_TRUE(t.app->save("./save/good.sav"));
+  const std::string good = slurp("./save/good.sav");
+  const World before = t.world();
 
   auto replaceToken = [&](int index, const std::string& with) {
     std::istringstream in(good);
@@ -142,29 +149,30 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
   };
   for (auto& [what, text] : cases) {
     run.writeText("../save/bad.sav", text);
-    t.game->info = "";
+    t.ui().info = "";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(t.game->load("./save/bad.sav"), 0) << what;
-    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(t.app->load("./save/bad.sav")) << what;
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Load Failed"), std::string::npos) << what;
-    EXPECT_EQ(t.game->info, "Load Failed") << what;
-    ASSERT_TRUE(t.game->save("./save/after.sav"));
-    EXPECT_EQ(body(readFile("./save/after.sav")), before) << what;
+    EXPECT_EQ(t.ui().info, "Load Failed") << what;
+    EXPECT_TRUE(t.world() == before) << what;
   }
   testing::internal::CaptureStderr();
-  EXPECT_EQ(t.game->load("./save/missing.sav"), 0);
+  EXPECT_FALSE(t.app->load("./save/missing.sav"));
   testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(t.world() == before);
 }
 
 TEST_F(Saves, AFailedSaveKeepsTheOldFileAndSaysSo) {
-  ASSERT_TRUE(t.game->save("./save/keep.sav"));
-  std::string old = readFile("./save/keep.sav");
+  ASSERT_TRUE(t.app->save("./save/keep.sav"));
+  const std::string old = slurp("./save/keep.sav");
   std::filesystem::create_directory("./save/keep.sav.tmp");  // the temporary file cannot be created
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(t.game->save("./save/keep.sav"));
+  t.hero().hp = 4321;
+  EXPECT_FALSE(t.app->save("./save/keep.sav"));
   testing::internal::GetCapturedStderr();
-  EXPECT_NE(t.game->info, "Saved");
-  EXPECT_EQ(readFile("./save/keep.sav"), old);
+  EXPECT_NE(t.ui().info, "Saved");
+  EXPECT_EQ(slurp("./save/keep.sav"), old);
 }
 
 }  // namespace

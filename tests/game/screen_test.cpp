@@ -1,9 +1,9 @@
 // The composed screen, probed at known layout positions with fixture pictures of known colours.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/play.h"
 
-using namespace testing_support;
+using namespace play;
 
 namespace {
 
@@ -41,10 +41,12 @@ class Screen : public ::testing::TestWithParam<double> {
     run.fillMissingMaps();
     run.fillMissingScenes();
     t.begin();
-    t.game->trig.p[1] = 2;
-    t.game->mapnow.floor = 3;
-    t.hero()->nowf = 3, t.hero()->nowx = 10, t.hero()->nowy = 10;
-    t.game->showTag = false;
+    t.play();
+    t.world().flags[F_FIRST_FIGHT] = 2;
+    t.world().floor = 3;
+    t.hero().nowf = 3, t.hero().nowx = 10, t.hero().nowy = 10;
+    t.ui().showTag = false;
+    t.redraw();
   }
   // The colour at the centre of board cell (x, y).
   COLORREF cellAt(int x, int y, int dx = 16, int dy = 16) { return t.pixel(20 + 32 * x + dy, 170 + 32 * y + dx); }
@@ -62,7 +64,6 @@ class Screen : public ::testing::TestWithParam<double> {
 };
 
 TEST_P(Screen, PlayViewShowsTilesSpritesAndSidebar) {
-  t.game->refresh();
   EXPECT_EQ(cellAt(5, 5), FLOOR);
   EXPECT_EQ(cellAt(2, 3), WALLS[2]);  // wall frame 2
   EXPECT_EQ(cellAt(4, 4, 8), SLIME);   // opaque half of the slime
@@ -71,30 +72,31 @@ TEST_P(Screen, PlayViewShowsTilesSpritesAndSidebar) {
   EXPECT_EQ(t.pixel(5, 5), COVER);
   // Hit points in pink, green while poisoned.
   EXPECT_TRUE(colourIn(RGB(255, 85, 255), 32, 52, 60, 160));
-  t.hero()->poison = 1;
-  t.game->refresh();
+  t.hero().poison = 1;
+  t.redraw();
   EXPECT_FALSE(colourIn(RGB(255, 85, 255), 32, 52, 60, 160));
   EXPECT_TRUE(colourIn(RGB(85, 255, 85), 32, 52, 60, 160));
 }
 
 TEST_P(Screen, BlackoutHidesBoardAndSidebar) {
-  t.game->visible = 0;
-  t.game->refresh();
+  t.ui().visible = 0;
+  t.redraw();
   EXPECT_EQ(cellAt(5, 5), BLACKOUT);
   EXPECT_EQ(t.pixel(430, 25), COVER);
-  t.game->gameEnd = true;  // the ending shows its own backdrop without the blackout
-  t.game->refresh();
+  t.world().gameEnd = true;  // the ending shows its own backdrop without the blackout
+  t.redraw();
   EXPECT_NE(cellAt(5, 5), BLACKOUT);
 }
 
 TEST_P(Screen, MessageLineAndManualPageCounter) {
-  t.game->info = "Hello, tower";
-  t.game->refresh();
+  t.ui().info = "Hello, tower";
+  t.redraw();
   EXPECT_TRUE(colourIn(BLACK, 460, 478, 170, 260));
   EXPECT_FALSE(colourIn(BLACK, 440, 458, 170, 260));
-  t.game->mbook = 1;
-  t.game->mapnow.floors[3]->put(4, 4, new BlockFloor(4, 4, 3));  // no monsters: page 1/1
-  t.game->refresh();
+  t.cell(4, 4) = Tile{};  // no monsters: page 1/1
+  t.key("X");
+  t.play();
+  ASSERT_EQ(t.app->mode(), App::Mode::Manual);
   EXPECT_EQ(cellAt(5, 5), BOOK);
   EXPECT_TRUE(colourIn(WHITE, 416, 432, 555, 582));
   EXPECT_FALSE(colourIn(WHITE, 416, 432, 500, 540));

@@ -8,7 +8,7 @@ class BookTest : public PlayTest {
  protected:
   // Seven kinds of monsters on floor 0, one each along row 2.
   void sevenKinds() {
-    for (int k = 0; k < 7; ++k) t.floor()->setBlock(game(), 2, 2 + k, 9902 + k);
+    for (int k = 0; k < 7; ++k) put(0, 2, 2 + k, 9902 + k);
   }
 };
 
@@ -16,30 +16,36 @@ TEST_F(BookTest, PagesOfTheManual) {
   struct Case {
     const char* name;
     std::vector<int> keys;
-    int mbook, mpage;
+    bool open;
+    int page;
   };
   const Case cases[] = {
-      {"opens on the first page", {'X'}, 1, 0},
-      {"D turns to the second page", {'X', 'D'}, 1, 1},
-      {"no page past the last", {'X', 'D', 'D', VK_RIGHT}, 1, 1},
-      {"A turns back", {'X', 'D', VK_LEFT}, 1, 0},
-      {"Escape closes", {'X', VK_ESCAPE}, 0, 0},
-      {"Space closes", {'X', 'D', VK_SPACE}, 0, 1},
-      {"X closes", {'X', 'X'}, 0, 0},
+      {"opens on the first page", {'X'}, true, 0},
+      {"D turns to the second page", {'X', 'D'}, true, 1},
+      {"no page past the last", {'X', 'D', 'D', VK_RIGHT}, true, 1},
+      {"A turns back", {'X', 'D', VK_LEFT}, true, 0},
+      {"Escape closes", {'X', VK_ESCAPE}, false, 0},
+      {"Space closes", {'X', 'D', VK_SPACE}, false, 1},
+      {"X closes", {'X', 'X'}, false, 0},
   };
   start();
   sevenKinds();
   place(0, 9, 6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game()->mbook = 0;
     for (int k : c.keys) tap({k});
-    if (c.mbook == 0) tap({});
     play();
-    EXPECT_EQ(game()->mbook, c.mbook);
-    EXPECT_EQ(game()->mpage, c.mpage);
-    EXPECT_EQ(game()->info, c.mbook ? "You opened the manual. Press X/ESC/SPACE to exit." : "");
-    EXPECT_EQ(hero()->nowx, 9);  // no step while it is open
+    EXPECT_EQ(mode(), c.open ? Mode::Manual : Mode::Walk);
+    EXPECT_EQ(ui().panel, c.open ? Ui::Panel::Manual : Ui::Panel::None);
+    EXPECT_EQ(ui().page, c.page);
+    EXPECT_EQ(ui().info, c.open ? "You opened the manual. Press X/ESC/SPACE to exit." : "");
+    EXPECT_EQ(hero().nowx, 9);  // no step while it is open
+    if (c.open) {
+      tap({'W'});
+      tap({VK_ESCAPE});
+      play();
+      EXPECT_EQ(hero().nowx, 9);
+    }
   }
 }
 
@@ -48,54 +54,48 @@ TEST_F(BookTest, AFloorWithoutMonstersHasOneEmptyPage) {
   tap({'X'});
   tap({'D'});
   play();
-  EXPECT_EQ(game()->mbook, 1);
-  EXPECT_EQ(game()->mpage, 0);
-  EXPECT_EQ(game()->info, "你打开了怪物手册。按 X/ESC/空格 返回");
+  EXPECT_EQ(mode(), Mode::Manual);
+  EXPECT_EQ(ui().page, 0);
+  EXPECT_EQ(ui().info, "你打开了怪物手册。按 X/ESC/空格 返回");
   // No card on the page: the backdrop shows where the first card would be.
   EXPECT_EQ(inked(52, 266, 80, 560), 0);
 }
 
 TEST_F(BookTest, CtrlXSwitchesTheTagsOnly) {
   start();
-  ASSERT_TRUE(game()->showTag);
+  ASSERT_TRUE(ui().showTag);
   tap({VK_CONTROL, 'X'});
-  tap({});
   play();
-  EXPECT_FALSE(game()->showTag);
-  EXPECT_EQ(game()->mbook, 0);
+  EXPECT_FALSE(ui().showTag);
+  EXPECT_EQ(mode(), Mode::Walk);
   tap({VK_CONTROL, 'X'});
-  tap({});
   play();
-  EXPECT_TRUE(game()->showTag);
+  EXPECT_TRUE(ui().showTag);
 }
 
 TEST_F(BookTest, ManualFromTheFloorList) {
   start();
-  game()->mapnow.floors[1]->setBlock(game(), 3, 3, 9905);
+  put(1, 3, 3, 9905);
   place(0, 9, 6);
   tap({VK_CONTROL, 'G'});
   tap({'W'});
   tap({'X'});
   play();  // the manual of floor 1 is open inside the list
-  EXPECT_EQ(game()->mbook, 1);
-  EXPECT_EQ(game()->mapnow.floor, 1);
+  EXPECT_EQ(mode(), Mode::Manual);
+  EXPECT_EQ(ui().viewFloor, 1);
   EXPECT_GT(inked(52, 266, 80, 560), 0);  // the card of floor 1's monster
 
-  game()->mbook = 0;
-  game()->tele = 0;
-  place(0, 9, 6);
-  tap({VK_CONTROL, 'G'});
-  tap({'W'});
   tap({'X'});
-  tap({'X'});
+  play();
+  EXPECT_EQ(mode(), Mode::Teleport);
   tap({'W'});
   tap({VK_ESCAPE});
-  tap({});
   play();
-  EXPECT_EQ(game()->mbook, 0);
-  EXPECT_EQ(game()->tele, 0);
-  EXPECT_EQ(game()->mapnow.floor, 0);
-  EXPECT_EQ(hero()->nowx, 9);
+  EXPECT_EQ(mode(), Mode::Walk);
+  EXPECT_EQ(ui().tele, 0);
+  EXPECT_EQ(ui().viewFloor, -1);
+  EXPECT_EQ(world().floor, 0);
+  EXPECT_EQ(hero().nowx, 9);
 }
 
 class ScoreTest : public PlayTest {
@@ -108,19 +108,19 @@ class ScoreTest : public PlayTest {
   }
   // The "Diff" line as it looks with the given text.
   std::vector<COLORREF> drawnDiff(const std::string& text) {
-    Game* g = game();
+    const Assets& a = app().assets;
     cleardevice();
-    g->cgList.draw(1, 0, 0, -1, false);
-    g->uiList.draw(10, 115, 195, -1, false);
-    settextstyle(int(16 * g->rate), 0, g->font);
+    a.cgList.draw(1, 0, 0, -1, false);
+    a.uiList.draw(10, 115, 195, -1, false);
+    settextstyle(int(16 * a.rate), 0, a.font);
     settextcolor(0);
     setbkmode(TRANSPARENT);
-    g->drawText(135, 215, text);
+    a.drawText(135, 215, text);
     return diffLine();
   }
 };
 
-TEST_F(ScoreTest, DifficultyFollowsTheGreenKeys) {
+TEST_F(ScoreTest, TheEndingLeavesTheCardUpAndItsDifficultyFollowsTheGreenKeys) {
   struct Case {
     int gkey, language;
     const char* text;
@@ -129,13 +129,21 @@ TEST_F(ScoreTest, DifficultyFollowsTheGreenKeys) {
                         {3, 0, "Diff: Very Easy"}, {1, 1, "难度：简单"}, {2, 1, "难度：普通"},
                         {0, 1, "难度：咸鱼"}};
   start();
+  world().flags[F_LAST_FIGHT] = 1;  // the District Chief is beaten: the ending plays
+  tap({'Z'});
+  play();
+  ASSERT_EQ(mode(), Mode::Score);
+  // The card never goes away: no key leaves it.
+  tap({VK_SPACE});
+  tap({VK_ESCAPE});
+  tap({'W'});
+  play();
+  EXPECT_EQ(mode(), Mode::Score);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    game()->language = c.language;
-    hero()->gkey = c.gkey;
-    hold({}, 50);
-    // The card never returns: only the end of the script leaves it.
-    EXPECT_THROW(game()->calcScore(), platform::ScriptEnd);
+    speak(c.language);
+    hero().gkey = c.gkey;
+    t.redraw();
     const auto shown = diffLine();
     EXPECT_EQ(shown, drawnDiff(c.text));
     EXPECT_NE(shown, drawnDiff(c.language ? "难度：简单简单" : "Diff: Hard"));

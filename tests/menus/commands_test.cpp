@@ -1,4 +1,4 @@
-// The command keys of the game loop.
+// The command keys of play: Ctrl commands, items, pause, the merchant, teleport and browsing.
 #include <climits>
 
 #include "tests/menus/play_fixture.h"
@@ -8,25 +8,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CommandTest : public PlayTest {
- protected:
-  void put(int x, int y, int code) { t.floor()->setBlock(game(), x, y, code); }
-  void flag(int k, int v) { game()->trig.p[k] = v; }
-};
+using CommandTest = PlayTest;
 
 TEST_F(CommandTest, CtrlCommandsNeverMoveTheHero) {
   start();
   place(0, 5, 6);
-  hero()->dir = 1;
+  hero().dir = 1;
   tap({VK_CONTROL, 'S'});
   tap({VK_ESCAPE});
   tap({VK_CONTROL, 'A'});
-  tap({});
   play();
-  EXPECT_EQ(hero()->nowx, 5);
-  EXPECT_EQ(hero()->nowy, 6);
-  EXPECT_EQ(hero()->dir, 1);
-  EXPECT_EQ(game()->info, "Screenshot taken");
+  EXPECT_EQ(hero().nowx, 5);
+  EXPECT_EQ(hero().nowy, 6);
+  EXPECT_EQ(hero().dir, 1);
+  EXPECT_EQ(mode(), Mode::Walk);
+  EXPECT_EQ(ui().info, "Screenshot taken");
   int shots = 0;
   for (const auto& e : fs::directory_iterator("./screenshot"))
     if (e.path().extension() == ".png") ++shots;
@@ -36,26 +32,23 @@ TEST_F(CommandTest, CtrlCommandsNeverMoveTheHero) {
 TEST_F(CommandTest, ZTurnsClockwiseAndCtrlZLoadsTheQuickSave) {
   start();
   place(0, 5, 6);
-  hero()->dir = 1;
-  hero()->hp = 1234;
-  ASSERT_TRUE(game()->save("./save/quicksave.sav"));
-  hero()->hp = 5;
-  hero()->dir = 3;
+  hero().dir = 1;
+  hero().hp = 1234;
+  ASSERT_TRUE(app().save("./save/quicksave.sav"));
+  hero().hp = 5;
+  hero().dir = 3;
 
   tap({'Z'});
-  tap({});
   play();
-  EXPECT_EQ(hero()->dir, 0);  // down turns to left
+  EXPECT_EQ(hero().dir, 0);  // down turns to left
   tap({'Z'}, 4);
-  tap({});
   play();
-  EXPECT_EQ(hero()->dir, 0);
+  EXPECT_EQ(hero().dir, 0);
 
   tap({VK_CONTROL, 'Z'});
-  tap({});
   play();
-  EXPECT_EQ(hero()->hp, 1234);
-  EXPECT_EQ(hero()->dir, 1);  // as saved, not turned
+  EXPECT_EQ(hero().hp, 1234);
+  EXPECT_EQ(hero().dir, 1);  // as saved, not turned
 }
 
 TEST_F(CommandTest, PickaxeBreaksWallsOnly) {
@@ -65,52 +58,39 @@ TEST_F(CommandTest, PickaxeBreaksWallsOnly) {
   };
   // The breakable walls (pictures 0 and 3) give way; the tower's walls and pillars, a green key,
   // a monster of index 3, a stair, a door do not.
-  const Case cases[] = {{100, true},   {103, true},    {101, false}, {102, false}, {0, false},
-                        {403, false},  {9903, false},  {1103, false}, {500, false}, {1303, false}};
+  const Case cases[] = {{100, true},  {103, true},   {101, false},  {102, false}, {0, false},
+                        {403, false}, {9903, false}, {1103, false}, {500, false}, {1303, false}};
   start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     place(0, 5, 6);
-    hero()->dir = 1;
-    hero()->pickaxe = 2;
-    put(4, 6, c.code);
-    game()->info = "";
+    hero().dir = 1;
+    hero().pickaxe = 2;
+    put(0, 4, 6, c.code);
+    ui().info = "";
     tap({'1'});
-    tap({});
     play();
-    EXPECT_EQ(hero()->pickaxe, c.breaks ? 1 : 2);
-    EXPECT_EQ(t.cell(4, 6)->getid(), c.breaks ? 0 : c.code);
-    EXPECT_EQ(game()->info, c.breaks ? "You used the pickaxe" : "");
+    EXPECT_EQ(hero().pickaxe, c.breaks ? 1 : 2);
+    EXPECT_EQ(t.cell(4, 6).code(), c.breaks ? 0 : c.code);
+    EXPECT_EQ(ui().info, c.breaks ? "You used the pickaxe" : "");
   }
 }
 
-TEST_F(CommandTest, PickaxeFacingTheEdgeSkipsTheRestOfThePass) {
-  struct Case {
-    int pickaxes;
-    std::vector<int> keys;
-    uint32_t ms;
-    bool ticks;
-    int dirAfter;
-  };
-  // Holding 1 at the edge spends nothing, and neither Z nor the animation tick runs while it is
-  // held; without a pickaxe the key is ignored and the monsters go on flickering.
-  const Case cases[] = {{2, {'1', 'Z'}, 400, false, 1}, {0, {'1'}, 200, true, 1}};
+TEST_F(CommandTest, PickaxeFacingTheEdgeChangesNothing) {
   start();
   place(0, 0, 6);
-  put(5, 5, 9902);
-  auto* m = dynamic_cast<Monster*>(t.cell(5, 5));
-  ASSERT_NE(m, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pickaxes);
-    hero()->dir = 1;
-    hero()->pickaxe = c.pickaxes;
-    const int frame = m->frame;
-    hold(c.keys, c.ms);
+  world().here().explored = true;  // the floor the hero stands on is explored
+  for (int pickaxes : {2, 0}) {
+    SCOPED_TRACE(pickaxes);
+    hero().dir = 1;
+    hero().pickaxe = pickaxes;
+    ui().info = "";
+    const World before = world();
+    hold({'1'}, 400);
     play();
-    EXPECT_EQ(hero()->pickaxe, c.pickaxes);
-    EXPECT_EQ(m->frame != frame, c.ticks);
-    EXPECT_EQ(hero()->dir, c.dirAfter);
-    EXPECT_EQ(hero()->nowx, 0);
+    EXPECT_TRUE(world() == before);
+    EXPECT_EQ(ui().info, "");
+    EXPECT_EQ(mode(), Mode::Walk);
   }
 }
 
@@ -132,55 +112,50 @@ TEST_F(CommandTest, UpgradesRaiseTheFinalItemUpToLevelFive) {
       {'3', true, 5, 1, 5, 2, "你的饰品已经强化到最高等级"},
   };
   start();
-  Player* p = hero();
+  Player& p = hero();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.key) + " level " + std::to_string(c.lvl));
-    game()->language = c.language;
-    p->clearBags();
-    p->wBag.push_back(new Weapon(c.final ? 5 : 3, 160, 40, 250, "W", c.key == '2' ? c.lvl : 0));
-    p->aBag.push_back(new Accessory(c.final ? 5 : 3, 40, 160, 250, "A", c.key == '3' ? c.lvl : 0));
-    p->weapon = p->wBag.back();
-    p->accessory = p->aBag.back();
-    p->metal = p->crystal = 2;
+    speak(c.language);
+    p.clearBags();
+    p.wBag.push_back(Equip{c.final ? 5 : 3, "W", 160, 40, 250, c.key == '2' ? c.lvl : 0});
+    p.aBag.push_back(Equip{c.final ? 5 : 3, "A", 40, 160, 250, c.key == '3' ? c.lvl : 0});
+    p.weapon = 1;
+    p.accessory = 1;
+    p.metal = p.crystal = 2;
     tap({c.key});
-    tap({});
     play();
-    const int lvl = c.key == '2' ? p->weapon->lvl : p->accessory->lvl;
-    EXPECT_EQ(lvl, c.lvlAfter);
-    EXPECT_EQ(c.key == '2' ? p->metal : p->crystal, c.stockAfter);
-    EXPECT_EQ(c.key == '2' ? p->crystal : p->metal, 2);
-    EXPECT_EQ(game()->info, c.info);
+    const Equip& item = c.key == '2' ? p.worn() : p.wornAccessory();
+    EXPECT_EQ(item.lvl, c.lvlAfter);
+    EXPECT_EQ(c.key == '2' ? p.metal : p.crystal, c.stockAfter);
+    EXPECT_EQ(c.key == '2' ? p.crystal : p.metal, 2);
+    EXPECT_EQ(ui().info, c.info);
     // An upgrade recomputes the statistics from the level table.
     const int table[6] = {160, 180, 200, 220, 240, 280};
-    if (c.lvlAfter != c.lvl) {
-      EXPECT_EQ(c.key == '2' ? p->weapon->atk : p->accessory->def, table[c.lvlAfter]);
-    }
+    if (c.lvlAfter != c.lvl) EXPECT_EQ(c.key == '2' ? item.atk : item.def, table[c.lvlAfter]);
   }
 }
 
 TEST_F(CommandTest, PotionAndHolyWater) {
   start();
-  Player* p = hero();
-  p->poison = p->fragile = p->weakness = 1;
-  p->potion = 1;
+  Player& p = hero();
+  p.poison = p.fragile = p.weakness = 1;
+  p.potion = 1;
   tap({'4'});
-  tap({});
   play();
-  EXPECT_EQ(p->poison + p->fragile + p->weakness, 0);
-  EXPECT_EQ(p->potion, 0);
-  EXPECT_EQ(game()->info, "Removed all negative affect");
+  EXPECT_EQ(p.poison + p.fragile + p.weakness, 0);
+  EXPECT_EQ(p.potion, 0);
+  EXPECT_EQ(ui().info, "Removed all negative affect");
 
   struct Case {
     int hp, saint, hpAfter, saintAfter;
   };
   for (Case c : {Case{700, 1, 1400, 0}, Case{2000000000, 2, INT_MAX, 1}, Case{700, 0, 700, 0}}) {
-    p->hp = c.hp;
-    p->saint = c.saint;
+    p.hp = c.hp;
+    p.saint = c.saint;
     tap({'5'});
-    tap({});
     play();
-    EXPECT_EQ(p->hp, c.hpAfter) << c.hp;
-    EXPECT_EQ(p->saint, c.saintAfter);
+    EXPECT_EQ(p.hp, c.hpAfter) << c.hp;
+    EXPECT_EQ(p.saint, c.saintAfter);
   }
 }
 
@@ -190,60 +165,56 @@ TEST_F(CommandTest, PauseEndsOnlyWithCtrlAndPTogether) {
   tap({VK_CONTROL, 'P'});
   tap({'P'});
   tap({VK_CONTROL});
-  tap({'W'});
-  play();  // still paused when the script ends
-  EXPECT_TRUE(game()->pause);
-  EXPECT_EQ(game()->info, "Pause - Press Ctrl-P to continue");
-  EXPECT_EQ(hero()->nowx, 5);
-
-  game()->pause = false;
-  tap({VK_CONTROL, 'P'});
   tap({'P'});
-  tap({VK_CONTROL, 'P'});
-  tap({});
+  tap({'W'});
   play();
-  EXPECT_FALSE(game()->pause);
-  EXPECT_EQ(game()->info, "");
+  EXPECT_EQ(mode(), Mode::Pause);
+  EXPECT_EQ(ui().info, "Pause - Press Ctrl-P to continue");
+  EXPECT_EQ(hero().nowx, 5);
+
+  tap({VK_CONTROL, 'P'});
+  play();
+  EXPECT_EQ(mode(), Mode::Walk);
+  EXPECT_EQ(ui().info, "");
 }
 
 TEST_F(CommandTest, MerchantKeyReachesOnlyTheMerchant) {
   start();
-  flag(32, 1);
-  // Something other than the merchant where he would stand is never met from afar.
-  game()->mapnow.floors[11]->setBlock(game(), 3, 7, 9902);
-  const int hp = hero()->hp;
+  world().flags[F_SHOP_OPEN] = 1;
+  // Something other than the merchant where she would stand is never met from afar.
+  put(MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y, 9902);
+  const World before = world();
   tap({'V'});
-  tap({});
   play();
-  EXPECT_EQ(game()->mapnow.floors[11]->block[3][7]->getid(), 9902);
-  EXPECT_EQ(hero()->hp, hp);
+  EXPECT_EQ(mode(), Mode::Walk);
+  EXPECT_TRUE(world() == before);
 }
 
 TEST_F(CommandTest, TeleportRefusals) {
   start(1);
   tap({'G'});
-  tap({});
   play();
-  EXPECT_EQ(game()->info, "本层无法使用传送器");
-  EXPECT_EQ(game()->mapnow.floor, 0);
+  EXPECT_EQ(ui().info, "本层无法使用传送器");
+  EXPECT_EQ(world().floor, 0);
+  EXPECT_EQ(mode(), Mode::Walk);
 
-  game()->language = 0;
+  speak(0);
   place(1, 5, 5);
-  flag(35, 1);
+  world().flags[35] = 1;  // a sealed room holds the hero
   tap({'G'});
-  tap({});
   play();
-  EXPECT_EQ(game()->info, "You can not use teleport now");
-  EXPECT_EQ(game()->mapnow.floor, 1);
-  EXPECT_EQ(game()->tele, 0);
+  EXPECT_EQ(ui().info, "You can not use teleport now");
+  EXPECT_EQ(world().floor, 1);
+  EXPECT_EQ(ui().tele, 0);
+  EXPECT_EQ(mode(), Mode::Walk);
 }
 
 TEST_F(CommandTest, BrowsingShowsEveryFloorAndReturns) {
   struct Case {
     const char* name;
     std::vector<std::vector<int>> keys;
-    bool inside;  // the script ends while browsing
-    int floor;
+    bool inside;  // still browsing when the script ends
+    int floor;    // the floor shown
   };
   const Case cases[] = {
       {"up three floors", {{'W'}, {'W'}, {VK_UP}}, true, 3},
@@ -255,23 +226,29 @@ TEST_F(CommandTest, BrowsingShowsEveryFloorAndReturns) {
       {"Escape returns", {{'W'}, {VK_ESCAPE}}, false, 0},
   };
   start();
+  place(0, 9, 6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    place(0, 9, 6);
-    game()->tele = 0;
     tap({VK_CONTROL, 'G'});
     for (const auto& k : c.keys) tap(k);
-    if (!c.inside) tap({});
     play();
-    EXPECT_EQ(game()->mapnow.floor, c.floor);
-    EXPECT_EQ(hero()->nowf, c.floor);
-    EXPECT_EQ(game()->tele, c.inside ? 2 : 0);
+    // The hero stays where he is; only the page shows another floor, without him.
+    EXPECT_EQ(world().floor, 0);
+    EXPECT_EQ(hero().nowf, 0);
+    EXPECT_EQ(hero().nowx, 9);
+    EXPECT_EQ(hero().nowy, 6);
     if (c.inside) {
-      EXPECT_EQ(hero()->nowx, -1);
+      EXPECT_EQ(mode(), Mode::Teleport);
+      EXPECT_EQ(ui().tele, 2);
+      EXPECT_EQ(ui().viewFloor, c.floor);
+      EXPECT_EQ(ui().viewX, -1);
+      tap({VK_ESCAPE});
+      play();
     } else {
-      EXPECT_EQ(hero()->nowx, 9);
-      EXPECT_EQ(hero()->nowy, 6);
-      EXPECT_EQ(game()->info, "You are now browsing the map. ESC/G/SPACE to cancel");
+      EXPECT_EQ(mode(), Mode::Walk);
+      EXPECT_EQ(ui().tele, 0);
+      EXPECT_EQ(ui().viewFloor, -1);
+      EXPECT_EQ(ui().info, "You are now browsing the map. ESC/G/SPACE to cancel");
     }
   }
 }
@@ -291,20 +268,62 @@ TEST_F(CommandTest, TeleportGoesToVisitedFloorsOnly) {
       {"Escape cancels", {{'W'}, {'W'}, {VK_ESCAPE}}, 1, 5, 5},
   };
   start();
-  for (int f : {2, 3, 5}) game()->mapnow.floors[f]->explored = true;
+  for (int f : {1, 2, 3, 5}) world().floors[f].explored = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     place(1, 5, 5);
     tap({'G'});
     for (const auto& k : c.keys) tap(k);
-    tap({});
     play();
-    EXPECT_EQ(game()->mapnow.floor, c.floor);
-    EXPECT_EQ(hero()->nowf, c.floor);
-    EXPECT_EQ(hero()->nowx, c.x);
-    EXPECT_EQ(hero()->nowy, c.y);
-    EXPECT_EQ(game()->tele, 0);
+    EXPECT_EQ(world().floor, c.floor);
+    EXPECT_EQ(hero().nowf, c.floor);
+    EXPECT_EQ(hero().nowx, c.x);
+    EXPECT_EQ(hero().nowy, c.y);
+    EXPECT_EQ(ui().tele, 0);
+    EXPECT_EQ(mode(), Mode::Walk);
   }
+}
+
+TEST_F(CommandTest, LookingAtAFloorNeverRunsItsRules) {
+  // Arriving at floor 22's arrival cell moves the merchant up from floor 11: looking at floor 22,
+  // in the teleport list, in the map or in its manual, must not.
+  struct Case {
+    const char* name;
+    int from;
+    std::vector<std::vector<int>> keys;
+  };
+  const Case cases[] = {
+      {"teleport list, up, Escape", 21, {{'G'}, {'W'}, {VK_ESCAPE}}},
+      {"teleport list, down, G", 23, {{'G'}, {'S'}, {'G'}}},
+      {"teleport list, its manual", 21, {{'G'}, {'W'}, {'X'}, {'X'}, {VK_ESCAPE}}},
+      {"map, up, Escape", 21, {{VK_CONTROL, 'G'}, {'W'}, {VK_ESCAPE}}},
+      {"map, down, Space", 23, {{VK_CONTROL, 'G'}, {'S'}, {VK_SPACE}}},
+  };
+  start();
+  ASSERT_EQ(FLOOR_INFO[22].spx, 11);
+  ASSERT_EQ(FLOOR_INFO[22].spy, 6);
+  put(MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y, 9700 + MERCHANT);
+  world().flags[F_SHOP_OPEN] = 1;
+  for (int f : {21, 22, 23}) world().floors[f].explored = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(c.from, 5, 5);
+    const World before = world();
+    for (const auto& k : c.keys) tap(k);
+    play();
+    EXPECT_EQ(mode(), Mode::Walk);
+    EXPECT_EQ(world().flags[F_MERCHANT_UP], 0);
+    EXPECT_TRUE(world() == before);
+  }
+  // Going there does.
+  place(21, 5, 5);
+  tap({'G'});
+  tap({'W'});
+  tap({VK_SPACE});
+  play();
+  EXPECT_EQ(world().floor, 22);
+  EXPECT_EQ(world().flags[F_MERCHANT_UP], 1);
+  EXPECT_EQ(world().at(MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y).code(), 0);
 }
 
 }  // namespace

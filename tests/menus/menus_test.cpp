@@ -8,17 +8,12 @@ class EquipMenuTest : public PlayTest {
  protected:
   // Gives the hero n weapons (the empty one first) and equips weapon `worn`.
   void giveWeapons(int n, int worn) {
-    Player* p = hero();
-    p->clearBags();
-    for (int i = 1; i < n; ++i) p->wBag.push_back(new Weapon(1 + i % 4, 10 * i, i, i, "W" + std::to_string(i), 0));
-    p->weapon = p->wBag[worn];
+    Player& p = hero();
+    p.clearBags();
+    for (int i = 1; i < n; ++i) p.wBag.push_back(Equip{1 + i % 4, "W" + std::to_string(i), 10 * i, i, i, 0});
+    p.weapon = worn;
   }
-  int wornIndex() {
-    Player* p = hero();
-    for (size_t i = 0; i < p->wBag.size(); ++i)
-      if (p->wBag[i] == p->weapon) return int(i);
-    return -1;
-  }
+  bool menuOpen(Ui::Panel panel) { return mode() == Mode::Menu && ui().panel == panel; }
 };
 
 struct PagingCase {
@@ -43,11 +38,12 @@ TEST_F(EquipMenuTest, MovesEquipAtOnceAndTurnPages) {
     giveWeapons(c.weapons, c.worn);
     tap({'Q'});
     for (int k : c.moves) tap({k});
-    play();  // the script ends with the menu still open
-    EXPECT_EQ(wornIndex(), c.wornAfter);
+    play();
+    EXPECT_EQ(hero().weapon, c.wornAfter);
     EXPECT_EQ(entriesShown(), c.entriesOnPage);
-    EXPECT_EQ(game()->chooseWeapon, 1);
-    game()->chooseWeapon = 0;  // the script ended inside the menu
+    EXPECT_TRUE(menuOpen(Ui::Panel::Weapons));
+    tap({VK_ESCAPE});
+    play();
   }
 }
 
@@ -58,26 +54,27 @@ TEST_F(EquipMenuTest, EveryLeaveKeyKeepsTheLastHighlighted) {
     tap({'Q'});
     tap({'S'});
     tap({leave});
-    tap({});
     play();
-    EXPECT_EQ(wornIndex(), 1) << "leave key " << leave;
-    EXPECT_EQ(game()->chooseWeapon, 0);
-    EXPECT_EQ(game()->info, "W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.");
+    EXPECT_EQ(hero().weapon, 1) << "leave key " << leave;
+    EXPECT_EQ(mode(), Mode::Walk);
+    EXPECT_EQ(ui().panel, Ui::Panel::None);
+    EXPECT_EQ(ui().info, "W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.");
   }
 }
 
 TEST_F(EquipMenuTest, AccessoryMenuEquipsWithE) {
   start();
-  Player* p = hero();
-  p->clearBags();
-  p->aBag.push_back(new Accessory(1, 1, 2, 3, "A", 0));
-  p->aBag.push_back(new Accessory(2, 1, 2, 3, "B", 0));
+  Player& p = hero();
+  p.clearBags();
+  p.aBag.push_back(Equip{1, "A", 1, 2, 3, 0});
+  p.aBag.push_back(Equip{2, "B", 1, 2, 3, 0});
   tap({'E'});
   tap({'S'}, 2);
   tap({'E'});
   play();
-  EXPECT_EQ(p->accessory, p->aBag[2]);
-  EXPECT_EQ(game()->chooseAccessory, 0);
+  EXPECT_EQ(p.accessory, 2);
+  EXPECT_EQ(p.weapon, 0);
+  EXPECT_EQ(mode(), Mode::Walk);
 }
 
 TEST_F(EquipMenuTest, QDoesNothingWhileTheManualIsOpen) {
@@ -86,14 +83,14 @@ TEST_F(EquipMenuTest, QDoesNothingWhileTheManualIsOpen) {
   tap({'X'});
   tap({'Q'});
   play();
-  EXPECT_EQ(game()->mbook, 1);
-  EXPECT_EQ(game()->chooseWeapon, 0);
+  EXPECT_EQ(mode(), Mode::Manual);
+  EXPECT_EQ(ui().panel, Ui::Panel::Manual);
 }
 
 TEST_F(EquipMenuTest, ToolMenuListsOwnedToolsOnPagesOfFive) {
   start();
-  Player* p = hero();
-  p->pickaxe = 3, p->gold = 1, p->saint = 1, p->metal = 2, p->crystal = 1, p->potion = 1, p->immune = 1;
+  Player& p = hero();
+  p.pickaxe = 3, p.gold = 1, p.saint = 1, p.metal = 2, p.crystal = 1, p.potion = 1, p.immune = 1;
   struct Case {
     int downs, entries;
   };
@@ -101,21 +98,21 @@ TEST_F(EquipMenuTest, ToolMenuListsOwnedToolsOnPagesOfFive) {
   for (Case c : {Case{0, 5}, Case{4, 5}, Case{5, 2}, Case{9, 2}}) {
     tap({'T'});
     tap({'S'}, c.downs);
-    play();  // the script ends with the menu open
-    EXPECT_EQ(game()->chooseTool, 1);
+    play();
+    EXPECT_TRUE(menuOpen(Ui::Panel::Tools));
     EXPECT_EQ(entriesShown(), c.entries) << c.downs << " presses of S";
-    game()->chooseTool = 0;
+    tap({VK_ESCAPE});
+    play();
   }
   tap({'T'});
   tap({'T'});
-  tap({});
   play();
-  EXPECT_EQ(game()->chooseTool, 0);
+  EXPECT_EQ(mode(), Mode::Walk);
   // Looking changes nothing.
-  EXPECT_EQ(p->pickaxe, 3);
-  EXPECT_EQ(p->metal, 2);
+  EXPECT_EQ(p.pickaxe, 3);
+  EXPECT_EQ(p.metal, 2);
 
-  p->gold = p->saint = p->metal = p->crystal = p->potion = p->immune = 0;
+  p.gold = p.saint = p.metal = p.crystal = p.potion = p.immune = 0;
   tap({'T'});
   play();
   EXPECT_EQ(entriesShown(), 1);
@@ -125,8 +122,8 @@ TEST_F(EquipMenuTest, ToolMenuWithoutToolsSaysSo) {
   start(1);
   tap({'T'});
   play();
-  EXPECT_EQ(game()->chooseTool, 0);
-  EXPECT_EQ(game()->info, "你没有任何道具");
+  EXPECT_EQ(mode(), Mode::Walk);
+  EXPECT_EQ(ui().info, "你没有任何道具");
 }
 
 TEST(CanUseTele, SealedRoomsForbidTeleport) {
@@ -136,13 +133,13 @@ TEST(CanUseTele, SealedRoomsForbidTeleport) {
   };
   const Case cases[] = {{-1, -1, true}, {6, 7, false}, {35, 36, false}, {40, 41, false}};
   for (const Case& c : cases) {
-    Game g(1.0);
-    if (c.set >= 0) g.trig.p[c.set] = 1;
-    EXPECT_EQ(g.canUseTele(), c.allowed) << "flag " << c.set;
+    World w;
+    if (c.set >= 0) w.flags[c.set] = 1;
+    EXPECT_EQ(canUseTele(w), c.allowed) << "flag " << c.set;
     // Once the room's guards are gone, the way is open again.
     if (c.cleared >= 0) {
-      g.trig.p[c.cleared] = 1;
-      EXPECT_TRUE(g.canUseTele()) << "flag " << c.cleared;
+      w.flags[c.cleared] = 1;
+      EXPECT_TRUE(canUseTele(w)) << "flag " << c.cleared;
     }
   }
 }

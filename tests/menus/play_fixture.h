@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "platform/input.h"
+#include "tests/support/play.h"
 
 namespace menus_test {
 
@@ -20,38 +21,47 @@ using platform::VK_LEFT;
 using platform::VK_RIGHT;
 using platform::VK_SPACE;
 using platform::VK_UP;
+using Mode = App::Mode;
 
 // The page backdrop of menus and the manual, made one flat colour so drawn entries stand out.
 constexpr COLORREF BOOK = RGB(10, 20, 30);
 
 class PlayTest : public ::testing::Test {
  protected:
-  testing_support::RunFolder run;
-  testing_support::TestGame t;
+  play::RunFolder run;
+  play::TestGame t;
 
   // Writes the missing floors and scenes and starts play on floor 0 at (9, 6), facing up.
   void start(int language = 0) {
     run.solidPicture("asset/book.png", 416, 416, BOOK);
     run.fillMissingMaps();
     run.fillMissingScenes();
-    t.game->language = language;
     t.begin();
+    t.play();
+    speak(language);
   }
-  Game* game() { return t.game; }
-  Player* hero() { return t.hero(); }
+  // Switches the language of the messages and of items picked up from now on.
+  void speak(int language) { t.ui().language = t.world().language = language; }
+  App& app() { return *t.app; }
+  World& world() { return t.world(); }
+  Player& hero() { return t.hero(); }
+  Ui& ui() { return t.ui(); }
+  Mode mode() { return t.app->mode(); }
   // Taps keys held together (40 ms, then 30 ms released).
   void tap(std::vector<int> keys, int times = 1) { t.press(std::move(keys), times); }
-  // Holds keys for ms of virtual time without releasing them.
-  void hold(std::vector<int> keys, uint32_t ms) { t.input.add(std::move(keys), ms); }
-  // Runs the game loop until the script is used up.
+  // Holds keys together for ms of virtual time.
+  void hold(std::vector<int> keys, uint32_t ms) { t.press(std::move(keys), 1, ms); }
+  // Plays until the script is used up and nothing is under way.
   void play() { t.play(); }
   // Puts the hero on floor f at (x, y).
   void place(int f, int x, int y) {
-    game()->mapnow.floor = f;
-    hero()->nowf = f;
-    hero()->nowx = x;
-    hero()->nowy = y;
+    world().floor = f;
+    hero().nowf = f;
+    hero().nowx = x;
+    hero().nowy = y;
   }
+  // Puts the tile of a code on floor f.
+  void put(int f, int x, int y, int code) { ASSERT_TRUE(tileOf(code, world().at(f, x, y))) << code; }
   // Pixels of the page inside a layout rectangle that differ from colour bg.
   int inked(int row0, int col0, int row1, int col1, COLORREF bg = BOOK) {
     int n = 0;
@@ -69,7 +79,7 @@ class PlayTest : public ::testing::Test {
   }
 };
 
-inline std::string readFile(const std::string& path) {
+inline std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();

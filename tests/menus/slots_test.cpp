@@ -10,10 +10,10 @@ class SlotTest : public PlayTest {
  protected:
   // Writes a save whose hero has the given hit points, with its thumbnail.
   void makeSave(const std::string& path, int hp) {
-    const int old = hero()->hp;
-    hero()->hp = hp;
-    ASSERT_TRUE(game()->save(path));
-    hero()->hp = old;
+    const int old = hero().hp;
+    hero().hp = hp;
+    ASSERT_TRUE(app().save(path));
+    hero().hp = old;
   }
   void writeList(const std::vector<std::string>& paths) {
     std::string s = std::to_string(paths.size()) + "\n";
@@ -22,7 +22,7 @@ class SlotTest : public PlayTest {
   }
   // Hit points stored in a save file (third line: atk def hp mag).
   int savedHp(const std::string& path) {
-    std::istringstream in(readFile(path));
+    std::istringstream in(fileText(path));
     std::string time;
     int version, atk, def, hp;
     in >> time >> version >> atk >> def >> hp;
@@ -33,8 +33,8 @@ class SlotTest : public PlayTest {
     tap({VK_CONTROL, key});
     for (int m : moves) tap({m});
     tap({confirm});
-    tap({});
     play();
+    EXPECT_EQ(mode(), Mode::Walk);
   }
 };
 
@@ -44,17 +44,17 @@ TEST_F(SlotTest, NewSaveGoesRightAfterTheQuickSave) {
   makeSave("./save/save2.sav", 20);
   makeSave("./save/save1.sav", 30);
   writeList({"./save/quicksave.sav", "./save/save2.sav", "./save/save1.sav"});
-  hero()->hp = 777;
+  hero().hp = 777;
   place(0, 5, 6);
   choose('S', {});
-  EXPECT_EQ(readFile("./save/savelist.ini"),
+  EXPECT_EQ(fileText("./save/savelist.ini"),
             "4\n./save/quicksave.sav\n./save/save3.sav\n./save/save2.sav\n./save/save1.sav\n");
   EXPECT_EQ(savedHp("./save/save3.sav"), 777);
   EXPECT_TRUE(fs::exists("./save/save3.sav.png"));
   EXPECT_EQ(savedHp("./save/save1.sav"), 30);
   EXPECT_EQ(savedHp("./save/quicksave.sav"), 10);
-  EXPECT_EQ(game()->info, "Saved");
-  EXPECT_EQ(hero()->nowx, 5);  // Ctrl+S never steps down
+  EXPECT_EQ(ui().info, "Saved");
+  EXPECT_EQ(hero().nowx, 5);  // Ctrl+S never steps down
   EXPECT_FALSE(fs::exists("./save/savelist.ini.tmp"));
 }
 
@@ -64,9 +64,9 @@ TEST_F(SlotTest, SavingOverASlotKeepsTheList) {
   makeSave("./save/save1.sav", 30);
   const std::string list = "3\n./save/quicksave.sav\n./save/save2.sav\n./save/save1.sav\n";
   writeFile("./save/savelist.ini", list);
-  hero()->hp = 777;
+  hero().hp = 777;
   choose('S', {'S', VK_DOWN});
-  EXPECT_EQ(readFile("./save/savelist.ini"), list);
+  EXPECT_EQ(fileText("./save/savelist.ini"), list);
   EXPECT_EQ(savedHp("./save/save1.sav"), 777);
   EXPECT_EQ(savedHp("./save/save2.sav"), 20);
   EXPECT_FALSE(fs::exists("./save/quicksave.sav"));
@@ -76,7 +76,7 @@ TEST_F(SlotTest, EscapeSavesNothing) {
   start();
   writeList({"./save/quicksave.sav"});
   choose('S', {}, VK_ESCAPE);
-  EXPECT_EQ(readFile("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
   EXPECT_FALSE(fs::exists("./save/save1.sav"));
 }
 
@@ -106,23 +106,23 @@ TEST_F(SlotTest, LoadMenuPagingPicksTheRightSlot) {
   writeList(paths);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hero()->hp = 1;
+    hero().hp = 1;
     choose('L', c.moves);
-    EXPECT_EQ(hero()->hp, 100 + c.slot);
-    EXPECT_EQ(game()->info, "Load sucessfully");
+    EXPECT_EQ(hero().hp, 100 + c.slot);
+    EXPECT_EQ(ui().info, "Load sucessfully");
   }
 }
 
-TEST_F(SlotTest, EscapeWinsOverSpace) {
+TEST_F(SlotTest, EscapeBeforeSpaceLoadsNothing) {
   start();
   makeSave("./save/quicksave.sav", 100);
   writeList({"./save/quicksave.sav"});
-  hero()->hp = 1;
+  hero().hp = 1;
   tap({VK_CONTROL, 'L'});
-  tap({VK_SPACE, VK_ESCAPE});
-  tap({});
+  tap({VK_ESCAPE, VK_SPACE});
   play();
-  EXPECT_EQ(hero()->hp, 1);
+  EXPECT_EQ(hero().hp, 1);
+  EXPECT_EQ(mode(), Mode::Walk);
 }
 
 TEST_F(SlotTest, TamperedListNeverReachesOtherFiles) {
@@ -134,15 +134,15 @@ TEST_F(SlotTest, TamperedListNeverReachesOtherFiles) {
   writeFile("./save/savelist.ini",
             "7\n./save/other.sav\n../outside.sav\n./save/../save/save2.sav\n./save/save1.sav\r\n"
             "/tmp/save3.sav\n./save/save2.sav; rm -rf ~\n./save/quicksave.sav\n");
-  hero()->hp = 1;
+  hero().hp = 1;
   // Only the quick save and save1 are slots: two Downs stop on save1.
   choose('L', {'S', 'S'});
-  EXPECT_EQ(hero()->hp, 101);
+  EXPECT_EQ(hero().hp, 101);
 
   // A save rewrites the list with the usable entries only; the new save takes a fresh name.
-  hero()->hp = 777;
+  hero().hp = 777;
   choose('S', {});
-  EXPECT_EQ(readFile("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save1.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save1.sav\n");
   EXPECT_EQ(savedHp("./save/save3.sav"), 777);
   EXPECT_EQ(savedHp("./save/save2.sav"), 102);
   EXPECT_EQ(savedHp("./save/other.sav"), 555);
@@ -153,30 +153,30 @@ TEST_F(SlotTest, NewSaveNeverReplacesAnExistingFile) {
   // The list lost an entry: its length would name the new save after a file that is still there.
   makeSave("./save/save2.sav", 102);
   writeList({"./save/quicksave.sav", "./save/save5.sav"});
-  hero()->hp = 777;
+  hero().hp = 777;
   choose('S', {});
   EXPECT_EQ(savedHp("./save/save2.sav"), 102);
   EXPECT_EQ(savedHp("./save/save3.sav"), 777);
-  EXPECT_EQ(readFile("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save5.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save5.sav\n");
 }
 
 TEST_F(SlotTest, MissingListIsCreatedAndMissingSavesCannotBeLoaded) {
   start(1);
   fs::remove("./save/savelist.ini");
-  hero()->hp = 42;
+  hero().hp = 42;
   choose('L', {});
-  EXPECT_EQ(readFile("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
-  EXPECT_EQ(hero()->hp, 42);
-  EXPECT_EQ(game()->info, "这个存档位没有存档");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
+  EXPECT_EQ(hero().hp, 42);
+  EXPECT_EQ(ui().info, "这个存档位没有存档");
 
   // An empty list is treated the same; a listed save that is gone shows an empty slot.
   writeFile("./save/savelist.ini", "");
   choose('L', {});
-  EXPECT_EQ(readFile("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
   writeList({"./save/quicksave.sav", "./save/save1.sav"});
   choose('L', {'S'});
-  EXPECT_EQ(hero()->hp, 42);
-  EXPECT_EQ(game()->info, "这个存档位没有存档");
+  EXPECT_EQ(hero().hp, 42);
+  EXPECT_EQ(ui().info, "这个存档位没有存档");
 }
 
 TEST_F(SlotTest, SaveMenuShowsThumbnailsOfExistingSaves) {
@@ -185,7 +185,8 @@ TEST_F(SlotTest, SaveMenuShowsThumbnailsOfExistingSaves) {
   writeFile("./save/save1.sav", "2023/5/7-14:3:9\n9\n");
   writeList({"./save/quicksave.sav", "./save/save1.sav"});
   tap({VK_CONTROL, 'S'});
-  play();  // the script ends with the menu open
+  play();
+  ASSERT_EQ(mode(), Mode::Slots);
   // Slot 1's thumbnail at row 124 + 2, column 204; slot 0 (the new save) has none.
   EXPECT_EQ(t.pixel(124 + 30, 204 + 30), RGB(200, 10, 10));
   EXPECT_NE(t.pixel(48 + 30, 204 + 30), RGB(200, 10, 10));

@@ -140,6 +140,17 @@ void TestGame::chord(const std::vector<std::string>& names) {
   press(keys);
 }
 
+void TestGame::idle(uint32_t ms) {
+  input.pause(ms);
+  platform::InputEvent nothing;  // an event the game ignores, so the clock reaches the end
+  input.push(nothing, input.end());
+}
+
+void TestGame::redraw() {
+  app->view.compose(app->world, app->ui);
+  FlushBatchDraw();
+}
+
 COLORREF TestGame::pixel(double row, double col) {
   return GetWorkingImage()->getpixel(int(col * rate_), int(row * rate_));
 }

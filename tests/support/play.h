@@ -62,6 +62,10 @@ class TestGame {
   void chord(const std::vector<std::string>& names);
   // Nothing for ms of virtual time.
   void wait(uint32_t ms) { input.pause(ms); }
+  // Lets ms of virtual time pass even with nothing after it in the script (the monsters animate).
+  void idle(uint32_t ms);
+  // Draws the page anew from the world and the interface state as the test left them.
+  void redraw();
   World& world() { return app->world; }
   Player& hero() { return app->world.hero; }
   Ui& ui() { return app->ui; }
