@@ -68,21 +68,19 @@ bool seamless(const std::vector<int16_t>& s) {
 }
 
 TEST(Sfxgen, RendersTheSameBytesEveryTime) {
-  fs::path a = tempDir("a"), b = tempDir("b");
-  ASSERT_EQ(runSfxgen(SOUND_SOURCE_DIR, a, a / "log"), 0) << readFile(a / "log");
-  ASSERT_EQ(runSfxgen(SOUND_SOURCE_DIR, b, b / "log"), 0) << readFile(b / "log");
+  // The build rendered the run folder; a second render from the same sources must match it byte
+  // for byte.
+  fs::path again = tempDir("again");
+  ASSERT_EQ(runSfxgen(SOUND_SOURCE_DIR, again, again / "log"), 0) << readFile(again / "log");
   size_t files = 0;
-  for (auto& e : fs::recursive_directory_iterator(a / "sound")) {
+  for (auto& e : fs::recursive_directory_iterator(again / "sound")) {
     if (!e.is_regular_file()) continue;
-    fs::path rel = fs::relative(e.path(), a);
-    EXPECT_EQ(readFile(e.path()), readFile(b / rel)) << rel;
-    // The run folder holds what the sources give now.
-    EXPECT_EQ(readFile(e.path()), readFile(fs::path(GLOAMREACH_RUN_DIR) / rel)) << rel << " is stale";
+    fs::path rel = fs::relative(e.path(), again);
+    EXPECT_TRUE(readFile(e.path()) == readFile(fs::path(GLOAMREACH_RUN_DIR) / rel)) << rel << " differs";
     ++files;
   }
   EXPECT_EQ(files, std::size(audio::kEffects) + std::size(audio::kMusic));
-  fs::remove_all(a);
-  fs::remove_all(b);
+  fs::remove_all(again);
 }
 
 TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
