@@ -1,0 +1,313 @@
+// Sound through SDL_mixer: effects are chunks on mixer channels; music is our own mix of looping
+// tracks fed through the mixer's music hook, so that two tracks can crossfade and a loop wraps on
+// the exact sample.
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace platform::audio {
+namespace {
+
+constexpr int kRate = 44100;      // the device runs at the rate of our files: no resampling
+constexpr int kChannels = 24;     // effect channels: enough that effects never steal each other's
+constexpr int kBufferFrames = 512;  // 11.6 ms per mix: the bound on an effect's start delay
+constexpr int kSameEffectMax = 3;   // a fourth copy of one effect fades out the oldest
+constexpr int kMinFadeMs = 20;
+
+struct Track {
+  std::vector<int16_t> pcm;  // mono, kRate
+};
+
+// One track playing in the music mix, with its gain moving linearly towards a target.
+struct MusicVoice {
+  std::shared_ptr<const Track> track;
+  std::string name;
+  size_t pos = 0;
+  float gain = 0, target = 0, step = 0;  // step: gain change per frame
+  bool live = false;
+};
+
+struct State {
+  bool sdl = false;    // the audio subsystem is initialised
+  bool open = false;   // the mixer has a device
+  std::string dir;
+  std::map<std::string, Mix_Chunk*> effects;
+  std::set<std::string> warned;
+  std::map<std::string, std::shared_ptr<const Track>> tracks;
+  uint64_t seq = 0;
+  uint64_t started[kChannels] = {};
+  int musicVolume = 100, effectVolume = 100;
+  bool muted = false;
+  std::string current;
+  // Shared with the mixing thread, under `lock`.
+  std::mutex lock;
+  MusicVoice voices[3];
+  float masterGain = 1;  // what the music hook ramps towards
+  float appliedGain = 1;
+  std::atomic<uint64_t> frames{0};
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+float musicGain(const State& s) { return s.muted ? 0.f : s.musicVolume / 100.f; }
+int chunkVolume(const State& s) { return s.muted ? 0 : s.effectVolume * MIX_MAX_VOLUME / 100; }
+int framesOf(int ms) { return std::max(1, ms * kRate / 1000); }
+
+// Runs on the mixing thread before the effects are added: writes the music into the stream.
+void mixMusic(void*, Uint8* stream, int len) {
+  State& s = state();
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  int frames = len / 4;  // 16-bit stereo
+  s.frames += uint64_t(frames);
+  std::lock_guard<std::mutex> g(s.lock);
+  float from = s.appliedGain, to = s.masterGain;
+  s.appliedGain = to;
+  for (int f = 0; f < frames; ++f) {
+    float sum = 0;
+    for (auto& v : s.voices) {
+      if (!v.live) continue;
+      sum += v.track->pcm[v.pos] * v.gain;
+      if (++v.pos == v.track->pcm.size()) v.pos = 0;  // the loop: last sample, then the first
+      if (v.gain != v.target) {
+        v.gain = v.gain < v.target ? std::min(v.target, v.gain + v.step) : std::max(v.target, v.gain - v.step);
+        if (v.gain == 0 && v.target == 0) v.live = false;
+      }
+    }
+    float x = sum * (from + (to - from) * f / frames);
+    int16_t q = int16_t(std::clamp(x, -32768.f, 32767.f));
+    out[2 * f] = q;
+    out[2 * f + 1] = q;
+  }
+}
+
+void applyVolumes(State& s) {
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    s.masterGain = musicGain(s);
+  }
+  if (s.open) Mix_Volume(-1, chunkVolume(s));
+}
+
+// Loads a track as 16-bit mono at kRate, converting whatever WAV it is.
+std::shared_ptr<const Track> loadTrack(const std::string& path, std::string& why) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate) < 0) {
+    why = SDL_GetError();
+    SDL_FreeWAV(buf);
+    return nullptr;
+  }
+  std::vector<Uint8> work(size_t(len) * std::max(1, cvt.len_mult));
+  std::memcpy(work.data(), buf, len);
+  SDL_FreeWAV(buf);
+  cvt.buf = work.data();
+  cvt.len = int(len);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  auto t = std::make_shared<Track>();
+  int bytes = cvt.needed ? cvt.len_cvt : int(len);
+  t->pcm.resize(size_t(bytes) / 2);
+  std::memcpy(t->pcm.data(), work.data(), t->pcm.size() * 2);
+  if (t->pcm.empty()) {
+    why = "no samples";
+    return nullptr;
+  }
+  return t;
+}
+
+// Forgets tracks no voice plays any more (called with the lock held).
+void dropIdleTracks(State& s) {
+  for (auto& v : s.voices)
+    if (!v.live) v.track.reset();
+  for (auto it = s.tracks.begin(); it != s.tracks.end();)
+    it = it->second.use_count() == 1 ? s.tracks.erase(it) : std::next(it);
+}
+
+void fadeAllOut(State& s, int fadeMs) {
+  int frames = framesOf(std::max(fadeMs, kMinFadeMs));
+  for (auto& v : s.voices)
+    if (v.live) {
+      float step = v.gain / frames;
+      v.step = v.target == 0 ? std::max(v.step, step) : step;  // a faster fade already under way stays
+      v.target = 0;
+    }
+}
+
+}  // namespace
+
+bool init(const std::string& dataDir) {
+  State& s = state();
+  if (s.sdl) return s.open;
+  s.dir = dataDir;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "audio: no sound (%s); playing silently\n", SDL_GetError());
+    return false;
+  }
+  s.sdl = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    std::fprintf(stderr, "audio: the dummy audio driver is selected; playing silently\n");
+    return false;
+  }
+  s.masterGain = s.appliedGain = musicGain(s);  // no ramp from an old volume at the start
+  // The music hook is in place before the device starts, so mixedFrames counts from its first frame.
+  Mix_HookMusic(mixMusic, nullptr);
+  // No changes allowed: SDL converts to the device's own format, and we mix at our files' rate.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+    std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", Mix_GetError());
+    Mix_HookMusic(nullptr, nullptr);
+    return false;
+  }
+  s.open = true;
+  Mix_AllocateChannels(kChannels);
+  std::string missing;
+  for (const char* name : kEffects) {
+    std::string path = s.dir + "/sound/effects/" + name + ".wav";
+    if (Mix_Chunk* c = Mix_LoadWAV(path.c_str())) s.effects[name] = c;
+    else missing += std::string(missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty())
+    std::fprintf(stderr, "audio: cannot load from %s/sound/effects/: %s (those stay silent)\n", s.dir.c_str(),
+                 missing.c_str());
+  applyVolumes(s);
+  return true;
+}
+
+void shutdown() {
+  State& s = state();
+  if (s.open) {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : s.effects) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+  }
+  if (s.sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.effects.clear();
+  for (auto& v : s.voices) v = MusicVoice{};
+  s.tracks.clear();
+  s.current.clear();
+  s.open = s.sdl = false;
+  s.frames = 0;
+}
+
+bool active() { return state().open; }
+
+void playEffect(const std::string& name) {
+  State& s = state();
+  auto it = s.effects.find(name);
+  if (it == s.effects.end()) {
+    bool known = std::any_of(std::begin(kEffects), std::end(kEffects), [&](const char* e) { return name == e; });
+    if (!known && s.warned.insert(name).second) std::fprintf(stderr, "audio: no effect named %s\n", name.c_str());
+    return;
+  }
+  if (!s.open || s.muted) return;
+  // Many quick copies of one effect (steps while a key is held) would pile up: the oldest makes way.
+  int same = 0, oldest = -1;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (Mix_Playing(ch) && Mix_FadingChannel(ch) != MIX_FADING_OUT && Mix_GetChunk(ch) == it->second) {
+      ++same;
+      if (oldest < 0 || s.started[ch] < s.started[oldest]) oldest = ch;
+    }
+  if (same >= kSameEffectMax) Mix_FadeOutChannel(oldest, kMinFadeMs);
+  int ch = Mix_PlayChannel(-1, it->second, 0);
+  if (ch < 0) {
+    // Every channel busy: let the oldest sound fade rather than cut it, and skip this one.
+    int old = 0;
+    for (int c = 1; c < kChannels; ++c)
+      if (s.started[c] < s.started[old]) old = c;
+    Mix_FadeOutChannel(old, kMinFadeMs);
+    return;
+  }
+  Mix_Volume(ch, chunkVolume(s));
+  s.started[ch] = ++s.seq;
+}
+
+void playMusic(const std::string& name, int fadeMs) {
+  State& s = state();
+  if (!s.open) {
+    s.current = name;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    for (auto& v : s.voices)
+      if (v.live && v.name == name && v.target > 0) return;
+    dropIdleTracks(s);
+  }
+  std::shared_ptr<const Track> track;
+  auto it = s.tracks.find(name);
+  if (it != s.tracks.end()) track = it->second;
+  else {
+    std::string why, path = s.dir + "/sound/music/" + name + ".wav";
+    track = loadTrack(path, why);
+    if (!track) {
+      std::fprintf(stderr, "audio: cannot load music %s (%s)\n", path.c_str(), why.c_str());
+      return;
+    }
+    s.tracks[name] = track;
+  }
+  std::lock_guard<std::mutex> g(s.lock);
+  fadeAllOut(s, fadeMs);
+  MusicVoice* slot = nullptr;
+  for (auto& v : s.voices)
+    if (!v.live && (!slot || slot->live)) slot = &v;
+  if (!slot)  // three tracks at once: the quietest (already fading) makes way
+    slot = &*std::min_element(std::begin(s.voices), std::end(s.voices),
+                              [](const MusicVoice& a, const MusicVoice& b) { return a.gain < b.gain; });
+  *slot = MusicVoice{track, name, 0, fadeMs > 0 ? 0.f : 1.f, 1.f, 1.f / framesOf(std::max(fadeMs, 1)), true};
+  s.current = name;
+}
+
+void stopMusic(int fadeMs) {
+  State& s = state();
+  s.current.clear();
+  if (!s.open) return;
+  std::lock_guard<std::mutex> g(s.lock);
+  fadeAllOut(s, fadeMs);
+}
+
+std::string currentMusic() { return state().current; }
+
+void setMusicVolume(int volume) {
+  state().musicVolume = std::clamp(volume, 0, 100);
+  applyVolumes(state());
+}
+int musicVolume() { return state().musicVolume; }
+
+void setEffectVolume(int volume) {
+  state().effectVolume = std::clamp(volume, 0, 100);
+  applyVolumes(state());
+}
+int effectVolume() { return state().effectVolume; }
+
+void setMuted(bool m) {
+  state().muted = m;
+  applyVolumes(state());
+}
+bool muted() { return state().muted; }
+
+uint64_t mixedFrames() { return state().frames.load(); }
+
+}  // namespace platform::audio

@@ -1,0 +1,86 @@
+// sfxgen: renders every sound effect and music track of the game from content/sound/.
+//
+//   sfxgen --src content/sound --out <run folder> [--listing <listing.txt>]
+//
+// Writes sound/effects/NAME.wav and sound/music/NAME.wav inside the run folder, and a listing of
+// every file with its length, peak, RMS and loudness. The same sources always give the same bytes.
+// Exit status 0 on success, 1 on a source or write error, 2 on bad arguments.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "listing.h"
+#include "source.h"
+#include "synth.h"
+#include "wav.h"
+
+namespace {
+
+void usage() { std::fprintf(stderr, "usage: sfxgen --src <sound source folder> --out <run folder> [--listing <file>]\n"); }
+
+void writeFileAtomic(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  auto tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!f.flush()) throw std::runtime_error(tmp.string() + ": cannot write");
+  }
+  std::filesystem::rename(tmp, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string src, out, listing;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& dst) {
+      if (i + 1 >= argc) return false;
+      dst = argv[++i];
+      return true;
+    };
+    if (a == "--src" && value(src)) continue;
+    if (a == "--out" && value(out)) continue;
+    if (a == "--listing" && value(listing)) continue;
+    if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    }
+    std::fprintf(stderr, "sfxgen: unknown or incomplete argument: %s\n", a.c_str());
+    usage();
+    return 2;
+  }
+  if (src.empty() || out.empty()) {
+    usage();
+    return 2;
+  }
+  try {
+    sfx::Sources sources = sfx::loadFolder(src);
+    // Everything is rendered before the first file is written. Two threads share the work; each
+    // file depends only on its own source, so the order of work does not change a byte.
+    std::vector<sfx::Rendered> all(sources.effects.size() + sources.tracks.size());
+    auto work = [&](size_t first) {
+      for (size_t i = first; i < all.size(); i += 2)
+        all[i] = i < sources.effects.size() ? sfx::renderEffect(sources.effects[i])
+                                            : sfx::renderTrack(sources.tracks[i - sources.effects.size()]);
+    };
+    std::thread helper(work, 1);
+    work(0);
+    helper.join();
+    for (auto& r : all)
+      writeFileAtomic(std::filesystem::path(out) / "sound" / (r.music ? "music" : "effects") / (r.name + ".wav"),
+                      sfx::encodeWav(r.samples, sfx::kRate));
+    if (!listing.empty()) writeFileAtomic(listing, sfx::listingText(all));
+    std::printf("sfxgen: wrote %zu effects and %zu music tracks to %s/sound\n", sources.effects.size(),
+                sources.tracks.size(), out.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sfxgen: error: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
