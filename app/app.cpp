@@ -87,7 +87,7 @@ App::App(const AppConfig& config, platform::EventSource& events)
   ui.language = config.language;
 }
 
-App::~App() = default;
+App::~App() { sound.stop(); }
 
 App::Mode App::mode() const { return modes_.empty() ? Mode::Walk : modes_.back()->kind; }
 App::ModeState& App::top() { return *modes_.back(); }
@@ -102,6 +102,7 @@ void App::pop() {
 
 void App::start() {
   assets.load();
+  sound.start(config_.sound);
   std::vector<std::string> warnings;
   tower = loadTower(".", &warnings);
   for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
@@ -148,6 +149,7 @@ uint64_t App::nextDeadline() const {
 }
 
 bool App::turn(bool stopWhenIdle) {
+  sound.follow(world, ui.visible == 2, mode() == Mode::Shop);
   // The monsters' rhythm starts with play itself, once the opening or the first load menu is over.
   if (!playing_ && modes_.size() == 1) {
     playing_ = true;
@@ -210,7 +212,10 @@ void App::onDeadlines(uint64_t now) {
 // ---- commands and the events they bring ----
 
 void App::command(const Command& c) {
+  const bool teleport = c.kind == Cmd::Teleport && allowed(world, c);
   Events ev = step(world, c);
+  sound.play(ev, world);
+  if (teleport) sound.effect("teleport");
   pending_.insert(pending_.end(), ev.begin(), ev.end());
   dirty_ = true;
 }
@@ -337,6 +342,7 @@ void App::handle(const InputEvent& e) {
     case Mode::Scene:
       if (vk == VK_SPACE || vk == VK_ESCAPE) {
         if (vk == VK_ESCAPE) top().fast = true;
+        sound.effect("scene_next");
         sceneNext();
       }
       break;
@@ -352,9 +358,11 @@ void App::handle(const InputEvent& e) {
           // Every move wears the highlighted item at once.
           command(Command{Cmd::Wear, weapons ? 0 : 1, sel});
         }
+        sound.effect("menu_move");
         dirty_ = true;
       } else if (vk == VK_ESCAPE || vk == VK_SPACE || vk == m.own) {
         ui.panel = Ui::Panel::None;
+        sound.effect("menu_confirm");
         pop();
       }
       break;
@@ -422,6 +430,7 @@ void App::handle(const InputEvent& e) {
       ModeState& m = top();
       if (d >= 0) {
         menuMove(d, int(m.slots.size()), ui.page, ui.sel);
+        sound.effect("menu_move");
         dirty_ = true;
       } else if (vk == VK_ESCAPE || vk == VK_SPACE) {
         const int sel = ui.sel;
@@ -485,8 +494,9 @@ void App::walkKey(int vk, bool ctrl) {
         redraw();
         std::error_code ec;
         std::filesystem::create_directories("./screenshot", ec);
-        say(saveimage("./screenshot/" + timeText(true) + ".png") ? dstring("Screenshot taken", "已截屏")
-                                                                 : dstring("Could not write the screenshot", "截屏保存失败"));
+        const bool shot = saveimage("./screenshot/" + timeText(true) + ".png");
+        sound.effect(shot ? "screenshot" : "save_failed");
+        say(shot ? dstring("Screenshot taken", "已截屏") : dstring("Could not write the screenshot", "截屏保存失败"));
         return;
       }
       case 'G': openTeleport(true); return;
@@ -541,6 +551,10 @@ void App::walkKey(int vk, bool ctrl) {
       if (world.flags[F_SHOP_OPEN] != 0) command(Command{Cmd::CallMerchant});
       break;
     case 'Z': command(Command{Cmd::Turn}); break;
+    case 'M':
+      sound.toggleMute();
+      say(sound.muted() ? dstring("Sound off (M turns it on)", "已静音（按 M 恢复）") : dstring("Sound on", "已开启声音"));
+      break;
     case 'Q':
       openMenu(Ui::Panel::Weapons, int(p.wBag.size()),
                dstring("W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.", "W/S 或 方向键 选择武器，按 Q/ESC/空格 返回"));
@@ -701,6 +715,7 @@ bool App::load(const std::string& path) {
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
   const bool ok = writeSaveFiles(world, path, thumb);
+  if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Saved", "已存档").in(ui.language)
                : dstring("Save failed: the game could not be written", "存档失败：无法写入文件").in(ui.language);
   dirty_ = true;

@@ -10,6 +10,7 @@
 #include "rules/files.h"
 #include "rules/step.h"
 #include "rules/world.h"
+#include "app/sound.h"
 #include "view/view.h"
 
 struct AppConfig {
@@ -18,6 +19,7 @@ struct AppConfig {
   int language = 0;
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
+  bool sound = false;    // play sound (the real game; tests stay silent)
 };
 
 class App {
@@ -38,6 +40,7 @@ class App {
   Assets assets;
   View view;
   IMAGE thumb;  // the board as last captured, for the next save's thumbnail
+  Sound sound;
 
   enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score };
   // The mode on top of the stack.

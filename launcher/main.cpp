@@ -12,6 +12,7 @@ int main() {
   config.language = choice.language;
   config.debug = choice.debug;
   config.loadGame = choice.loadGame;
+  config.sound = true;
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

@@ -1,0 +1,102 @@
+#include "app/sound.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/saves.h"
+#include "platform/audio.h"
+
+namespace {
+
+const char* const SOUND_FILE = "sound.ini";
+
+}  // namespace
+
+std::string trackFor(const World& w, bool opening, bool shop) {
+  if (opening) return "title";
+  if (w.gameEnd || w.scene == "end") return "ending";
+  if (shop) return "merchant";
+  const int f = w.floor;
+  // Floor 0 is the Chief's hall: the prologue's theme at first, the last fight's on the way back.
+  if (f == 0) return w.flags[F_FIRST_FIGHT] == 2 ? "final_battle" : "floor_prologue";
+  if (f <= 10) return "floor_lower";
+  if (f <= 20) return "floor_middle";
+  return "floor_upper";
+}
+
+void Sound::start(bool enabled) {
+  // sound.ini: "music N", "effects N" (0-100) and "muted 0|1", one a line.
+  std::ifstream in(SOUND_FILE);
+  std::string key;
+  int v;
+  while (in >> key >> v) {
+    if (v < 0 || v > 100) continue;
+    if (key == "music") music_ = v;
+    if (key == "effects") effects_ = v;
+    if (key == "muted") muted_ = v != 0;
+  }
+  if (!enabled) return;
+  on_ = true;
+  platform::audio::init(".");
+  platform::audio::setMusicVolume(music_);
+  platform::audio::setEffectVolume(effects_);
+  platform::audio::setMuted(muted_);
+}
+
+void Sound::stop() {
+  if (on_) platform::audio::shutdown();
+  on_ = false;
+}
+
+void Sound::effect(const char* name) {
+  if (on_) platform::audio::playEffect(name);
+}
+
+void Sound::play(const Events& ev, const World& w) {
+  if (!on_) return;
+  for (const Event& e : ev) {
+    switch (e.kind) {
+      case Ev::Moved: effect("step"); break;
+      case Ev::Bumped: effect("bump"); break;
+      case Ev::Refused: effect("fight_refused"); break;
+      // A fight that took a third or more of what the hero has left sounds heavy.
+      case Ev::Fought: effect(e.b > 0 && e.b >= w.hero.hp / 3 ? "fight_heavy" : "fight_light"); break;
+      case Ev::PickedUp:
+        switch (e.a / 100) {
+          case T_GEM: effect("pickup_gem"); break;
+          case T_POTION: effect("pickup_potion"); break;
+          case T_KEY: effect("pickup_key"); break;
+          default: effect("pickup_item"); break;
+        }
+        break;
+      case Ev::DoorOpened: effect(e.a >= T_RUNE_DOOR ? "rune_door" : "door_open"); break;
+      case Ev::DoorClosed: effect("rune_door"); break;
+      case Ev::Button: effect("button"); break;
+      case Ev::Linked: effect("stair"); break;
+      case Ev::Bought: effect("shop_buy"); break;
+      case Ev::LevelUp: effect("level_up"); break;
+      case Ev::Defeated: effect("defeat"); break;
+      case Ev::ItemUsed: effect("menu_confirm"); break;
+      default: break;
+    }
+  }
+}
+
+void Sound::follow(const World& w, bool opening, bool shop) {
+  if (!on_) return;
+  const std::string t = trackFor(w, opening, shop);
+  if (platform::audio::currentMusic() != t) platform::audio::playMusic(t, 1500);
+}
+
+void Sound::toggleMute() {
+  muted_ = !muted_;
+  if (on_) platform::audio::setMuted(muted_);
+  remember();
+}
+
+void Sound::remember() const {
+  std::ostringstream out;
+  out << "music " << music_ << "\neffects " << effects_ << "\nmuted " << (muted_ ? 1 : 0) << "\n";
+  if (!writeFileAtomic(SOUND_FILE, out.str())) std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+}
