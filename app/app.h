@@ -18,6 +18,7 @@ struct AppConfig {
   int language = 0;
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
+  std::string savePath;  // a save to start from instead (the command line's --load)
 };
 
 class App {
