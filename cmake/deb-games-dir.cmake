@@ -1,0 +1,12 @@
+# Run by CPack after staging: moves the start command from usr/<bindir> to usr/games.
+file(GLOB_RECURSE starts "${CPACK_TEMPORARY_DIRECTORY}/*/${CPACK_GLOAMREACH_BINDIR}/gloamreach")
+foreach(start ${starts})
+  get_filename_component(bindir "${start}" DIRECTORY)
+  get_filename_component(usr "${bindir}" DIRECTORY)
+  file(MAKE_DIRECTORY "${usr}/games")
+  file(RENAME "${start}" "${usr}/games/gloamreach")
+  file(GLOB left "${bindir}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${bindir}")
+  endif()
+endforeach()
