@@ -54,6 +54,8 @@ for size in 16 32 48 64 128 256; do
     fail "icon $size is not a ${size}x${size} RGBA PNG"
 done
 grep -q '^Icon=gloamreach$' "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" || fail "desktop entry without Icon="
+grep -q '^Exec=/usr/games/gloamreach$' "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" ||
+  fail "desktop entry does not start /usr/games/gloamreach"
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" || fail "desktop-file-validate"
