@@ -12,10 +12,6 @@ set(GLOAMREACH_ICON_SIZES 16 32 48 64 128 256)
 set(pkg_src ${PROJECT_SOURCE_DIR}/packaging)
 set(pkg_out ${PROJECT_BINARY_DIR}/packaging)
 
-if(TARGET gameloop)
-  target_compile_definitions(gameloop PRIVATE GLOAMREACH_VERSION="${PROJECT_VERSION}")
-endif()
-
 # The start command: the data and the program relative to the folder the command is in.
 function(gloam_start_script out from_dir data_dir bin_path)
   file(RELATIVE_PATH GLOAMREACH_DATA_REL "${from_dir}" "${data_dir}")
