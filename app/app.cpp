@@ -111,7 +111,9 @@ void App::start() {
   push(ModeState{});
   setbkcolor(WHITE);
   lastTick_ = events_.now();
-  if (config_.loadGame) {
+  if (!config_.savePath.empty() && load(config_.savePath)) {
+    ui.visible = 1;
+  } else if (config_.loadGame) {
     ui.visible = 1;
     openSlots(false);
   } else {

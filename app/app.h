@@ -20,6 +20,7 @@ struct AppConfig {
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
   bool sound = false;    // play sound (the real game; tests stay silent)
+  std::string savePath;  // a save to start from instead (the command line's --load)
 };
 
 class App {

@@ -1,12 +1,16 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
 #include "app/app.h"
+#include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 
-int main() {
-  LaunchChoice choice = runLauncher();
+int main(int argc, char** argv) {
+  CommandLine options;
+  if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
+  LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
   AppConfig config;
+  applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;
   config.font = choice.font;
   config.language = choice.language;

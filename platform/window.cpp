@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/icon.h"
 
 namespace platform::window {
 namespace {
@@ -26,11 +29,17 @@ bool open(int width, int height, const std::string& title) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
+  // SDL's stand-in drivers draw nowhere: without a real display the player would see nothing.
+  if (const char* d = SDL_GetCurrentVideoDriver(); !d || !std::strcmp(d, "offscreen") || !std::strcmp(d, "dummy")) {
+    std::fprintf(stderr, "Cannot open the game window: no graphical display (video driver %s)\n", d ? d : "none");
+    return false;
+  }
   win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!win) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
+  setIcon(win, "icon/gloamreach-64.png");
   // The page is copied into the window's own surface: a plain 2D picture needs no GPU renderer,
   // which keeps the game small in memory.
   if (!SDL_GetWindowSurface(win)) {

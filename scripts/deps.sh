@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils tmux
   libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils
 )
 
 missing=()

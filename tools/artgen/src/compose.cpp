@@ -147,6 +147,10 @@ Output renderAll(const Source& src) {
     const Rendered& r = out.pictures.back();
     if (written.count(def.path)) throw SourceError(def.where.str() + ": file written twice: " + def.path);
     written.insert(def.path);
+    if (def.mask == MaskMode::Alpha) {
+      out.files.emplace_back(def.path, encodePngAlpha(r.canvas));
+      continue;
+    }
     out.files.emplace_back(def.path, encode(def.path, flatten(r.canvas)));
     if (def.mask == MaskMode::None) continue;
     auto it = maskOwner.find(def.maskPath);

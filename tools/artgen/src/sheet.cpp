@@ -168,7 +168,9 @@ std::string infoOf(const Rendered& r) {
   int fw = r.def->frameW, frames = r.canvas.w() / fw;
   std::string info = std::to_string(r.def->w) + "x" + std::to_string(r.def->h);
   if (frames > 1) info += " " + std::to_string(frames) + "*" + std::to_string(fw);
-  info += r.def->mask == MaskMode::None ? " no mask" : " mask " + r.def->maskPath.substr(r.def->maskPath.find('/') + 1);
+  if (r.def->mask == MaskMode::None) info += " no mask";
+  else if (r.def->mask == MaskMode::Alpha) info += " alpha";
+  else info += " mask " + r.def->maskPath.substr(r.def->maskPath.find('/') + 1);
   return info;
 }
 

@@ -110,7 +110,7 @@ std::string ownMaskPath(const std::string& path) {
 }
 
 bool safeOutputPath(const std::string& path) {
-  static const char* dirs[] = {"asset/", "emotion/", "character/", "tier/", "enemy/", "item/", "cg/"};
+  static const char* dirs[] = {"asset/", "emotion/", "character/", "tier/", "enemy/", "item/", "cg/", "icon/"};
   bool inDir = false;
   for (auto d : dirs)
     if (path.rfind(d, 0) == 0) inDir = true;
@@ -227,6 +227,9 @@ void Source::parse(const std::string& text, const std::string& fileName) {
           std::string m = need();
           if (m == "none") {
             p.mask = MaskMode::None;
+          } else if (m == "alpha") {
+            if (!p.path.ends_with(".png")) fail(w, "mask alpha needs a .png picture: " + p.path);
+            p.mask = MaskMode::Alpha;
           } else if (m == "own") {
             p.mask = MaskMode::Own;
             p.maskPath = ownMaskPath(p.path);

@@ -6,10 +6,12 @@
 //                                   '.' is always transparent, '@' is the outline colour
 //   grid NAME WxH [mirror] ... end  H rows of W characters; with "mirror" a row may give only the
 //                                   left half, the right half is its mirror image
-//   picture PATH WxH [frame FW] [mask own|none|PATH] [outline [COLOUR]] [scale N] ... end
+//   picture PATH WxH [frame FW] [mask own|none|alpha|PATH] [outline [COLOUR]] [scale N] ... end
 //                                   one "frame" line per frame: layers separated by '|', each
 //                                   either "GRID/PALETTE [at X Y] [flip] [flipv] [rot N] [dissolve N] [clip]"
 //                                   or "gen NAME ARGS..." (a drawing routine of the tool)
+//                                   "mask alpha" keeps transparency in the PNG's alpha channel
+//                                   (the desktop icons; the game itself never loads these)
 // A '#' at the start of a token begins a comment, except inside grid rows.
 #pragma once
 #include <map>
@@ -62,7 +64,7 @@ struct FrameDef {
   Where where;
 };
 
-enum class MaskMode { None, Own, Shared };
+enum class MaskMode { None, Own, Shared, Alpha };
 
 struct PictureDef {
   std::string path;  // relative to the run folder, e.g. "enemy/slime0.bmp"

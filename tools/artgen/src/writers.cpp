@@ -70,13 +70,13 @@ namespace {
 
 // Runs libpng over prepared rows. Kept free of C++ objects because libpng reports errors by
 // longjmp back into this frame.
-bool runPng(png_structp png, png_infop info, png_bytepp rows, int w, int h, std::vector<unsigned char>* out) {
+bool runPng(png_structp png, png_infop info, png_bytepp rows, int w, int h, int colourType, std::vector<unsigned char>* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, pngWrite, pngFlush);
   // Fixed settings: no time or text chunks, fixed compression, so the bytes depend on the pixels only.
   png_set_compression_level(png, 9);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -85,21 +85,14 @@ bool runPng(png_structp png, png_infop info, png_bytepp rows, int w, int h, std:
 
 }  // namespace
 
-std::vector<unsigned char> encodePng(const RgbImage& img) {
+namespace {
+
+// Encodes rows of `channels` bytes a pixel (3 RGB, 4 RGBA).
+std::vector<unsigned char> encodeRows(std::vector<unsigned char>& pixels, int w, int h, int channels) {
   std::vector<unsigned char> out;
   std::string err;
-  std::vector<png_bytep> rows(img.h);
-  std::vector<unsigned char> pixels(size_t(img.w) * img.h * 3);
-  for (int y = 0; y < img.h; ++y) {
-    for (int x = 0; x < img.w; ++x) {
-      Rgb c = img.at(x, y);
-      unsigned char* p = &pixels[(size_t(y) * img.w + x) * 3];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    }
-    rows[y] = &pixels[size_t(y) * img.w * 3];
-  }
+  std::vector<png_bytep> rows(h);
+  for (int y = 0; y < h; ++y) rows[y] = &pixels[size_t(y) * w * channels];
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
   if (!png) throw std::runtime_error("libpng: out of memory");
   png_infop info = png_create_info_struct(png);
@@ -107,10 +100,40 @@ std::vector<unsigned char> encodePng(const RgbImage& img) {
     png_destroy_write_struct(&png, nullptr);
     throw std::runtime_error("libpng: out of memory");
   }
-  bool ok = runPng(png, info, rows.data(), img.w, img.h, &out);
+  bool ok = runPng(png, info, rows.data(), w, h, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, &out);
   png_destroy_write_struct(&png, &info);
   if (!ok) throw std::runtime_error("libpng: " + err);
   return out;
+}
+
+}  // namespace
+
+std::vector<unsigned char> encodePng(const RgbImage& img) {
+  std::vector<unsigned char> pixels(size_t(img.w) * img.h * 3);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      Rgb c = img.at(x, y);
+      unsigned char* p = &pixels[(size_t(y) * img.w + x) * 3];
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    }
+  return encodeRows(pixels, img.w, img.h, 3);
+}
+
+std::vector<unsigned char> encodePngAlpha(const Canvas& c) {
+  std::vector<unsigned char> pixels(size_t(c.w()) * c.h() * 4, 0);
+  for (int y = 0; y < c.h(); ++y)
+    for (int x = 0; x < c.w(); ++x) {
+      if (!c.opaque(x, y)) continue;
+      Rgb col = c.get(x, y);
+      unsigned char* p = &pixels[(size_t(y) * c.w() + x) * 4];
+      p[0] = col.r;
+      p[1] = col.g;
+      p[2] = col.b;
+      p[3] = 255;
+    }
+  return encodeRows(pixels, c.w(), c.h(), 4);
 }
 
 void writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {

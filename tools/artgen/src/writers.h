@@ -16,6 +16,8 @@ struct RgbImage {
 
 std::vector<unsigned char> encodeBmp(const RgbImage& img);
 std::vector<unsigned char> encodePng(const RgbImage& img);  // throws std::runtime_error
+// 8-bit RGBA PNG: transparent pixels keep alpha 0 (and colour 0). Throws std::runtime_error.
+std::vector<unsigned char> encodePngAlpha(const Canvas& c);
 // Writes the bytes to path through a temporary file in the same folder, so a failed run never
 // leaves a half-written picture behind. Throws std::runtime_error.
 void writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes);

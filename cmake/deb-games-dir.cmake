@@ -1,0 +1,20 @@
+# Run by CPack after staging: Debian keeps games' start commands in usr/games. The start command
+# moves there from usr/<bindir> (its relative paths hold the same from either folder), and the
+# desktop entry names it by its full path, since not every session has /usr/games on its PATH.
+file(GLOB_RECURSE starts "${CPACK_TEMPORARY_DIRECTORY}/*/${CPACK_GLOAMREACH_BINDIR}/gloamreach")
+foreach(start ${starts})
+  get_filename_component(bindir "${start}" DIRECTORY)
+  get_filename_component(usr "${bindir}" DIRECTORY)
+  file(MAKE_DIRECTORY "${usr}/games")
+  file(RENAME "${start}" "${usr}/games/gloamreach")
+  file(GLOB left "${bindir}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${bindir}")
+  endif()
+  file(GLOB entries "${usr}/share/applications/*.desktop")
+  foreach(entry ${entries})
+    file(READ "${entry}" text)
+    string(REGEX REPLACE "\nExec=gloamreach" "\nExec=/usr/games/gloamreach" text "${text}")
+    file(WRITE "${entry}" "${text}")
+  endforeach()
+endforeach()
