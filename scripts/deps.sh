@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils tmux
+  clang libclang-rt-14-dev
 )
 
 missing=()
