@@ -12,6 +12,7 @@ namespace platform {
 bool writeFileAtomic(const std::string& path, const std::string& bytes);
 // Replaces several files (path, bytes) together: every temporary is written and synced before the
 // first rename, so a write that fails (a full disk) changes none of them; false when any failed.
+// They are renamed in the order given: put the file that matters most last.
 bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 // True for the name of a temporary file that a write above (or an older save writer) makes.
 bool isTemporaryName(const std::string& name);

@@ -152,9 +152,10 @@ bool Game::save(std::string path) {
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (screenshot.getwidth() == 0) takeScreenShot(0);
-  // The save and its thumbnail are replaced together, and only when both were written whole.
+  // The save and its thumbnail are replaced together, and only when both were written whole; the
+  // save goes last, so whatever stops the renames half-way leaves the old save.
   std::string thumb;
-  bool ok = imageToPng(&screenshot, thumb) && platform::writeFilesAtomic({{path, out.str()}, {path + ".png", thumb}});
+  bool ok = imageToPng(&screenshot, thumb) && platform::writeFilesAtomic({{path + ".png", thumb}, {path, out.str()}});
   info = ok ? ds(dstring("Saved", "已存档")) : ds(dstring("Save failed: the game could not be written", "存档失败：无法写入文件"));
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;

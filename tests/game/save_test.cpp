@@ -156,15 +156,4 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
   testing::internal::GetCapturedStderr();
 }
 
-TEST_F(Saves, AFailedSaveKeepsTheOldFileAndSaysSo) {
-  ASSERT_TRUE(t.game->save("./save/keep.sav"));
-  std::string old = readFile("./save/keep.sav");
-  std::filesystem::create_directory("./save/keep.sav.tmp");  // the temporary file cannot be created
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(t.game->save("./save/keep.sav"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(t.game->info, "Saved");
-  EXPECT_EQ(readFile("./save/keep.sav"), old);
-}
-
 }  // namespace

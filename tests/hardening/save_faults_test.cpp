@@ -141,7 +141,7 @@ TEST_F(FullFileSystem, EveryRefusedSaveKeepsTheOldFiles) {
     std::string png;
     EXPECT_TRUE(imageToPng(&thumb, png));
     const std::string path = dir + "/quicksave.sav";
-    return platform::writeFilesAtomic({{path, writeSave(w, "t")}, {path + ".png", png}});
+    return platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, "t")}});
   };
   ASSERT_TRUE(save());
   const std::string sav = slurp(dir + "/quicksave.sav"), png = slurp(dir + "/quicksave.sav.png");
@@ -152,9 +152,11 @@ TEST_F(FullFileSystem, EveryRefusedSaveKeepsTheOldFiles) {
   const std::string block(4096, 'f');
   off_t full = 0;
   while (write(fd, block.data(), block.size()) == ssize_t(block.size())) full += off_t(block.size());
-  const off_t page = 4096, savPages = off_t(sav.size()) / page, bothPages = savPages + off_t(png.size()) / page;
-  // Room for nothing, for part of the save, for the save but not its thumbnail, for nearly both.
-  for (off_t room : {off_t(0), page, savPages * page / 2, (savPages + 1) * page, (bothPages - 1) * page}) {
+  const off_t page = 4096, pngPages = off_t(png.size() + page - 1) / page;
+  const off_t bothPages = pngPages + off_t(sav.size() + page - 1) / page;
+  // Room for nothing, for part of the thumbnail (written first), for the thumbnail but not the
+  // save, for all but the save's last page.
+  for (off_t room : {off_t(0), page, pngPages * page / 2, (pngPages + 1) * page, (bothPages - 1) * page}) {
     SCOPED_TRACE("room " + std::to_string(room));
     ASSERT_EQ(ftruncate(fd, full - room), 0);
     EXPECT_FALSE(save());

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < size_t(160) * 120; ++i) thumb.pixels()[i] = uint32_t((i + p.hp) * 2654435761u) & 0xFFFFFF;
     std::string png;
     bool ok = imageToPng(&thumb, png) &&
-              platform::writeFilesAtomic({{path, writeSave(w, std::to_string(p.hp))}, {path + ".png", png}});
+              platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, std::to_string(p.hp))}});
     char line[64];
     int n = std::snprintf(line, sizeof line, "%s %d\n", ok ? "saved" : "failed", p.hp);
     if (::write(1, line, size_t(n)) != n) return 4;
