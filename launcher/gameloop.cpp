@@ -1,6 +1,7 @@
 #include "launcher/gameloop.h"
 
 #include "game/game.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 using platform::keyHeld;
@@ -103,6 +104,7 @@ void gamePass(Game* game, unsigned long long& st) {
 }
 
 unsigned long long beginPlay(Game* game, int width, int height, bool debug, bool loadGame) {
+  platform::removeStaleTemporaries("./save");  // what a save cut short by a kill left behind
   game->loadAsset();
   Player* p = new Player(0, 9, 6, 65536, 824, 824, 3596);
   game->player = p;

@@ -20,15 +20,19 @@ using namespace console_detail;
 
 constexpr size_t kMaxQueue = 256;       // typed bytes and key presses kept unread
 constexpr size_t kMaxPending = 1 << 16; // unparsed input kept at most
-constexpr uint64_t kIncompleteMs = 50;  // an unfinished escape sequence waits this long
+constexpr uint64_t kIncompleteMs = 50;  // the bytes of one sequence arrive within this long
 constexpr int kKeys = 512;
 constexpr uint64_t kIdleAfterMs = 250;   // polling slows down after this long without input
 
 struct Input {
   std::function<std::string()> source;
   std::string pending;  // bytes read but not yet understood
-  bool waiting = false; // pending starts with an unfinished sequence
-  uint64_t waitingSince = 0;
+  // When the pending bytes arrived: those before `end` (and after the entry before) at `at`.
+  struct Arrival {
+    size_t end;
+    uint64_t at;
+  };
+  std::deque<Arrival> arrivals;
   std::deque<unsigned char> typed;
   std::deque<int> keys;
   std::string lineRest;  // typed after the last line read from a replaced input
@@ -36,6 +40,10 @@ struct Input {
   bool keySeen[kKeys] = {};
   int mouseRow = 0, mouseCol = 0;
   bool left = false;
+  // The old mouse encoding names no button in its release, and a release may never come: a press
+  // reported that way lasts CONSOLE_HOLD_MS after its last report unless released sooner.
+  bool leftTimed = false;
+  uint64_t leftReportTime = 0;
   bool pressUnseen = false;  // a press no one has tested key 1 for yet
   uint64_t pressTime = 0;
   uint64_t lastInput = 0;  // when the last byte arrived
@@ -88,7 +96,10 @@ void mouseReport(int b, int x, int y, bool down, bool x10, uint64_t now) {
   if (b & 64) return;  // the wheel
   bool motion = b & 32;
   int button = b & 3;
-  if (motion) return;
+  if (motion) {
+    if (x10 && button == 0 && st.left) st.leftReportTime = now;  // dragging keeps it held
+    return;
+  }
   if (x10) {
     // The old encoding reports every release as button 3.
     if (button == 3) {
@@ -102,6 +113,8 @@ void mouseReport(int b, int x, int y, bool down, bool x10, uint64_t now) {
     st.left = true;
     st.pressUnseen = true;
     st.pressTime = now;
+    st.leftTimed = x10;
+    st.leftReportTime = now;
   } else {
     st.left = false;
     st.pressUnseen = false;
@@ -129,9 +142,9 @@ void arrowKey(char final, uint64_t now) {
   }
 }
 
-// Understands the input at pending[i]; returns the bytes used, 0 when it is unfinished.
-size_t parseOne(const std::string& p, size_t i, uint64_t now) {
-  size_t n = p.size();
+// Understands the input at p[i], of the bytes before n; returns the bytes used, 0 when it is
+// unfinished.
+size_t parseOne(const std::string& p, size_t i, size_t n, uint64_t now) {
   unsigned char c = p[i];
   if (c == 0x1B) {
     if (i + 1 >= n) return 0;
@@ -210,6 +223,33 @@ size_t parseOne(const std::string& p, size_t i, uint64_t now) {
   return len;
 }
 
+void appendPending(const std::string& bytes, uint64_t now) {
+  Input& st = in();
+  if (st.pending.size() + bytes.size() > kMaxPending) {
+    st.pending.clear();
+    st.arrivals.clear();
+  }
+  st.pending += bytes;
+  st.arrivals.push_back({st.pending.size(), now});
+}
+
+void clearPending() {
+  in().pending.clear();
+  in().arrivals.clear();
+}
+
+// When pending[i] arrived, and where the bytes that came more than kIncompleteMs after it begin.
+std::pair<uint64_t, size_t> arrivalOf(size_t i, uint64_t now) {
+  const Input& st = in();
+  size_t k = 0;
+  while (k < st.arrivals.size() && st.arrivals[k].end <= i) ++k;
+  if (k == st.arrivals.size()) return {now, st.pending.size()};
+  const uint64_t at = st.arrivals[k].at;
+  for (size_t l = k + 1; l < st.arrivals.size(); ++l)
+    if (st.arrivals[l].at >= at + kIncompleteMs) return {at, st.arrivals[l - 1].end};
+  return {at, st.pending.size()};
+}
+
 void process(uint64_t now) {
   Input& st = in();
   size_t i = 0;
@@ -219,21 +259,23 @@ void process(uint64_t now) {
       if (now - st.pressTime < CONSOLE_HOLD_MS) break;
       st.pressUnseen = false;
     }
-    size_t used = parseOne(st.pending, i, now);
+    // A sequence is made of the bytes that arrived soon after its first one, however long
+    // parsing waited: a key typed later (Enter after a cut-short mouse report) is a key.
+    auto [since, end] = arrivalOf(i, now);
+    size_t used = parseOne(st.pending, i, end, now);
     if (used == 0) {
-      if (!st.waiting) {
-        st.waiting = true;
-        st.waitingSince = now;
-      }
-      if (now - st.waitingSince < kIncompleteMs) break;
-      // Nothing more came: a lone Esc, or a broken sequence.
-      if ((unsigned char)st.pending[i] == 0x1B) pressKey(VK_ESCAPE, now);
-      used = 1;
+      if (end == st.pending.size() && now - since < kIncompleteMs) break;  // the rest may come yet
+      // Nothing more came in time: a lone Esc is the key, a broken sequence is dropped.
+      if (end - i == 1 && (unsigned char)st.pending[i] == 0x1B) pressKey(VK_ESCAPE, now);
+      used = end - i;
     }
-    st.waiting = false;
     i += used;
   }
   st.pending.erase(0, i);
+  while (!st.arrivals.empty() && st.arrivals.front().end <= i) st.arrivals.pop_front();
+  for (auto& a : st.arrivals) a.end -= i;
+  // An old-style press whose release never came.
+  if (st.left && st.leftTimed && !st.pressUnseen && now - st.leftReportTime >= CONSOLE_HOLD_MS) st.left = false;
 }
 
 // Flushes the screen, then reads new input; a read that brings nothing yields the processor
@@ -242,11 +284,8 @@ void pollInput() {
   consoleFlush();
   Input& st = in();
   std::string bytes = readAvailable();
-  if (!bytes.empty()) {
-    if (st.pending.size() + bytes.size() > kMaxPending) st.pending.clear();
-    st.pending += bytes;
-  }
   uint64_t now = nowMs();
+  if (!bytes.empty()) appendPending(bytes, now);
   process(now);
   if (!bytes.empty()) {
     st.lastInput = now;
@@ -360,8 +399,7 @@ std::string consoleReadWord(size_t maxBytes) {
     tcflush(inFd, TCIFLUSH);
     tcsetattr(inFd, TCSANOW, &savedMode());
   }
-  st.pending.clear();
-  st.waiting = false;
+  clearPending();
   st.typed.clear();
   st.keys.clear();
   std::string word;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
 // ---------------------------------------------------------------- pictures
@@ -174,16 +175,51 @@ void getimage(IMAGE* img, int x, int y, int w, int h) {
     }
 }
 
-bool saveimage(const std::string& file, const IMAGE* img) {
+namespace {
+
+// An SDL stream that appends everything written to it to a string.
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+  out->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+Sint64 stringSize(SDL_RWops* rw) { return Sint64(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only asking where the end is makes sense for an appending stream.
+  return offset == 0 && whence != RW_SEEK_SET ? stringSize(rw) : -1;
+}
+size_t readNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int closeNothing(SDL_RWops*) { return 0; }
+
+}  // namespace
+
+bool imageToPng(const IMAGE* img, std::string& bytes) {
+  bytes.clear();
   if (!img) img = &page;
   if (img->getwidth() <= 0 || img->getheight() <= 0) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img->pixels()), img->getwidth(),
                                                       img->getheight(), 32, img->getwidth() * 4,
                                                       SDL_PIXELFORMAT_XRGB8888);
   if (!s) return false;
-  int r = IMG_SavePNG(s, file.c_str());
+  SDL_RWops rw{};
+  rw.size = stringSize;
+  rw.seek = stringSeek;
+  rw.read = readNothing;
+  rw.write = appendToString;
+  rw.close = closeNothing;
+  rw.type = SDL_RWOPS_UNKNOWN;
+  rw.hidden.unknown.data1 = &bytes;
+  int r = IMG_SavePNG_RW(s, &rw, 0);
   SDL_FreeSurface(s);
-  return r == 0;
+  if (r != 0) bytes.clear();
+  return r == 0 && !bytes.empty();
+}
+
+bool saveimage(const std::string& file, const IMAGE* img) {
+  // Encoded in memory and written through a checked temporary file: a full disk never leaves a
+  // cut-short picture in place of a good one, and is reported.
+  std::string bytes;
+  return imageToPng(img, bytes) && platform::writeFileAtomic(file, bytes);
 }
 
 // ---------------------------------------------------------------- the page and the window

@@ -94,8 +94,10 @@ void putimage(int x, int y, int w, int h, const IMAGE* img, int srcX, int srcY, 
 void putimageMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* img, int srcX, int srcY);
 // Copies the w x h page rectangle at (x, y) into img; parts outside the page are black.
 void getimage(IMAGE* img, int x, int y, int w, int h);
-// Writes img (the page when null) to a PNG file; false when the file could not be written.
+// Writes img (the page when null) to a PNG file, replacing it whole; false when it could not be written.
 bool saveimage(const std::string& file, const IMAGE* img = nullptr);
+// Encodes img (the page when null) as the bytes of a PNG file; false when it could not.
+bool imageToPng(const IMAGE* img, std::string& bytes);
 
 // Reads the current text style.
 void gettextstyle(LOGFONT* font);

@@ -194,6 +194,14 @@ std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   if (version > 6 && !(in >> p.saint)) return "tools cut short";
   if (version > 7 && !(in >> p.poison >> p.weakness >> p.fragile)) return "status cut short";
   if (version > 8 && !(in >> p.potion >> p.immune)) return "tools cut short";
+  // Items are used while their count is above 0: a negative count would never run out.
+  const std::pair<const char*, int> counts[] = {{"yellow keys", p.ykey}, {"blue keys", p.bkey},
+                                                {"red keys", p.rkey},       {"green keys", p.gkey},
+                                                {"magic metal", p.metal},   {"magic crystal", p.crystal},
+                                                {"pickaxes", p.pickaxe},    {"holy water", p.saint},
+                                                {"great potions", p.potion}};
+  for (const auto& [what, n] : counts)
+    if (n < 0) return "negative count of " + std::string(what) + ": " + std::to_string(n);
   if (p.nowf < 0 || p.nowf >= FLOOR_COUNT || !onBoard(p.nowx, p.nowy) || p.dir < 0 || p.dir > 3)
     return "hero outside the tower";
   auto readBag = [&](std::vector<Equip>& bag, int& index) -> std::string {

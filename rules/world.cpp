@@ -25,6 +25,8 @@ bool tileOf(int code, Tile& out) {
   bool known = (kind >= T_FLOOR && kind <= T_ARROW) || kind == T_PERSON || kind == T_ITEM ||
                (kind == T_MONSTER && v < MonNum);
   if (!known) return false;
+  // An arrow names the one direction the hero may leave by: any other variant would trap him.
+  if (kind == T_ARROW && v > 3) return false;
   Tile t;
   t.kind = int16_t(kind);
   // Plain floor and doors keep no variant; the others keep theirs.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/game.h"
+#include "platform/files.h"
 
 std::string getrar(std::string s) {
   if (s.empty()) return "_";
@@ -23,25 +24,7 @@ std::string derar(std::string s) {
   return s;
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
+bool writeFileAtomic(const std::string& path, const std::string& text) { return platform::writeFileAtomic(path, text); }
 
 namespace {
 
@@ -78,6 +61,13 @@ std::string parseSave(std::istream& in, SaveData& d) {
   if (d.version > 6 && !(in >> d.saint)) return "tools cut short";
   if (d.version > 7 && !(in >> d.poison >> d.weakness >> d.fragile)) return "status cut short";
   if (d.version > 8 && !(in >> d.potion >> d.immune)) return "tools cut short";
+  const std::pair<const char*, int> counts[] = {{"yellow keys", d.ykey}, {"blue keys", d.bkey},
+                                                {"red keys", d.rkey},       {"green keys", d.gkey},
+                                                {"magic metal", d.metal},   {"magic crystal", d.crystal},
+                                                {"pickaxes", d.pickaxe},    {"holy water", d.saint},
+                                                {"great potions", d.potion}};
+  for (const auto& [what, n] : counts)
+    if (n < 0) return "negative count of " + std::string(what) + ": " + std::to_string(n);
   if (d.nowf < 0 || d.nowf >= FLOOR_COUNT || d.nowx < 0 || d.nowx > 12 || d.nowy < 0 || d.nowy > 12 || d.dir < 0 ||
       d.dir > 3)
     return "hero outside the tower";
@@ -162,13 +152,10 @@ bool Game::save(std::string path) {
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (screenshot.getwidth() == 0) takeScreenShot(0);
-  bool ok = writeFileAtomic(path, out.str());
-  if (ok) {
-    // The thumbnail goes the same way: a temporary file renamed into place.
-    std::string thumb = path + ".png", tmp = thumb + ".tmp.png";
-    ok = saveimage(tmp, &screenshot) && std::rename(tmp.c_str(), thumb.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-  }
+  // The save and its thumbnail are replaced together, and only when both were written whole; the
+  // save goes last, so whatever stops the renames half-way leaves the old save.
+  std::string thumb;
+  bool ok = imageToPng(&screenshot, thumb) && platform::writeFilesAtomic({{path + ".png", thumb}, {path, out.str()}});
   info = ok ? ds(dstring("Saved", "已存档")) : ds(dstring("Save failed: the game could not be written", "存档失败：无法写入文件"));
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;

@@ -75,7 +75,11 @@ bool Floor::setBlock(Game* game, int i, int j, int id) {
     case 5: case 6: case 7: case 8: case 9: case 10: b = new BlockDoor(i, j, floor, kind); break;
     case 11: b = new BlockStair(i, j, floor, v); break;
     case 12: b = new BlockButton(i, j, floor, v); break;
-    case 13: b = new BlockArrow(i, j, floor, v); break;
+    case 13:
+      // Only the four directions: an arrow pointing nowhere would trap the hero.
+      if (v > 3) return false;
+      b = new BlockArrow(i, j, floor, v);
+      break;
     case 97: b = new BlockNPC(i, j, floor, v); break;
     case 98: b = new BlockItem(i, j, floor, v); break;
     case 99:

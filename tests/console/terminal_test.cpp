@@ -133,6 +133,33 @@ TEST_F(TerminalInput, QuickClickIsSeenOnce) {
   EXPECT_EQ(consoleMouse(), std::make_pair(9, 9));
 }
 
+// The old mouse encoding: ESC [ M and three bytes, 32 + button, 32 + column, 32 + row; every
+// release is button 3, and some terminals never send one.
+static std::string oldReport(int b, int row, int col) {
+  return std::string("\x1b[M") + char(32 + b) + char(32 + col) + char(32 + row);
+}
+
+TEST_F(TerminalInput, OldStyleReportsPressAndRelease) {
+  type(oldReport(0, 5, 12));
+  EXPECT_TRUE(keyHeld(VK_LBUTTON));
+  EXPECT_EQ(consoleMouse(), std::make_pair(5, 12));
+  type(oldReport(3, 5, 12));
+  EXPECT_FALSE(keyHeld(VK_LBUTTON));
+}
+
+// Three old-style presses, the last cut short, then Enter: the Enter is a key, not the missing
+// byte of the report, and presses that were never released do not hold the button for ever.
+TEST_F(TerminalInput, EnterAfterCutShortOldStyleReportIsAKey) {
+  type(oldReport(0, 5, 5) + oldReport(0, 6, 6) + oldReport(0, 7, 7).substr(0, 5));
+  typeAt(clock.now + 150, "\r");
+  bool enter = false;
+  for (int i = 0; i < 1000 && !enter; ++i) enter = consoleNextKey() == VK_RETURN;  // each poll is 1 ms or more
+  EXPECT_TRUE(enter);
+  keyHeld(VK_LBUTTON);  // a press is seen at least once
+  clock.now += 1000;
+  EXPECT_FALSE(keyHeld(VK_LBUTTON));
+}
+
 TEST_F(TerminalInput, ReportSplitAcrossReadsIsJoined) {
   type("\x1b[<0;1");
   EXPECT_FALSE(keyHeld(VK_LBUTTON));

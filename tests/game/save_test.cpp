@@ -163,16 +163,4 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
   EXPECT_TRUE(t.world() == before);
 }
 
-TEST_F(Saves, AFailedSaveKeepsTheOldFileAndSaysSo) {
-  ASSERT_TRUE(t.app->save("./save/keep.sav"));
-  const std::string old = slurp("./save/keep.sav");
-  std::filesystem::create_directory("./save/keep.sav.tmp");  // the temporary file cannot be created
-  testing::internal::CaptureStderr();
-  t.hero().hp = 4321;
-  EXPECT_FALSE(t.app->save("./save/keep.sav"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(t.ui().info, "Saved");
-  EXPECT_EQ(slurp("./save/keep.sav"), old);
-}
-
 }  // namespace

@@ -1,0 +1,36 @@
+// Saves of every version: a file either is refused, leaving the world as it was, or loads into a
+// world that writes out as a file which loads back to the same world and writes out the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "rules/files.h"
+
+namespace {
+
+const std::array<Floor, FLOOR_COUNT>& tower() {
+  static const auto* t = new std::array<Floor, FLOOR_COUNT>{};
+  return *t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const World fresh = newGame(tower(), 0);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  World w = fresh;
+  std::string err = readSave(bytes, tower(), w);
+  if (!err.empty()) {
+    if (!(w == fresh)) std::abort();  // a refused file changed the world
+    return 0;
+  }
+  const Player& p = w.hero;
+  for (int n : {p.ykey, p.bkey, p.rkey, p.gkey, p.metal, p.crystal, p.pickaxe, p.saint, p.potion})
+    if (n < 0) std::abort();
+  const std::string once = writeSave(w, saveTime(bytes));
+  World again = fresh;
+  if (!readSave(once, tower(), again).empty()) std::abort();
+  if (!(again == w) || writeSave(again, saveTime(bytes)) != once) std::abort();
+  return 0;
+}

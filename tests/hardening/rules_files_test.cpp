@@ -1,0 +1,76 @@
+// The rules' readers refuse what would break play: negative item counts in a save, and arrows
+// that point nowhere in a map.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "rules/files.h"
+
+namespace {
+
+const std::array<Floor, FLOOR_COUNT> kTower{};
+
+// A negative count would never run out: using the item only asks for a count other than 0.
+TEST(RulesSaves, NegativeCountsAreRefusedWithTheirName) {
+  struct Case {
+    int Player::*count;
+    const char* name;
+  };
+  const Case cases[] = {{&Player::ykey, "yellow keys"},  {&Player::bkey, "blue keys"},
+                        {&Player::rkey, "red keys"},     {&Player::gkey, "green keys"},
+                        {&Player::metal, "magic metal"}, {&Player::crystal, "magic crystal"},
+                        {&Player::pickaxe, "pickaxes"},  {&Player::saint, "holy water"},
+                        {&Player::potion, "great potions"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int bad : {-1, INT_MIN}) {
+      World saved = newGame(kTower, 0);
+      saved.hero.*c.count = bad;
+      World w = newGame(kTower, 0);
+      w.hero.hp = 77;
+      std::string err = readSave(writeSave(saved, "t"), kTower, w);
+      EXPECT_NE(err.find(c.name), std::string::npos) << err;
+      EXPECT_EQ(w.hero.hp, 77);  // nothing taken from the refused file
+    }
+    World saved = newGame(kTower, 0);
+    saved.hero.*c.count = INT_MAX;
+    World w;
+    EXPECT_EQ(readSave(writeSave(saved, "t"), kTower, w), "");
+    EXPECT_EQ(w.hero.*c.count, INT_MAX);
+  }
+}
+
+// Arrows name the one direction the hero may leave by: 1300-1303. Other 13xx codes name no tile.
+TEST(RulesTiles, OnlyTheFourArrowsAreTiles) {
+  for (int code = 1300; code <= 1399; ++code) {
+    Tile t;
+    EXPECT_EQ(tileOf(code, t), code <= 1303) << code;
+    if (code <= 1303) {
+      EXPECT_EQ(t.code(), code);
+    }
+  }
+}
+
+TEST(RulesTiles, BadArrowIsReportedWithFileAndCell) {
+  std::string map = "Chinese\nEnglish\n";
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 13; ++j) map += (i == 4 && j == 7) ? "1304 " : (i == 2 && j == 3) ? "1302 " : "0 ";
+    map += "\n";
+  }
+  const std::string dir = ::testing::TempDir() + "bad_arrow_tower";
+  std::filesystem::create_directories(dir + "/map");
+  std::ofstream(dir + "/map/5.map", std::ios::binary) << map;
+  std::vector<std::string> warnings;
+  auto tower = loadTower(dir, &warnings);
+  std::filesystem::remove_all(dir);
+  bool reported = false;
+  for (const std::string& w : warnings)
+    reported = reported || (w.find("map/5.map") != std::string::npos && w.find("'1304' at row 4, column 7") != std::string::npos);
+  EXPECT_TRUE(reported) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(tower[5].cell[4][7].code(), 0);
+  EXPECT_EQ(tower[5].cell[2][3].code(), 1302);
+}
+
+}  // namespace
