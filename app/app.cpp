@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/saves.h"
+#include "platform/files.h"
 #include "rules/monsters.h"
 
 using platform::InputEvent;
@@ -103,6 +104,8 @@ void App::pop() {
 void App::start() {
   assets.load();
   sound.start(config_.sound);
+  // A save interrupted last time (a crash, a kill) may have left its temporary files behind.
+  platform::removeStaleTemporaries("./save");
   std::vector<std::string> warnings;
   tower = loadTower(".", &warnings);
   for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;

@@ -1,11 +1,11 @@
 #include "app/saves.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "platform/files.h"
 #include "platform/input.h"
 #include "rules/files.h"
 
@@ -48,25 +48,7 @@ std::string timeText(bool forFileName) {
          std::to_string(t.hour) + b + std::to_string(t.minute) + b + std::to_string(t.second);
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
+bool writeFileAtomic(const std::string& path, const std::string& text) { return platform::writeFileAtomic(path, text); }
 
 bool writeSaveList(const std::vector<std::string>& paths) {
   std::error_code ec;
@@ -134,13 +116,10 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb)
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  bool ok = writeFileAtomic(path, writeSave(w, timeText(false)));
-  if (ok) {
-    // The thumbnail goes the same way: a temporary file renamed into place.
-    std::string png = path + ".png", tmp = png + ".tmp.png";
-    ok = saveimage(tmp, &thumb) && std::rename(tmp.c_str(), png.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-  }
+  // The thumbnail and the save are written together or not at all; the save goes in last.
+  std::string png;
+  const bool ok = imageToPng(&thumb, png) &&
+                  platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, timeText(false))}});
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;
 }

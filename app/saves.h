@@ -18,7 +18,7 @@ struct SlotInfo {
 
 // Local time: "2023/5/7-14:3:9" for saves, "2023-5-7-14-3-9" for file names.
 std::string timeText(bool forFileName);
-// Writes text to path through a temporary file renamed into place; false when it failed.
+// Writes text to path through a synced temporary file renamed into place; false when it failed.
 bool writeFileAtomic(const std::string& path, const std::string& text);
 // The listed saves: the quick save first, then the numbered saves as listed (newest first).
 // A missing list, or one without a single usable entry, is written anew with the quick save.

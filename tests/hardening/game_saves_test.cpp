@@ -9,9 +9,10 @@
 
 #include "full_disk.h"
 #include "platform/files.h"
-#include "tests/support/harness.h"
+#include "rules/files.h"
+#include "tests/support/play.h"
 
-using namespace testing_support;
+using namespace play;
 
 namespace {
 
@@ -43,11 +44,11 @@ class GameFiles : public ::testing::Test {
 TEST_F(GameFiles, BadArrowIsReportedWithFileAndCellAndBecomesFloor) {
   EXPECT_NE(warnings.find("map/1.map: 1 unknown tile code (first '1304' at row 4, column 7)"), std::string::npos)
       << warnings;
-  Floor* f = t.game->mapnow.floors[1];
-  EXPECT_EQ(f->block[4][7]->getid(), 0);
-  EXPECT_EQ(f->block[2][3]->getid(), 1302);
-  EXPECT_FALSE(f->setBlock(t.game, 4, 7, 1399));
-  EXPECT_EQ(f->block[4][7]->getid(), 0);
+  const Floor& f = t.world().floors[1];
+  EXPECT_EQ(f.cell[4][7].code(), 0);
+  EXPECT_EQ(f.cell[2][3].code(), 1302);
+  Tile tile;
+  EXPECT_FALSE(tileOf(1399, tile));
 }
 
 TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
@@ -60,42 +61,42 @@ TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
                         {&Player::metal, "magic metal"}, {&Player::crystal, "magic crystal"},
                         {&Player::pickaxe, "pickaxes"},  {&Player::saint, "holy water"},
                         {&Player::potion, "great potions"}};
-  Player* p = t.hero();
+  Player& p = t.hero();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p->*c.count = INT_MIN;
-    ASSERT_TRUE(t.game->save("./save/bad.sav"));
-    p->*c.count = 3;
+    p.*c.count = INT_MIN;
+    ASSERT_TRUE(t.app->save("./save/bad.sav"));
+    p.*c.count = 3;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(t.game->load("./save/bad.sav"), 0);
+    EXPECT_FALSE(t.app->load("./save/bad.sav"));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(std::string("negative count of ") + c.name), std::string::npos) << err;
-    EXPECT_EQ(t.game->info, "Load Failed");
-    EXPECT_EQ(p->*c.count, 3);
+    EXPECT_EQ(t.ui().info, "Load Failed");
+    EXPECT_EQ(p.*c.count, 3);
   }
 }
 
 // A save that cannot be written whole changes neither the save nor its thumbnail, leaves no
 // temporary file, and says so.
 TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
-  ASSERT_TRUE(t.game->save("./save/a.sav"));
+  ASSERT_TRUE(t.app->save("./save/a.sav"));
   const std::string sav = slurp("./save/a.sav"), png = slurp("./save/a.sav.png");
   ASSERT_FALSE(png.empty());
-  t.hero()->hp += 1000;
+  t.hero().hp += 1000;
   // Nothing fits; the save fits but its thumbnail does not.
   for (rlim_t room : {rlim_t(0), rlim_t(sav.size() + 64)}) {
     SCOPED_TRACE(room);
     ASSERT_LT(room, png.size());
-    bool ok = withFileSizeLimit(room, [&] { return t.game->save("./save/a.sav"); });
+    bool ok = withFileSizeLimit(room, [&] { return t.app->save("./save/a.sav"); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(t.game->info.rfind("Save failed", 0), 0u) << t.game->info;
+    EXPECT_EQ(t.ui().info.rfind("Save failed", 0), 0u) << t.ui().info;
     EXPECT_EQ(slurp("./save/a.sav"), sav);
     EXPECT_EQ(slurp("./save/a.sav.png"), png);
     for (const auto& e : std::filesystem::directory_iterator("./save"))
       EXPECT_FALSE(platform::isTemporaryName(e.path().filename().string())) << e.path();
   }
-  ASSERT_TRUE(t.game->save("./save/a.sav"));
-  EXPECT_EQ(t.game->info, "Saved");
+  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  EXPECT_EQ(t.ui().info, "Saved");
   EXPECT_NE(slurp("./save/a.sav"), sav);
 }
 
