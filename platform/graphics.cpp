@@ -415,6 +415,7 @@ struct RenderKeyHash {
 struct Rendered {
   int w = 0, h = 0;
   std::vector<uint8_t> alpha;  // coverage per pixel
+  std::vector<std::pair<int, int>> span;  // per row: the first and one past the last covered column
 };
 std::unordered_map<RenderKey, Rendered, RenderKeyHash> renderCache;
 
@@ -457,6 +458,14 @@ const Rendered& render(TTF_Font* font, const std::string& utf8) {
       }
       SDL_UnlockSurface(c);
       SDL_FreeSurface(c);
+      r.span.assign(r.h, {0, 0});
+      for (int y = 0; y < r.h; ++y) {
+        const uint8_t* a = r.alpha.data() + size_t(y) * r.w;
+        int b = 0, e = r.w;
+        while (b < e && a[b] == 0) ++b;
+        while (e > b && a[e - 1] == 0) --e;
+        r.span[y] = {b, e};
+      }
     }
   }
   return renderCache.emplace(key, std::move(r)).first->second;
@@ -520,14 +529,20 @@ void outtextxy(int x, int y, const std::string& text) {
   const uint32_t fg = toPixel(textColor);
   const int fr = (fg >> 16) & 0xFF, fgc = (fg >> 8) & 0xFF, fb = fg & 0xFF;
   const int c0 = std::max(0, -x), c1 = std::min(r.w, page.getwidth() - x);
+  const uint32_t solid = (uint32_t(fr) << 16) | (uint32_t(fgc) << 8) | uint32_t(fb);
   for (int row = 0; row < r.h; ++row) {
     int py = y + row;
     if (py < 0 || py >= page.getheight()) continue;
     uint32_t* d = page.pixels() + size_t(py) * page.getwidth();
     const uint8_t* a = r.alpha.data() + size_t(row) * r.w;
-    for (int col = c0; col < c1; ++col) {
+    const int from = std::max(c0, r.span[row].first), to = std::min(c1, r.span[row].second);
+    for (int col = from; col < to; ++col) {
       if (a[col] == 0) continue;
       const int px = x + col;
+      if (a[col] == 255) {
+        d[px] = solid;
+        continue;
+      }
       uint32_t p = d[px];
       int k = a[col];
       int dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;

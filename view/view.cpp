@@ -39,14 +39,27 @@ std::vector<ToolEntry> toolEntries(const Player& p) {
   return out;
 }
 
-void View::backdrop(int id) {
+void View::backdrop(int id, bool board) {
   // The backdrop covers the page but for a strip on the right at the widest window: only the
   // strip is cleared.
   const IMAGE& b = a_.cgList.list[id].img;
   const IMAGE* page = GetWorkingImage();
   clearrectangle(b.getwidth(), 0, page->getwidth(), page->getheight());
   clearrectangle(0, b.getheight(), b.getwidth(), page->getheight());
-  a_.cgList.draw(id, 0, 0, -1, false);
+  if (!board) {
+    a_.cgList.draw(id, 0, 0, -1, false);
+    return;
+  }
+  // The sidebar and the board's floor tiles are opaque and cover their whole rectangles (a cell
+  // is a whole number of pixels at every window size): the backdrop is only copied around them.
+  const int top = a_.px(20), bottom = a_.px(436);
+  const int sideL = a_.px(20), sideR = sideL + a_.px(150), boardL = a_.px(170), boardR = a_.px(586);
+  const int w = b.getwidth(), h = b.getheight();
+  putimage(0, 0, w, top, &b, 0, 0);
+  putimage(0, bottom, w, h - bottom, &b, 0, bottom);
+  putimage(0, top, sideL, bottom - top, &b, 0, top);
+  putimage(sideR, top, boardL - sideR, bottom - top, &b, sideR, top);
+  putimage(boardR, top, w - boardR, bottom - top, &b, boardR, top);
 }
 
 int View::manualPages(const World& w, int f) {
@@ -374,7 +387,7 @@ const IMAGE* View::thumbnail(const std::string& file) {
 
 void View::drawSlotMenu(const Ui& ui) {
   const int n = int(ui.slots.size());
-  backdrop(0);
+  backdrop(0, false);
   a_.uiList.draw(5, 20, 170, -1, false);
   for (int i = PER_PAGE * ui.page; i < std::min(n, PER_PAGE * ui.page + PER_PAGE); ++i) {
     const int top = 48 + 76 * (i - PER_PAGE * ui.page);
@@ -402,7 +415,7 @@ void View::drawScore(const World& w, const Ui& ui) {
   settextstyle(int(16 * a_.rate), 0, a_.font);
   settextcolor(0);
   setbkmode(TRANSPARENT);
-  backdrop(1);
+  backdrop(1, false);
   a_.uiList.draw(10, 115, 195, -1, false);
   // The green keys the hero carries tell how gently the tower treated him.
   const dstring diff = p.gkey == 1 ? dstring("Easy", "简单") : p.gkey == 2 ? dstring("Normal", "普通") : dstring("Very Easy", "咸鱼");
@@ -423,7 +436,9 @@ void View::compose(const World& w, const Ui& ui) {
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
   const bool manual = ui.panel == Ui::Panel::Manual;
   const bool menu = ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories || ui.panel == Ui::Panel::Tools;
-  backdrop(w.gameEnd ? 1 : 0);
+  // Whole cells: the board then covers its rectangle exactly (true at every size the game offers).
+  const bool wholeCells = a_.px(32) == 32 * a_.rate;
+  backdrop(w.gameEnd ? 1 : 0, ui.visible == 1 && !manual && wholeCells);
   if (ui.visible == 1 && !manual) drawBoard(w, ui, f);
   if (ui.visible == 0 && !w.gameEnd) a_.uiList.draw(6, 20, 170, -1, false);
   if (manual) drawManual(w, ui, f);

@@ -66,7 +66,7 @@ class View {
   void dropThumbnails() { thumbs_.clear(); }
 
  private:
-  void backdrop(int id);
+  void backdrop(int id, bool board);
   void drawBoard(const World& w, const Ui& ui, int f);
   void drawTile(const World& w, const Ui& ui, int f, int x, int y);
   void drawTag(const World& w, const Tile& t, int x, int y);
