@@ -12,7 +12,7 @@ using platform::InputEvent;
 
 namespace {
 
-constexpr int VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
+constexpr int VK_BACK = 8, VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
 constexpr uint64_t REPEAT_MS = 150;  // a held direction steps again after this long
 constexpr uint64_t DOOR_FRAME_MS = 50;
 constexpr uint64_t TICK_MS = 300;    // the monsters' animation
@@ -109,12 +109,16 @@ void App::start() {
   std::vector<std::string> warnings;
   tower = loadTower(".", &warnings);
   for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
+  towerId_ = dataIdentity(".");
   world = newGame(tower, config_.language);
+  history_.begin(world, towerId_, world.language, "");
   modes_.clear();
   push(ModeState{});
   setbkcolor(WHITE);
   lastTick_ = events_.now();
-  if (!config_.savePath.empty() && load(config_.savePath)) {
+  if (!config_.replayPath.empty() && startReplay(config_.replayPath)) {
+    ui.visible = 1;
+  } else if (!config_.savePath.empty() && load(config_.savePath)) {
     ui.visible = 1;
   } else if (config_.loadGame) {
     ui.visible = 1;
@@ -140,12 +144,14 @@ void App::runUntilIdle() {
 }
 
 bool App::busy() const {
-  return mode() == Mode::Doors || (repeatKey_ != 0 && mode() == Mode::Walk) || !deferred_.empty();
+  return mode() == Mode::Doors || (repeatKey_ != 0 && mode() == Mode::Walk) || !deferred_.empty() ||
+         (mode() == Mode::Replay && !replayPaused_);
 }
 
 uint64_t App::nextDeadline() const {
   uint64_t d = platform::NO_DEADLINE;
   if (mode() == Mode::Doors) d = std::min(d, modes_.back()->due);
+  if (mode() == Mode::Replay && !replayPaused_) d = std::min(d, replayDue_);
   if (mode() == Mode::Walk) {
     if (repeatKey_ != 0) d = std::min(d, repeatDue_);
     d = std::min(d, lastTick_ + TICK_MS + 1);
@@ -201,11 +207,19 @@ void App::onDeadlines(uint64_t now) {
     if (now >= top().due) doorFrame(now);
     return;
   }
+  if (mode() == Mode::Replay) {
+    if (!replayPaused_ && now >= replayDue_) {
+      replayDue_ = now + replayMs_;
+      replayStep();
+    }
+    return;
+  }
   if (mode() != Mode::Walk) return;
   if (repeatKey_ != 0 && now >= repeatDue_) {
     repeatDue_ = now + REPEAT_MS;
-    if (held_[repeatKey_]) move(direction(repeatKey_));
-    else repeatKey_ = 0;
+    if (!held_[repeatKey_]) repeatKey_ = 0;
+    else if (repeatKey_ == VK_BACK) undo();  // held, Backspace rewinds
+    else move(direction(repeatKey_));
   }
   if (now > lastTick_ + TICK_MS) {
     lastTick_ = now;
@@ -216,9 +230,17 @@ void App::onDeadlines(uint64_t now) {
 
 // ---- commands and the events they bring ----
 
+Events App::stepRecorded(const Command& c) {
+  const uint32_t before = hashWorld(world);
+  Events ev = step(world, c);
+  // Every command that changed the world is recorded, with a check of the world after it.
+  if (hashWorld(world) != before) history_.add(c, world);
+  return ev;
+}
+
 void App::command(const Command& c) {
   const bool teleport = c.kind == Cmd::Teleport && allowed(world, c);
-  Events ev = step(world, c);
+  Events ev = stepRecorded(c);
   sound.play(ev, world);
   if (teleport) sound.effect("teleport");
   pending_.insert(pending_.end(), ev.begin(), ev.end());
@@ -344,6 +366,7 @@ void App::handle(const InputEvent& e) {
   const int d = direction(vk);
   switch (mode()) {
     case Mode::Walk: walkKey(vk, ctrl); break;
+    case Mode::Replay: replayKey(vk); break;
     case Mode::Scene:
       if (vk == VK_SPACE || vk == VK_ESCAPE) {
         if (vk == VK_ESCAPE) top().fast = true;
@@ -517,8 +540,9 @@ void App::walkKey(int vk, bool ctrl) {
     }
   }
   const int d = direction(vk);
-  if (d >= 0) {
-    move(d);
+  if (d >= 0 || vk == VK_BACK) {
+    if (d >= 0) move(d);
+    else undo();
     repeatKey_ = vk;
     repeatDue_ = events_.now() + REPEAT_MS;
     return;
@@ -658,7 +682,7 @@ void App::sceneNext() {
     const int i = m.next++;
     if (m.fromRules) {
       // The scene's own effects happen before its line shows (the Chief rises, the board goes dark).
-      for (const Event& e : step(world, Command{Cmd::SceneLine, i + 1}))
+      for (const Event& e : stepRecorded(Command{Cmd::SceneLine, i + 1}))
         if (e.kind == Ev::HideBoard) ui.visible = e.b ? 1 : 0;
     }
     if (i >= int(m.scene.lines.size())) {
@@ -705,6 +729,28 @@ bool App::load(const std::string& path) {
   std::string bytes, err;
   if (!readFile(path, bytes)) err = "cannot be opened";
   else err = readSave(bytes, tower, world);
+  if (err.empty()) {
+    // The save's recording goes on when it replays to this very save; otherwise a new recording
+    // starts from the save.
+    std::string text;
+    Recording rec;
+    bool continued = false;
+    if (readFile(path + ".rec", text) && readRecording(text, rec).empty()) {
+      Verdict v = verify(rec, tower, towerId_);
+      if (v.ok && hashWorld(v.world) == hashWorld(world)) {
+        World start;
+        std::string why;
+        startOf(rec, tower, start, why);
+        history_.begin(start, rec.tower, rec.language, rec.startSave);
+        for (const Recording::Step& s : rec.steps) {
+          step(start, s.command);
+          history_.add(s.command, start);
+        }
+        continued = true;
+      }
+    }
+    if (!continued) history_.begin(world, towerId_, world.language, bytes);
+  }
   dirty_ = true;
   if (!err.empty()) {
     std::cerr << "Load Failed" << std::endl << path << ": " << err << std::endl;
@@ -719,10 +765,137 @@ bool App::load(const std::string& path) {
 
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
-  const bool ok = writeSaveFiles(world, path, thumb);
+  const bool ok = writeSaveFiles(world, path, thumb) &&
+                  writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Saved", "已存档").in(ui.language)
                : dstring("Save failed: the game could not be written", "存档失败：无法写入文件").in(ui.language);
   dirty_ = true;
   return ok;
+}
+
+// ---- undo ----
+
+bool App::undo() {
+  Command undone;
+  if (!history_.undo(world, &undone)) {
+    ui.info = dstring("Nothing to take back: this is where the game began", "没有可以撤销的了：这里是这局的开头").in(ui.language);
+    dirty_ = true;
+    return false;
+  }
+  static const struct {
+    Cmd cmd;
+    const char *en, *cn;
+  } WHAT[] = {
+      {Cmd::Move, "a step", "一步"},          {Cmd::Turn, "a turn", "转身"},
+      {Cmd::Pickaxe, "the pickaxe", "镐子"},   {Cmd::Metal, "a Magic Metal", "魔法金属"},
+      {Cmd::Crystal, "a Magic Crystal", "魔法水晶"}, {Cmd::Potion, "a Great Potion", "万能解药"},
+      {Cmd::HolyWater, "a Holy Water", "圣水"}, {Cmd::CallMerchant, "a talk with the merchant", "与商人的交谈"},
+      {Cmd::Buy, "a purchase", "一次购买"},    {Cmd::Wear, "a change of equipment", "一次换装"},
+      {Cmd::Teleport, "a teleport", "一次传送"},
+  };
+  dstring what("a move", "一个动作");
+  for (const auto& w : WHAT)
+    if (w.cmd == undone.kind) what = dstring(w.en, w.cn);
+  ui.info = dstring("Undone: " + what.en + " (Backspace again goes further back)", "已撤销：" + what.cn + "（再按退格继续后退）")
+                .in(ui.language);
+  ui.doors.clear();
+  dirty_ = true;
+  return true;
+}
+
+// ---- replays ----
+
+bool App::startReplay(const std::string& path) {
+  std::string text, why;
+  Recording rec;
+  if (!readFile(path, text)) why = "cannot be read";
+  else why = readRecording(text, rec);
+  if (why.empty() && rec.tower != towerId_) why = "it was recorded on a different tower";
+  World start;
+  if (why.empty()) startOf(rec, tower, start, why);
+  if (!why.empty()) {
+    std::cerr << "Replay " << path << ": " << why << std::endl;
+    ui.info = dstring("This recording cannot be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
+    return false;
+  }
+  replay_ = std::move(rec);
+  replayAt_ = 0;
+  replayPaused_ = false;
+  world = start;
+  history_.begin(world, replay_.tower, replay_.language, replay_.startSave);
+  ModeState m;
+  m.kind = Mode::Replay;
+  push(m);
+  replayDue_ = events_.now() + replayMs_;
+  ui.info = dstring("Replay: Space pauses, Right steps, + and - change the speed, Enter takes over",
+                    "回放：空格暂停，→ 单步，+/- 调速，回车接手").in(ui.language);
+  return true;
+}
+
+void App::replayStep() {
+  if (replayAt_ >= replay_.steps.size()) {
+    replayPaused_ = true;
+    ui.info = dstring("The replay is over: Enter takes over", "回放结束：按回车接手").in(ui.language);
+    dirty_ = true;
+    return;
+  }
+  const Recording::Step s = replay_.steps[replayAt_];
+  if (!allowed(world, s.command)) {
+    replayPaused_ = true;
+    ui.info = dstring("The replay stops at step " + std::to_string(replayAt_ + 1) + ": the rules refuse it",
+                      "回放在第 " + std::to_string(replayAt_ + 1) + " 步停止：规则不允许").in(ui.language);
+    dirty_ = true;
+    return;
+  }
+  ++replayAt_;
+  if (s.command.kind == Cmd::Move) ui.info = "";
+  // The replay never writes a file: the player's quick save stays as it was.
+  Events ev = step(world, s.command);
+  history_.add(s.command, world);
+  sound.play(ev, world);
+  for (const Event& e : ev) {
+    if (e.kind == Ev::Message) ui.info = e.msg.in(ui.language);
+    if (e.kind == Ev::HideBoard) ui.visible = e.b ? 1 : 0;
+    if (e.kind == Ev::Scene) {
+      std::string bytes;
+      replayScene_ = readFile(e.text, bytes) ? readScene(bytes) : Scene{};
+    }
+    if (e.kind == Ev::ScoreCard) ui.score = true;
+  }
+  // A scene's lines show as the recording reaches them.
+  if (s.command.kind == Cmd::SceneLine && s.command.a >= 1 && s.command.a <= int(replayScene_.lines.size())) {
+    const SceneLine& l = replayScene_.lines[s.command.a - 1];
+    ui.dialog.visible = true;
+    ui.dialog.text = l.text;
+    ui.dialog.character = l.character;
+    ui.dialog.emotion = l.emotion;
+  }
+  if (s.command.kind == Cmd::SceneEnd) closeDialog();
+  if (hashWorld(world) != s.check) {
+    replayPaused_ = true;
+    ui.info = dstring("The replay parts from its recording at step " + std::to_string(replayAt_),
+                      "回放在第 " + std::to_string(replayAt_) + " 步与录像不符").in(ui.language);
+  }
+  dirty_ = true;
+}
+
+void App::replayKey(int vk) {
+  if (vk == VK_SPACE) {
+    replayPaused_ = !replayPaused_;
+    replayDue_ = events_.now() + replayMs_;
+  } else if (vk == VK_RIGHT || vk == 'D') {
+    replayPaused_ = true;
+    replayStep();
+  } else if (vk == 187 || vk == 107 || vk == 'F') {
+    replayMs_ = std::max<uint64_t>(replayMs_ / 2, 10);
+  } else if (vk == 189 || vk == 109 || vk == 'S') {
+    replayMs_ = std::min<uint64_t>(replayMs_ * 2, 2000);
+  } else if (vk == VK_RETURN) {
+    // The player takes over once no scene is under way; the recording goes on from the replay.
+    if (!world.scene.empty() || ui.score) return;
+    pop();
+    ui.info = dstring("Your game now: the recording goes on from here", "现在由你来玩：录像从这里继续").in(ui.language);
+  }
+  dirty_ = true;
 }

@@ -10,6 +10,7 @@
 #include "rules/files.h"
 #include "rules/step.h"
 #include "rules/world.h"
+#include "app/recording.h"
 #include "app/sound.h"
 #include "view/view.h"
 
@@ -21,6 +22,7 @@ struct AppConfig {
   bool loadGame = false; // start in the load menu instead of the opening
   bool sound = false;    // play sound (the real game; tests stay silent)
   std::string savePath;  // a save to start from instead (the command line's --load)
+  std::string replayPath;  // a recording to play in the window (--replay)
 };
 
 class App {
@@ -43,7 +45,7 @@ class App {
   IMAGE thumb;  // the board as last captured, for the next save's thumbnail
   Sound sound;
 
-  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score };
+  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score, Replay };
   // The mode on top of the stack.
   Mode mode() const;
 
@@ -51,8 +53,16 @@ class App {
   void command(const Command& c);
   // Loads a save into the running game; false (game unchanged) when it cannot be read.
   bool load(const std::string& path);
-  // Writes a save with the board as last drawn for its thumbnail; "Saved" only when it worked.
+  // Writes a save with the board as last drawn for its thumbnail, and the game's recording beside
+  // it (path + ".rec"); "Saved" only when it worked.
   bool save(const std::string& path);
+  // Takes back the player's last command (Backspace); false when there is nothing to take back.
+  bool undo();
+  // The game's recording so far (from New Game or the last load).
+  const History& history() const { return history_; }
+  // Starts playing a recording in the window; false (with the reason on the message line and the
+  // error stream) when it cannot be played here.
+  bool startReplay(const std::string& path);
 
  private:
   struct ModeState;
@@ -79,6 +89,9 @@ class App {
   void doorFrame(uint64_t now);
   void defeat();
   void closeDialog();
+  Events stepRecorded(const Command& c);
+  void replayStep();
+  void replayKey(int vk);
 
   AppConfig config_;
   platform::EventSource& events_;
@@ -92,4 +105,11 @@ class App {
   bool dirty_ = true;
   bool quit_ = false;
   bool playing_ = false;
+  History history_;
+  std::string towerId_;
+  Recording replay_;     // the recording being played (Replay mode)
+  size_t replayAt_ = 0;  // its next step
+  bool replayPaused_ = false;
+  uint64_t replayMs_ = 150, replayDue_ = 0;
+  Scene replayScene_;    // the scene the replay is in, for its lines
 };

@@ -109,6 +109,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--load") {
       if (!takeValue()) return fail("--load needs a save slot: quick or a number");
       if (!parseSlot(value, o.loadSlot)) return fail("--load: unknown save slot '" + value + "' (use quick or a number)");
+    } else if (name == "--replay" || name == "--verify") {
+      if (!takeValue() || value.empty()) return fail(name + " needs a recording file");
+      (name == "--replay" ? o.replayPath : o.verifyPath) = value;
     } else if (inlineValue || name.rfind("-", 0) == 0) {
       return fail("unknown option '" + name + "'");
     } else {
@@ -118,6 +121,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       return fail(name + " takes no value");
   }
   if (o.newGame && o.loadSlot >= 0) return fail("--new and --load cannot be used together");
+  if (!o.replayPath.empty() && (o.newGame || o.loadSlot >= 0))
+    return fail("--replay starts from its recording: it cannot be used with --new or --load");
+  if (!o.replayPath.empty() && !o.verifyPath.empty()) return fail("--replay and --verify cannot be used together");
   return r;
 }
 
@@ -138,7 +144,9 @@ std::string helpText(int language) {
                 u8"  --lang en|zh     游戏语言：英文或简体中文\n"
                 u8"  --size N         窗口大小：序号或 宽x高，见下表\n"
                 u8"  --new            开始新游戏\n"
-                u8"  --load 存档位    读取存档：quick 为快速存档，数字为编号存档\n\n"
+                u8"  --load 存档位    读取存档：quick 为快速存档，数字为编号存档\n"
+                u8"  --replay 文件    在窗口中回放一局录像（空格暂停，→ 单步，+/- 调速，回车接手）\n"
+                u8"  --verify 文件    不开窗口回放录像并报告结果；录像有效时退出码为 0\n\n"
                 u8"--lang、--size、--new 和 --load 会跳过启动器，以保存的设置立即开始；\n"
                 u8"这些选项不会写入设置文件。\n\n"
                 u8"窗口大小：\n") +
@@ -152,7 +160,11 @@ std::string helpText(int language) {
          "  --lang en|zh     the game's language: English or Simplified Chinese\n"
          "  --size N         the window size: its number or WIDTHxHEIGHT, from the table below\n"
          "  --new            start a new game\n"
-         "  --load SLOT      load a save: quick for the quick save, or the save's number\n\n"
+         "  --load SLOT      load a save: quick for the quick save, or the save's number\n"
+         "  --replay FILE    play a recording in the window (Space pauses, Right steps,\n"
+         "                   + and - change the speed, Enter hands over to you)\n"
+         "  --verify FILE    replay a recording without a window and report; exit status 0\n"
+         "                   when it is valid to its end\n\n"
          "--lang, --size, --new and --load skip the launcher and start at once with the saved\n"
          "settings; they are not written to the settings file.\n\n"
          "Window sizes:\n" +
@@ -215,6 +227,8 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
       return 2;
     }
   }
+  // A recording to verify is replayed without a window.
+  if (!options.verifyPath.empty()) return -1;
   if (!set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
     std::fprintf(stderr,
                  "gloamreach: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

@@ -16,8 +16,12 @@ struct CommandLine {
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none
+  std::string replayPath;  // --replay: play a recording in the window
+  std::string verifyPath;  // --verify: replay a recording without a window and report
   // Any option that says how to play starts at once, without the launcher screen.
-  bool skipsLauncher() const { return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0; }
+  bool skipsLauncher() const {
+    return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();
+  }
 };
 
 struct ParsedCommandLine {
@@ -45,6 +49,7 @@ void applyCommandLine(const CommandLine& options, LaunchChoice& choice, int& wid
                       std::string& savePath);
 
 // Parses argv and acts on what needs no game: prints --help, --version or an error, moves into
-// --data, checks the --load save and refuses to start without a graphical display. Returns the
+// --data, checks the --load save and refuses to start without a graphical display (--verify needs
+// none: it is left to the caller). Returns the
 // exit status when the program is to stop now, -1 when play goes on with `options`.
 int startFromCommandLine(int argc, char** argv, CommandLine& options);

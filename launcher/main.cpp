@@ -1,5 +1,8 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
+#include <iostream>
+
 #include "app/app.h"
+#include "app/verify.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
@@ -8,6 +11,7 @@
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
+  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr);
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
@@ -17,6 +21,7 @@ int main(int argc, char** argv) {
   config.debug = choice.debug;
   config.loadGame = choice.loadGame;
   config.sound = true;
+  config.replayPath = options.replayPath;
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

@@ -14,6 +14,11 @@ int virtualKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
   switch (k) {
     case SDLK_BACKSPACE: return 8;
+    case SDLK_EQUALS: case SDLK_PLUS: return 187;
+    case SDLK_MINUS: return 189;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_ENTER: return 13;
     case SDLK_TAB: return 9;
     case SDLK_RETURN: return 13;
     case SDLK_ESCAPE: return 27;

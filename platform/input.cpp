@@ -83,7 +83,7 @@ int keyFromName(const std::string& name) {
   static const std::map<std::string, int> named = {
       {"Ctrl", VK_CONTROL}, {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Esc", VK_ESCAPE},
       {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Left", VK_LEFT},
-      {"Up", VK_UP}, {"Right", VK_RIGHT}, {"Down", VK_DOWN}, {"Mouse", VK_LBUTTON}};
+      {"Up", VK_UP}, {"Right", VK_RIGHT}, {"Down", VK_DOWN}, {"Mouse", VK_LBUTTON}, {"Backspace", VK_BACK}};
   auto it = named.find(name);
   if (it != named.end()) return it->second;
   if (name.size() == 1) {

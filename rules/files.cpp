@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -245,4 +246,22 @@ std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   d.gameEnd = false;
   w = std::move(d);
   return "";
+}
+
+std::string dataIdentity(const std::string& dir) {
+  static const char* const SCENES[] = {"start",   "event0",  "event1",  "event2",  "event3",  "event4",
+                                       "event5",  "event6",  "event7",  "event8",  "event9",  "event10",
+                                       "event11", "event12", "event13", "event14", "end"};
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](const std::string& path) {
+    std::string bytes;
+    const bool ok = readFile(path, bytes);
+    bytes = (ok ? "+" : "-") + std::to_string(bytes.size()) + ":" + bytes;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  };
+  for (int n = 0; n < FLOOR_COUNT; ++n) add(dir + "/map/" + std::to_string(n) + ".map");
+  for (const char* s : SCENES) add(dir + "/text/" + s + ".txt");
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
+  return buf;
 }

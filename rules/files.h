@@ -43,5 +43,9 @@ std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
 // The time a save file starts with, or empty.
 std::string saveTime(const std::string& bytes);
 
+// The identity of the data in dir: a check of its 32 map files and its scene files, so that a
+// recording made on another tower is told apart. Empty files and missing ones count too.
+std::string dataIdentity(const std::string& dir);
+
 // The whole bytes of a file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);

@@ -123,3 +123,47 @@ bool canUseTele(const World& w) {
   if (f[40] == 1 && f[41] == 0) return false;
   return true;
 }
+
+namespace {
+
+struct Fnv {
+  uint32_t h = 2166136261u;
+  void bytes(const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  }
+  void num(long long v) { bytes(&v, sizeof v); }
+  void text(const std::string& s) {
+    num((long long)s.size());
+    bytes(s.data(), s.size());
+  }
+};
+
+}  // namespace
+
+uint32_t hashWorld(const World& w) {
+  Fnv f;
+  const Player& p = w.hero;
+  for (int v : {p.hp, p.atk, p.def, p.mag, p.lvl, p.star, p.nowf, p.nowx, p.nowy, p.dir, p.ykey, p.bkey, p.rkey, p.gkey,
+                p.metal, p.crystal, p.upgrade, p.soul, p.pickaxe, p.gold, p.saint, p.potion, p.immune, p.poison,
+                p.fragile, p.weakness, p.weapon, p.accessory})
+    f.num(v);
+  for (const auto* bag : {&p.wBag, &p.aBag}) {
+    f.num((long long)bag->size());
+    for (const Equip& e : *bag) {
+      for (int v : {e.id, e.atk, e.def, e.mag, e.lvl}) f.num(v);
+      f.text(e.name);
+    }
+  }
+  for (const Floor& fl : w.floors) {
+    f.num(fl.explored);
+    for (const auto& row : fl.cell)
+      for (const Tile& t : row) f.num(t.code() * 2 + (t.beaten ? 1 : 0));
+  }
+  for (int v : w.flags) f.num(v);
+  f.num(w.floor);
+  f.num(w.shopCost);
+  f.num(w.gameEnd);
+  f.text(w.scene);
+  return f.h;
+}

@@ -153,3 +153,6 @@ World newGame(const std::array<Floor, FLOOR_COUNT>& tower, int language);
 
 // False while a sealed room holds the hero.
 bool canUseTele(const World& w);
+
+// A check of the whole world (the hero, every cell, the flags): equal worlds give equal values.
+uint32_t hashWorld(const World& w);

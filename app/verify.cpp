@@ -1,0 +1,50 @@
+#include "app/verify.h"
+
+#include <ostream>
+
+#include "app/recording.h"
+#include "rules/files.h"
+
+int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string text;
+  Recording rec;
+  if (!readFile(path, text)) {
+    err << "gloamreach: " << path << ": cannot be read\n";
+    return 2;
+  }
+  if (std::string why = readRecording(text, rec); !why.empty()) {
+    err << "gloamreach: " << path << ": not a valid recording: " << why << "\n";
+    return 2;
+  }
+  const std::string id = dataIdentity(".");
+  if (rec.tower != id) {
+    err << "gloamreach: " << path << ": recorded on a different tower (its data " << rec.tower << ", this data " << id
+        << "); nothing was replayed\n";
+    return 3;
+  }
+  const Verdict v = verify(rec, loadTower("."), id);
+  const Player& p = v.world.hero;
+  out << "recording: " << path << " (" << rec.steps.size() << " steps, "
+      << (rec.startSave.empty() ? "from New Game" : "from a save") << ", " << (rec.language ? "Chinese" : "English")
+      << ")\n";
+  if (!v.ok && v.failedStep == 0) {
+    err << "gloamreach: " << path << ": " << v.why << "\n";
+    return 1;
+  }
+  out << "floor " << p.nowf << ", cell (" << p.nowx << "," << p.nowy << ")\n";
+  out << "hit points " << p.hp << ", attack " << p.calcAtk() << ", defence " << p.calcDef() << ", magic defence "
+      << p.calcMag() << "\n";
+  out << "keys yellow " << p.ykey << ", blue " << p.bkey << ", red " << p.rkey << ", green " << p.gkey << "\n";
+  if (v.scoreCard || v.world.gameEnd) {
+    const char* diff = p.gkey == 1 ? "Easy" : p.gkey == 2 ? "Normal" : "Very Easy";
+    out << "score card: reached (difficulty " << diff << ", hit points " << p.hp << ", ending NE)\n";
+  } else {
+    out << "score card: not reached\n";
+  }
+  if (!v.ok) {
+    err << "gloamreach: " << path << ": invalid at step " << v.failedStep << ": " << v.why << "\n";
+    return 1;
+  }
+  out << "valid: all " << rec.steps.size() << " steps replay as recorded\n";
+  return 0;
+}
