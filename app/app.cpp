@@ -175,7 +175,9 @@ bool App::turn(bool stopWhenIdle) {
     handle(e);
     return true;
   }
-  if (stopWhenIdle && events_.exhausted() && !busy() && pending_.empty()) return false;
+  // Rule events left after drain() wait for a mode that waits for a key (a scene line, the shop):
+  // nothing is under way then.
+  if (stopWhenIdle && events_.exhausted() && !busy()) return false;
   InputEvent e;
   if (events_.wait(e, nextDeadline())) {
     if (e.type == InputEvent::Quit) {

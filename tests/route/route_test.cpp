@@ -6,12 +6,23 @@
 #include <map>
 #include <sstream>
 
-#include "tests/support/harness.h"
+#include "rules/monsters.h"
+#include "tests/support/play.h"
 #include "tools/route/route.h"
 
-using namespace testing_support;
-
 namespace {
+
+// The events a route scripts, as (time, key down or up, key), in the order they come.
+std::vector<std::string> scripted(const route::Route& r) {
+  platform::ScriptedEvents in;
+  route::script(r, in);
+  std::vector<std::string> out;
+  for (platform::InputEvent e; in.wait(e, platform::NO_DEADLINE);)
+    out.push_back(std::to_string(in.now()) + (e.type == platform::InputEvent::KeyDown ? " down " : " up ") +
+                  route::keyName(e.key));
+  out.push_back("end " + std::to_string(in.end()));
+  return out;
+}
 
 TEST(RouteFormat, ReadsActionsAndRejectsBadLines) {
   struct Case {
@@ -40,6 +51,17 @@ TEST(RouteFormat, ReadsActionsAndRejectsBadLines) {
   }
 }
 
+TEST(RouteFormat, TapsAndWaitsBecomeTimedKeyEvents) {
+  std::istringstream in("W\nCtrl+S\nwait 100\nD*2\n");
+  route::Route r;
+  std::string err;
+  ASSERT_TRUE(route::parse(in, r, err)) << err;
+  const std::vector<std::string> want = {"0 down W",      "40 up W",      "70 down Ctrl", "70 down S",
+                                         "110 up Ctrl",   "110 up S",     "240 down D",   "280 up D",
+                                         "310 down D",    "350 up D",     "end 380"};
+  EXPECT_EQ(scripted(r), want);
+}
+
 TEST(RouteFormat, WritingJoinsRepeatsAndReadsBackTheSameSteps) {
   std::istringstream in("W\nW\nW\nCtrl+Z\nwait 50\nSpace*2\nSpace\nexpect hp=5\n");
   route::Route r;
@@ -51,12 +73,7 @@ TEST(RouteFormat, WritingJoinsRepeatsAndReadsBackTheSameSteps) {
   std::istringstream back(out.str());
   route::Route r2;
   ASSERT_TRUE(route::parse(back, r2, err));
-  auto a = route::steps(r), b = route::steps(r2);
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].keys, b[i].keys);
-    EXPECT_EQ(a[i].ms, b[i].ms);
-  }
+  EXPECT_EQ(scripted(r), scripted(r2));
 }
 
 TEST(RouteFormat, NotesAreWrittenAsCommentsAndPlayNoKeys) {
@@ -70,49 +87,46 @@ TEST(RouteFormat, NotesAreWrittenAsCommentsAndPlayNoKeys) {
   route::Route r2;
   std::string err;
   ASSERT_TRUE(route::parse(back, r2, err)) << err;
-  auto a = route::steps(r), b = route::steps(r2);
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].keys, b[i].keys);
-    EXPECT_EQ(a[i].ms, b[i].ms);
-  }
+  EXPECT_EQ(scripted(r), scripted(r2));
 }
 
 // Plays a route file from a new game (no debug mode: every scene line is dismissed by the
-// route) on a copy of the shipped tower.
+// route) on a copy of the shipped tower. The whole route is scripted before play starts: keys
+// pressed while a door swings are played after it, so no route needs a wait.
 class Replay : public ::testing::Test {
  protected:
-  RunFolder run;
-  TestGame t;
+  play::RunFolder run;
+  play::TestGame t;
   route::Route r;
   void replay(const std::string& name) {
     std::ifstream in(std::string(ROUTE_DIR) + "/" + name);
     ASSERT_TRUE(in) << name;
     std::string err;
     ASSERT_TRUE(route::parse(in, r, err)) << name << ": " << err;
+    for (const route::Action& a : r.actions) ASSERT_FALSE(a.keys.empty() && a.ms > 0) << name << " waits";
     run.useShippedTower();
-    for (auto& s : route::steps(r)) t.input.add(s.keys, s.ms);
     t.begin(false, false);
+    route::script(r, t.input);
     t.play();
   }
   // The hero's state by the names routes use in their expect lines.
   long long value(const std::string& name) {
-    Player* p = t.hero();
-    if (name == "floor") return p->nowf;
-    if (name == "x") return p->nowx;
-    if (name == "y") return p->nowy;
-    if (name == "hp") return p->hp;
-    if (name == "atk") return p->calcAtk();
-    if (name == "def") return p->calcDef();
-    if (name == "mag") return p->calcMag();
-    if (name == "lvl") return p->lvl;
-    if (name == "ykey") return p->ykey;
-    if (name == "bkey") return p->bkey;
-    if (name == "rkey") return p->rkey;
-    if (name == "gkey") return p->gkey;
-    if (name == "soul") return p->soul;
-    if (name == "gameEnd") return t.game->gameEnd;
-    if (name == "flag55") return t.game->trig.p[55];
+    const Player& p = t.hero();
+    if (name == "floor") return p.nowf;
+    if (name == "x") return p.nowx;
+    if (name == "y") return p.nowy;
+    if (name == "hp") return p.hp;
+    if (name == "atk") return p.calcAtk();
+    if (name == "def") return p.calcDef();
+    if (name == "mag") return p.calcMag();
+    if (name == "lvl") return p.lvl;
+    if (name == "ykey") return p.ykey;
+    if (name == "bkey") return p.bkey;
+    if (name == "rkey") return p.rkey;
+    if (name == "gkey") return p.gkey;
+    if (name == "soul") return p.soul;
+    if (name == "gameEnd") return t.world().gameEnd;
+    if (name == "flag55") return t.world().flags[F_LAST_FIGHT];
     ADD_FAILURE() << "unknown expectation " << name;
     return 0;
   }
@@ -146,7 +160,7 @@ std::map<std::string, std::string> shippedFiles() {
 }
 
 // The score card's panel as the page shows it.
-std::vector<COLORREF> scorePanel(TestGame& t) {
+std::vector<COLORREF> scorePanel(play::TestGame& t) {
   std::vector<COLORREF> v;
   for (int r = 115; r < 365; ++r)
     for (int c = 195; c < 445; ++c) v.push_back(t.pixel(r, c));
@@ -163,32 +177,28 @@ TEST_F(Replay, TheWinningRouteEndsOnTheScoreCard) {
   EXPECT_EQ(r.expect["gameEnd"], 1);
   EXPECT_EQ(r.expect["flag55"], 2);
   checkExpectations();
-  EXPECT_TRUE(t.game->gameEnd);
-  EXPECT_EQ(t.game->trig.p[55], 2);
+  EXPECT_TRUE(t.world().gameEnd);
+  EXPECT_EQ(t.world().flags[F_LAST_FIGHT], 2);
+  EXPECT_EQ(t.app->mode(), App::Mode::Score);
 
-  // The card over the ending picture, with the hero's final state: the route ran out while the
-  // card waited for the window to close.
+  // The card on the page, against the card the view draws for a hero with the route's expected
+  // state: the route ran out while the card waited for the window to close.
   const auto shown = scorePanel(t);
-  Game* g = t.game;
-  Player* p = t.hero();
-  const std::string diff = p->gkey == 1 ? "Easy" : p->gkey == 2 ? "Normal" : "Very Easy";
-  cleardevice();
-  g->cgList.draw(1, 0, 0, -1, false);
-  g->uiList.draw(10, 115, 195, -1, false);
-  const auto blank = scorePanel(t);
-  settextstyle(int(16 * g->rate), 0, g->font);
-  settextcolor(0);
-  setbkmode(TRANSPARENT);
-  g->drawText(135, 215, "Diff: " + diff);
-  g->drawText(165, 215, "Hp: " + std::to_string(r.expect["hp"]));
-  g->drawText(195, 215, "A/D/M: " + std::to_string(r.expect["atk"]) + "/" + std::to_string(r.expect["def"]) + "/" +
-                            std::to_string(r.expect["mag"]));
-  g->drawText(225, 215, "Key Y/B/R: " + std::to_string(r.expect["ykey"]) + "/" + std::to_string(r.expect["bkey"]) +
-                            "/" + std::to_string(r.expect["rkey"]));
-  g->drawText(255, 215, "Ending: NE");
-  g->drawText(285, 215, "Version: Beta v1.0");
-  const auto card = scorePanel(t);
-  EXPECT_NE(card, blank);
+  auto cardFor = [&](long long hp) {
+    World expected = t.world();
+    Player q;
+    q.hp = int(hp);
+    q.atk = int(r.expect["atk"]), q.def = int(r.expect["def"]), q.mag = int(r.expect["mag"]);
+    q.ykey = int(r.expect["ykey"]), q.bkey = int(r.expect["bkey"]), q.rkey = int(r.expect["rkey"]);
+    q.gkey = int(r.expect["gkey"]);
+    expected.hero = q;
+    Ui card;
+    card.score = true;
+    t.app->view.compose(expected, card);
+    return scorePanel(t);
+  };
+  const auto card = cardFor(r.expect["hp"]);
+  EXPECT_NE(card, cardFor(r.expect["hp"] + 1)) << "the card's region shows the hit points";
   EXPECT_TRUE(shown == card) << "the page does not show the score card with the route's final state";
 
   // The replay played on a copy: the shipped tower is as it was.
@@ -201,24 +211,25 @@ TEST_F(Replay, TheWinningRouteEndsOnTheScoreCard) {
 TEST_F(Replay, AWeakHeroIsRefusedTheFightSheCannotSurvive) {
   replay("weak.route");
   checkExpectations();
-  Player* p = t.hero();
-  EXPECT_EQ(t.game->info, "You can not defeat it.");
+  const Player& p = t.hero();
+  EXPECT_EQ(t.ui().info, "You can not defeat it.");
   static const int DX[4] = {0, -1, 0, 1}, DY[4] = {-1, 0, 1, 0};
-  ASSERT_TRUE(p->dir >= 0 && p->dir < 4);
-  const int fx = p->nowx + DX[p->dir], fy = p->nowy + DY[p->dir];
-  auto* guard = dynamic_cast<Monster*>(t.cell(fx, fy));
-  ASSERT_NE(guard, nullptr) << "the refused step faces the monster";
-  EXPECT_GE(t.game->calcDamage(p, guard, -1), p->hp);
+  ASSERT_TRUE(p.dir >= 0 && p.dir < 4);
+  const int fx = p.nowx + DX[p.dir], fy = p.nowy + DY[p.dir];
+  const Tile guard = t.cell(fx, fy);
+  ASSERT_EQ(guard.kind, T_MONSTER) << "the refused step faces the monster";
+  const std::optional<int> cost = calcDamage(p, foeOf(guard));
+  EXPECT_TRUE(!cost || *cost >= p.hp);
 
   const char* const LETTER[4] = {"A", "W", "D", "S"};
-  const int x = p->nowx, y = p->nowy, hp = p->hp;
-  t.key(LETTER[p->dir], 3);
+  const int x = p.nowx, y = p.nowy, hp = p.hp;
+  t.key(LETTER[p.dir], 3);
   t.play();
-  EXPECT_EQ(p->nowx, x);
-  EXPECT_EQ(p->nowy, y);
-  EXPECT_EQ(p->hp, hp);
+  EXPECT_EQ(p.nowx, x);
+  EXPECT_EQ(p.nowy, y);
+  EXPECT_EQ(p.hp, hp);
   EXPECT_EQ(t.cell(fx, fy), guard);
-  EXPECT_EQ(t.game->info, "You can not defeat it.");
+  EXPECT_EQ(t.ui().info, "You can not defeat it.");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The floor scripts played on small fixture towers: links, scenes, gates, sealed rooms, buttons,
-// placed tiles, the prologue on floor 0 and the way back down to the last fight.
+// The floor rules played on small fixture towers: links, scenes, gates, sealed rooms, buttons,
+// placed tiles, the prologue on floor 0 and the way back down to the last fight. Where only the
+// rule table is at stake (gates and placed tiles on a floor the hero is not on), the rules are run
+// on a world value directly.
 #include <filesystem>
 
+#include "rules/floor_rules.h"
+#include "tests/rules/fixture.h"
 #include "tests/scripts/scenario.h"
 
 namespace scripts_test {
@@ -57,6 +61,11 @@ std::vector<Cell> linksOn(int f) {
 std::string str(Cell c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
 
 TEST_F(Scenario, EveryLinkCarriesTheHeroBothWaysAndWritesTheQuickSave) {
+  // The list holds every link of the rule table.
+  size_t inTable = 0;
+  for (const Rule& r : floorRules()) inTable += r.kind == RuleKind::Link;
+  EXPECT_EQ(inTable, LINKS.size());
+
   for (const Link& l : LINKS) set(l.f, l.from, STAIR);
   start();
   for (const Link& l : LINKS) {
@@ -72,11 +81,11 @@ TEST_F(Scenario, EveryLinkCarriesTheHeroBothWaysAndWritesTheQuickSave) {
     place(l.f, from);
     keys({key});
 
-    EXPECT_EQ(hero()->nowf, l.to);
-    EXPECT_EQ(game->mapnow.floor, l.to);
-    EXPECT_EQ(hero()->nowx, l.dest.x);
-    EXPECT_EQ(hero()->nowy, l.dest.y);
-    EXPECT_EQ(hero()->dir, l.dir);
+    EXPECT_EQ(hero().nowf, l.to);
+    EXPECT_EQ(world().floor, l.to);
+    EXPECT_EQ(hero().nowx, l.dest.x);
+    EXPECT_EQ(hero().nowy, l.dest.y);
+    EXPECT_EQ(hero().dir, l.dir);
     ASSERT_TRUE(fs::exists(std::string(QUICKSAVE) + ".png"));
     std::vector<std::string> save = readLines(QUICKSAVE);
     ASSERT_GE(save.size(), 5u);
@@ -88,56 +97,55 @@ TEST_F(Scenario, EveryLinkCarriesTheHeroBothWaysAndWritesTheQuickSave) {
 // The first visit to (8,6) of floor 0 plays the opening scene once, and never again.
 TEST_F(Scenario, OpeningSceneOfFloor0PlaysOnce) {
   scene("event0", 2);
-  start(false);
-  game->debug = false;  // scenes wait for Space from here on
-  ASSERT_EQ(hero()->nowf, 0);
-  ASSERT_EQ(hero()->nowx, 9);
+  start(false, 0, false);  // scenes wait for Space
+  ASSERT_EQ(hero().nowf, 0);
+  ASSERT_EQ(hero().nowx, 9);
   // Up onto (8,6): two lines, two presses of Space; then the hero walks on.
   keys({"W", "Space", "Space", "W"});
-  EXPECT_EQ(hero()->nowx, 7);
-  EXPECT_FALSE(game->dialog.visible);
-  EXPECT_EQ(game->dialog.text.en, "event0 2");
-  EXPECT_EQ(flag(0), 1);
-  EXPECT_EQ(flag(54), 1);
+  EXPECT_EQ(hero().nowx, 7);
+  EXPECT_FALSE(ui().dialog.visible);
+  EXPECT_EQ(said(), "event0 2");
+  EXPECT_EQ(flag(F_OPENING), 1);
+  EXPECT_EQ(flag(F_OPENING_SEEN), 1);
   // Back onto the cell and on: no scene holds the hero.
-  game->dialog.text.en = "seen";
+  ui().dialog.text.en = "seen";
   keys({"S", "W", "W"});
-  EXPECT_EQ(hero()->nowx, 6);
-  EXPECT_EQ(game->dialog.text.en, "seen");
+  EXPECT_EQ(hero().nowx, 6);
+  EXPECT_EQ(said(), "seen");
 }
 
 // An old game that saw the opening scene without flag 54 gets the flag, not the scene again.
 TEST_F(Scenario, Flag54OnlyRecordsTheOpeningScene) {
   start(false);
-  flag(0) = 1;
-  game->dialog.text.en = "before";
+  flag(F_OPENING) = 1;
+  ui().dialog.text.en = "before";
   place(0, {9, 6});
   keys({"W"});
-  EXPECT_EQ(flag(54), 1);
-  EXPECT_EQ(game->dialog.text.en, "before");
+  EXPECT_EQ(flag(F_OPENING_SEEN), 1);
+  EXPECT_EQ(said(), "before");
 }
 
 TEST_F(Scenario, PrologueCarriesTheHeroToFloor1) {
   set(0, {5, 6}, SLIME);
   start(false);
   keys({"W", "W", "W", "W"});  // through the opening scene to the guard, then the first fight
-  EXPECT_EQ(flag(0), 1);
-  EXPECT_EQ(flag(1), 2);
-  EXPECT_EQ(flag(54), 1);
-  Player* p = hero();
-  EXPECT_EQ(p->nowf, 1);
-  EXPECT_EQ(game->mapnow.floor, 1);
-  EXPECT_EQ(p->nowx, 10);
-  EXPECT_EQ(p->nowy, 6);
-  EXPECT_EQ(p->atk, 10);
-  EXPECT_EQ(p->def, 10);
-  EXPECT_EQ(p->hp, 1000);
-  ASSERT_EQ(p->wBag.size(), 1u);
-  EXPECT_EQ(p->wBag[0]->id, 0);
-  EXPECT_EQ(at(0, {3, 7})->getid(), 9901);
-  // Arriving on (10,6) of floor 1 plays that floor's first scene too.
+  EXPECT_EQ(flag(F_OPENING), 1);
+  EXPECT_EQ(flag(F_FIRST_FIGHT), 2);
+  EXPECT_EQ(flag(F_OPENING_SEEN), 1);
+  const Player& p = hero();
+  EXPECT_EQ(p.nowf, 1);
+  EXPECT_EQ(world().floor, 1);
+  EXPECT_EQ(p.nowx, 10);
+  EXPECT_EQ(p.nowy, 6);
+  EXPECT_EQ(p.atk, 10);
+  EXPECT_EQ(p.def, 10);
+  EXPECT_EQ(p.hp, 1000);
+  ASSERT_EQ(p.wBag.size(), 1u);
+  EXPECT_EQ(p.wBag[0].id, 0);
+  EXPECT_EQ(at(0, {3, 7}).code(), 9901);
+  // Arriving on (10,6) of floor 1 plays that floor's first scene too, and the board shows again.
   EXPECT_EQ(flag(2), 1);
-  EXPECT_EQ(game->visible, 1);
+  EXPECT_EQ(ui().visible, 1);
   std::vector<std::string> save = readLines(QUICKSAVE);
   ASSERT_GE(save.size(), 5u);
   EXPECT_EQ(save[4].substr(0, 7), "1 10 6 ");
@@ -149,19 +157,19 @@ TEST_F(Scenario, WayBackFromFloor31LeadsToTheLastFight) {
   start();
   place(31, {1, 6});
   keys({"W"});
-  EXPECT_EQ(hero()->nowf, 0);
-  EXPECT_EQ(hero()->nowx, 9);
-  EXPECT_EQ(hero()->nowy, 6);
-  EXPECT_EQ(hero()->dir, 1);
-  EXPECT_EQ(at(0, {3, 7})->getid(), 0);
-  EXPECT_EQ(at(0, {3, 6})->getid(), 9900);
+  EXPECT_EQ(hero().nowf, 0);
+  EXPECT_EQ(hero().nowx, 9);
+  EXPECT_EQ(hero().nowy, 6);
+  EXPECT_EQ(hero().dir, 1);
+  EXPECT_EQ(at(0, {3, 7}).code(), 0);
+  EXPECT_EQ(at(0, {3, 6}).code(), 9900);
   EXPECT_EQ(readLines(QUICKSAVE).at(4).substr(0, 6), "0 9 6 ");
 
-  hero()->hp = 100000000;
+  hero().hp = 100000000;
   keys({"W", "W", "W", "W", "W", "W"});  // up to (4,6), then into the District Chief
-  EXPECT_EQ(flag(55), 2);
-  EXPECT_TRUE(game->gameEnd);
-  EXPECT_EQ(game->dialog.text.en, "end 7");
+  EXPECT_EQ(flag(F_LAST_FIGHT), 2);
+  EXPECT_TRUE(world().gameEnd);
+  EXPECT_EQ(said(), "end 7");
 }
 
 struct StoryCase {
@@ -182,36 +190,37 @@ TEST_F(Scenario, ScenesPlayOnceOnTheirCells) {
   for (const StoryCase& c : cases) {
     SCOPED_TRACE(c.scene);
     flag(c.flag) = 0;
-    game->dialog.text.en = "none";
+    ui().dialog.text.en = "none";
     auto [from, key] = approach(c.cell, linksOn(c.f));
     place(c.f, from);
-    tick();
-    EXPECT_EQ(game->dialog.text.en, "none");  // not before the hero stands there
+    tg->wait(400);  // the monsters' rhythm passes: nothing plays before the hero stands there
+    tg->play();
+    EXPECT_EQ(said(), "none");
     keys({key});
     EXPECT_EQ(flag(c.flag), 1);
-    EXPECT_EQ(game->dialog.text.en, std::string(c.scene) + " 1");
+    EXPECT_EQ(said(), std::string(c.scene) + " 1");
     // Off the cell and back: the scene does not play again.
-    game->dialog.text.en = "none";
+    ui().dialog.text.en = "none";
     place(c.f, from);
     keys({key});
-    EXPECT_EQ(game->dialog.text.en, "none");
+    EXPECT_EQ(said(), "none");
   }
   // The scenes that also change things.
-  EXPECT_EQ(at(22, {10, 7})->getid(), 9704);
-  EXPECT_EQ(at(11, {3, 7})->getid(), 0);
+  EXPECT_EQ(at(22, {10, 7}).code(), 9704);
+  EXPECT_EQ(at(11, {3, 7}).code(), 0);
 }
 
 TEST_F(Scenario, ScenesThatTurnTheHeroAndOpenTheShop) {
   start();
-  game->shopCost = 7;
+  world().shopCost = 7;
   place(11, {4, 6});
   keys({"W"});
-  EXPECT_EQ(hero()->dir, 2);
-  EXPECT_EQ(game->shopCost, 1);
+  EXPECT_EQ(hero().dir, 2);
+  EXPECT_EQ(world().shopCost, 1);
   place(6, {10, 8});
   keys({"W"});
   EXPECT_EQ(flag(17), 1);
-  EXPECT_EQ(hero()->dir, 2);
+  EXPECT_EQ(hero().dir, 2);
 }
 
 struct GateCase {
@@ -252,27 +261,26 @@ const std::vector<GateCase> GATES = {
 
 // Each gate stays shut while a guard stands and opens when the last one is gone, even while the
 // floor is only on view and the hero is elsewhere.
-TEST_F(Scenario, GatesOpenWhenTheirLastGuardIsGone) {
+TEST(FloorRules, GatesOpenWhenTheirLastGuardIsGone) {
+  World w = roomWorld();
   for (const GateCase& g : GATES) {
-    for (Cell c : g.guards) set(g.f, c, SLIME);
-    for (Cell c : g.gates) set(g.f, c, RUNE_DOOR);
+    for (Cell c : g.guards) w.at(g.f, c.x, c.y) = code(SLIME);
+    for (Cell c : g.gates) w.at(g.f, c.x, c.y) = code(RUNE_DOOR);
   }
-  start();
-  place(3, {6, 6});
   for (const GateCase& g : GATES) {
     SCOPED_TRACE("gate rule " + std::to_string(g.flag));
-    game->mapnow.floor = g.f;
-    for (size_t k = 0; k < g.guards.size(); ++k) {
-      tick();
-      EXPECT_EQ(flag(g.flag), 0);
-      for (Cell c : g.gates) EXPECT_EQ(at(g.f, c)->id, 10);
-      Cell guard = g.guards[k];
-      game->mapnow.floors[g.f]->put(guard.x, guard.y, new BlockFloor(guard.x, guard.y, g.f));
+    w.floor = g.f;
+    Events ev;
+    for (Cell guard : g.guards) {
+      runFloorRules(w, ev);
+      EXPECT_EQ(w.flags[g.flag], 0);
+      for (Cell c : g.gates) EXPECT_EQ(w.at(g.f, c.x, c.y).kind, T_RUNE_DOOR2);
+      w.at(g.f, guard.x, guard.y) = Tile{};
     }
-    tick();
-    EXPECT_EQ(flag(g.flag), 1);
-    for (Cell c : g.gates) EXPECT_EQ(at(g.f, c)->getid(), 0) << str(c);
-    EXPECT_EQ(hero()->nowf, 3);
+    runFloorRules(w, ev);
+    EXPECT_EQ(w.flags[g.flag], 1);
+    for (Cell c : g.gates) EXPECT_EQ(w.at(g.f, c.x, c.y).code(), 0) << str(c);
+    EXPECT_EQ(w.hero.nowf, 3);
   }
 }
 
@@ -285,28 +293,30 @@ TEST_F(Scenario, GateOpensOnArrivalAndWhenTheHeroBeatsTheLastGuard) {
   start();
   place(2, {1, 6});
   keys({"W"});
-  ASSERT_EQ(hero()->nowf, 5);
-  EXPECT_EQ(at(5, {4, 10})->id, 0);
-  EXPECT_EQ(at(5, {2, 10})->id, 10);
+  ASSERT_EQ(hero().nowf, 5);
+  EXPECT_EQ(at(5, {4, 10}).kind, T_FLOOR);
+  EXPECT_EQ(at(5, {2, 10}).kind, T_RUNE_DOOR2);
   place(5, {3, 10});
   keys({"A"});
-  EXPECT_EQ(at(5, {3, 9})->id, 0);
-  EXPECT_EQ(at(5, {2, 10})->id, 10);
+  EXPECT_EQ(at(5, {3, 9}).kind, T_FLOOR);
+  EXPECT_EQ(at(5, {2, 10}).kind, T_RUNE_DOOR2);
   place(5, {3, 10});
   keys({"D"});
-  EXPECT_EQ(at(5, {2, 10})->id, 0);
+  EXPECT_EQ(at(5, {2, 10}).kind, T_FLOOR);
   EXPECT_EQ(flag(10), 1);
 }
 
 // While another floor is on view, its position rules never hold for the hero.
-TEST_F(Scenario, FloorOnViewRunsNoPositionRules) {
-  start();
-  place(1, {10, 6});
-  flag(2) = 1;
-  game->mapnow.floor = 5;  // browsing floor 5 while the hero stands on floor 1's (10,6)
-  tick();
-  EXPECT_EQ(flag(14), 0);
-  EXPECT_EQ(hero()->nowf, 1);
+TEST(FloorRules, FloorOnViewRunsNoPositionRules) {
+  World w = roomWorld();
+  w.hero.nowf = 1, w.hero.nowx = 10, w.hero.nowy = 6;
+  w.flags[2] = 1;
+  w.floor = 5;  // floor 5 on view while the hero stands on floor 1's (10,6)
+  Events ev;
+  runFloorRules(w, ev);
+  EXPECT_EQ(w.flags[14], 0);
+  EXPECT_EQ(w.hero.nowf, 1);
+  EXPECT_TRUE(w.scene.empty());
 }
 
 struct SealCase {
@@ -334,21 +344,21 @@ TEST_F(Scenario, SealedRoomsCloseBehindTheHeroAndOpenWhenTheGuardsFall) {
   for (const SealCase& c : cases) {
     SCOPED_TRACE("sealed room of floor " + std::to_string(c.f));
     place(c.f, c.start);
-    EXPECT_TRUE(game->canUseTele());
+    EXPECT_TRUE(canUseTele(world()));
     for (const char* k : c.in) keys({k});
     EXPECT_EQ(flag(c.seal), 1);
-    EXPECT_EQ(at(c.f, c.door)->getid(), 900);
-    EXPECT_FALSE(game->canUseTele());
+    EXPECT_EQ(at(c.f, c.door).code(), 900);
+    EXPECT_FALSE(canUseTele(world()));
     for (auto [cell, key] : c.fights) {
       EXPECT_EQ(flag(c.gate), 0);
       place(c.f, cell);
       keys({key});
     }
-    for (Cell g : c.guards) EXPECT_EQ(at(c.f, g)->id, 0);
+    for (Cell g : c.guards) EXPECT_EQ(at(c.f, g).kind, T_FLOOR);
     EXPECT_EQ(flag(c.gate), 1);
-    EXPECT_EQ(at(c.f, c.door)->getid(), 0);
-    EXPECT_EQ(at(c.f, c.far)->getid(), 0);
-    EXPECT_TRUE(game->canUseTele());
+    EXPECT_EQ(at(c.f, c.door).code(), 0);
+    EXPECT_EQ(at(c.f, c.far).code(), 0);
+    EXPECT_TRUE(canUseTele(world()));
   }
 }
 
@@ -374,16 +384,16 @@ TEST_F(Scenario, ButtonsOpenPassagesOnOtherFloors) {
   start();
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE("button rule " + std::to_string(c.flag));
-    game->dialog.text.en = "none";
+    ui().dialog.text.en = "none";
     auto [from, key] = approach(c.cell, linksOn(c.f));
     place(c.f, from);
     keys({key});
     EXPECT_EQ(flag(c.flag), 1);
-    EXPECT_EQ(at(c.f, c.cell)->getid(), 1201);  // shown pressed
+    EXPECT_EQ(at(c.f, c.cell).code(), 1201);  // shown pressed
     if (c.target >= 0) {
-      EXPECT_EQ(at(c.target, c.opens)->getid(), 0);
+      EXPECT_EQ(at(c.target, c.opens).code(), 0);
     }
-    EXPECT_EQ(game->dialog.text.en, c.scene ? std::string(c.scene) + " 1" : "none");
+    EXPECT_EQ(said(), c.scene ? std::string(c.scene) + " 1" : "none");
   }
 }
 
@@ -395,27 +405,27 @@ struct PlaceCase {
   int code;
 };
 
-TEST_F(Scenario, PlaceRulesPutTheirTileOnceTheCellsAreEmpty) {
+TEST(FloorRules, PlaceRulesPutTheirTileOnceTheCellsAreEmpty) {
   const PlaceCase cases[] = {
       {20, 7, {{1, 1}}, {6, 1}, 402},
       {21, 7, {{1, 7}}, {6, 7}, 402},
       {43, 19, {{4, 2}}, {4, 10}, 9813},
       {51, 27, {{5, 4}, {5, 8}, {9, 4}, {9, 8}}, {12, 6}, 1106},
   };
+  World w = roomWorld();
   for (const PlaceCase& c : cases)
-    for (Cell w : c.when) set(c.f, w, SLIME);
-  start();
-  place(3, {6, 6});
+    for (Cell e : c.when) w.at(c.f, e.x, e.y) = code(SLIME);
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE("place rule " + std::to_string(c.flag));
-    game->mapnow.floor = c.f;
-    tick();
-    EXPECT_EQ(flag(c.flag), 0);
-    EXPECT_NE(at(c.f, c.cell)->getid(), c.code);
-    for (Cell w : c.when) game->mapnow.floors[c.f]->put(w.x, w.y, new BlockFloor(w.x, w.y, c.f));
-    tick();
-    EXPECT_EQ(flag(c.flag), 1);
-    EXPECT_EQ(at(c.f, c.cell)->getid(), c.code);
+    w.floor = c.f;
+    Events ev;
+    runFloorRules(w, ev);
+    EXPECT_EQ(w.flags[c.flag], 0);
+    EXPECT_NE(w.at(c.f, c.cell.x, c.cell.y).code(), c.code);
+    for (Cell e : c.when) w.at(c.f, e.x, e.y) = Tile{};
+    runFloorRules(w, ev);
+    EXPECT_EQ(w.flags[c.flag], 1);
+    EXPECT_EQ(w.at(c.f, c.cell.x, c.cell.y).code(), c.code);
   }
 }
 
@@ -430,7 +440,7 @@ class CentreRule : public Scenario {
     set(20, {6, 6}, PILLAR);
     set(20, {3, 6}, RUNE_DOOR);
     start();
-    hero()->hp = 100000000;
+    hero().hp = 100000000;
     // Beat the four sides: from above, the left, the right and below.
     for (auto [cell, key] : std::vector<std::pair<Cell, const char*>>{
              {{4, 6}, "S"}, {{6, 4}, "D"}, {{6, 8}, "A"}, {{8, 6}, "W"}}) {
@@ -443,20 +453,20 @@ class CentreRule : public Scenario {
 TEST_F(CentreRule, BishopAppearsWhenAllCornersStandAndItsDefeatOpensTheRoom) {
   build(true);
   EXPECT_EQ(flag(39), 1);
-  EXPECT_EQ(at(20, {6, 6})->getid(), 9928);
+  EXPECT_EQ(at(20, {6, 6}).code(), 9928);
   EXPECT_EQ(flag(41), 0);
   place(20, {7, 6});
   keys({"W"});
-  EXPECT_EQ(at(20, {6, 6})->id, 0);
+  EXPECT_EQ(at(20, {6, 6}).kind, T_FLOOR);
   EXPECT_EQ(flag(41), 1);
-  EXPECT_EQ(at(20, {3, 6})->getid(), 0);
-  EXPECT_EQ(at(20, {9, 6})->getid(), 0);
+  EXPECT_EQ(at(20, {3, 6}).code(), 0);
+  EXPECT_EQ(at(20, {9, 6}).code(), 0);
 }
 
 TEST_F(CentreRule, NoBishopWhileACornerIsEmpty) {
   build(false);
   EXPECT_EQ(flag(39), 0);
-  EXPECT_EQ(at(20, {6, 6})->getid(), PILLAR);
+  EXPECT_EQ(at(20, {6, 6}).code(), PILLAR);
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
 #pragma once
 // A small fixture tower played headless: every floor a walled room unless the test says
-// otherwise, one scene line per story file, and helpers to move the hero and let time pass.
+// otherwise, one scene line per story file, and helpers to move the hero and press keys.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/support/play.h"
 
 namespace scripts_test {
-
-using testing_support::RunFolder;
-using testing_support::TestGame;
 
 struct Cell {
   int x, y;
@@ -30,35 +26,39 @@ constexpr int BUTTON = 1200;
 constexpr int RUNE_DOOR = 1000;  // a door no key opens
 constexpr int SLIME = 9902;      // a weak monster: the hero beats it at once
 
+// The merchant in the shop's dialog: who speaks, and her two faces.
+constexpr int YUNA = 2;
+constexpr int YUNA_NORMAL = 17;
+constexpr int YUNA_SMILE = 18;
+
 class Scenario : public ::testing::Test {
  protected:
-  RunFolder folder;
+  play::RunFolder folder;
   std::array<std::vector<std::vector<int>>, 32> maps;
-  std::unique_ptr<TestGame> tg;
-  Game* game = nullptr;
+  std::unique_ptr<play::TestGame> tg;
 
   Scenario() {
-    for (auto& m : maps) m = testing_support::walledRoom();
+    for (auto& m : maps) m = play::walledRoom();
   }
 
   void set(int f, Cell c, int code) { maps[f][c.x][c.y] = code; }
 
-  // Writes the tower and every scene (each scene's one line names its file), then starts play
-  // in debug mode, where scenes run without waiting. With the prologue done the first fight is
-  // an ordinary fight.
-  void start(bool prologueDone = true, int language = 0) {
+  // Writes the tower and every scene (each scene's lines name its file), then starts play. In
+  // debug mode scenes run without waiting; otherwise each line waits for Space (the opening's is
+  // dismissed here). With the prologue done the first fight is an ordinary fight.
+  void start(bool prologueDone = true, int language = 0, bool debug = true) {
     for (int f = 0; f < 32; ++f) folder.writeMap(f, maps[f]);
     for (const char* s : {"start", "event0", "event1", "event2", "event3", "event4", "event5", "event6", "event7",
                           "event8", "event9", "event10", "event11", "event12", "event13", "event14", "end"}) {
-      if (std::filesystem::exists(folder.path() + "/text/" + s + ".txt")) continue;
+      if (std::ifstream(folder.path() + "/text/" + s + ".txt")) continue;
       scene(s, std::string(s) == "event1" ? 5 : std::string(s) == "end" ? 7 : 1);
     }
-    tg = std::make_unique<TestGame>(1.0, language);
-    tg->begin();
-    game = tg->game;
+    tg = std::make_unique<play::TestGame>(1.0, language);
+    tg->begin(false, debug);
+    if (!debug) keys({"Space"});
     if (prologueDone) {
-      game->trig.p[0] = game->trig.p[54] = 1;
-      game->trig.p[1] = 2;
+      flag(F_OPENING) = flag(F_OPENING_SEEN) = 1;
+      flag(F_FIRST_FIGHT) = 2;
     }
   }
 
@@ -69,30 +69,25 @@ class Scenario : public ::testing::Test {
     folder.writeText(name + ".txt", s);
   }
 
-  Player* hero() { return game->player; }
-  Block* at(int f, Cell c) { return game->mapnow.floors[f]->block[c.x][c.y]; }
-  int& flag(int n) { return game->trig.p[n]; }
+  World& world() { return tg->world(); }
+  Player& hero() { return tg->hero(); }
+  Ui& ui() { return tg->ui(); }
+  Tile& at(int f, Cell c) { return world().at(f, c.x, c.y); }
+  int& flag(int n) { return world().flags[n]; }
+  // The English text of the dialog, shown or last shown.
+  std::string said() { return ui().dialog.text.en; }
 
   // Puts the hero on a cell of a floor and shows that floor.
   void place(int f, Cell c, int dir = 1) {
-    Player* p = hero();
-    p->nowf = f, p->nowx = c.x, p->nowy = c.y, p->dir = dir;
-    game->mapnow.floor = f;
+    Player& p = hero();
+    p.nowf = f, p.nowx = c.x, p.nowy = c.y, p.dir = dir;
+    world().floor = f;
   }
 
-  // Presses keys one after another (route names: "W", "A", "S", "D", "1", "Space", ...), each
-  // followed by a quiet moment long enough for a door to swing, then plays until done.
+  // Taps keys one after another (route names: "W", "A", "S", "D", "1", "Space", ...) and plays
+  // until everything they set off is over.
   void keys(std::initializer_list<const char*> names) {
-    tg->input.add({}, 50);
-    for (const char* k : names) {
-      tg->key(k);
-      tg->input.add({}, 250);
-    }
-    tg->play();
-  }
-  // Lets the animation tick redraw the screen (and so run the rules of the floor on view).
-  void tick() {
-    tg->input.add({}, 400);
+    for (const char* k : names) tg->key(k);
     tg->play();
   }
 

@@ -111,19 +111,14 @@ void write(std::ostream& out, const Route& r) {
   }
 }
 
-std::vector<platform::ScriptedInput::Step> steps(const Route& r) {
-  std::vector<platform::ScriptedInput::Step> s;
+void script(const Route& r, platform::ScriptedEvents& events) {
   for (const Action& a : r.actions) {
     if (a.keys.empty()) {
-      if (a.ms > 0) s.push_back({{}, a.ms});
+      if (a.ms > 0) events.pause(a.ms);
       continue;
     }
-    for (int t = 0; t < a.times; ++t) {
-      s.push_back({a.keys, TAP_MS});
-      s.push_back({{}, GAP_MS});
-    }
+    for (int t = 0; t < a.times; ++t) events.press(a.keys, TAP_MS, GAP_MS);
   }
-  return s;
 }
 
 }  // namespace route

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/input.h"
 
 namespace route {
@@ -40,8 +41,9 @@ bool parse(std::istream& in, Route& out, std::string& error);
 // Writes a route in the same form (taps of the same keys in a row are joined with *N, up to the
 // next action with a note).
 void write(std::ostream& out, const Route& r);
-// The key steps of a route, in the timing the replay plays them.
-std::vector<platform::ScriptedInput::Step> steps(const Route& r);
+// Adds the route's key events to a script, in the timing the replay plays them: each tap held
+// TAP_MS and then GAP_MS with no key, each wait as quiet time.
+void script(const Route& r, platform::ScriptedEvents& events);
 // The name of a virtual key as routes write it.
 std::string keyName(int vk);
 

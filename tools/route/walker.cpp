@@ -1,15 +1,19 @@
-// The route walker: plays the real game headless from a plan of target cells and writes the
-// key presses of the route it walked.
+// The route walker: plays the game headless from a plan of target cells and writes the key
+// presses of the route it walked.
 //
 //   walker <run folder> <plan> <route out>
 //
-// The tower simulator (tools/towercheck) plays the same climb on the game's own rules, so the two
-// cannot disagree; the route test replays what the walker wrote.
+// The game is the real one: App, its frame loop and its modes, fed by a script of key events on a
+// virtual clock. The walker adds the keys of one action to the script, lets the game play them
+// out, and reads the outcome from the world and the mode the game is in. The tower simulator
+// (tools/towercheck) plays the same climb on the same rules; the route test replays what the
+// walker wrote, all of it scripted at once, and so does the walker before it writes the file.
 //
 // A plan line is either one command:
 //   to X Y        walk to cell (X, Y) of the floor on screen by a shortest safe path (plain
-//                 floor and buttons without hazards), then step into it until the hero stands
-//                 there or is carried to another floor (fights, opens doors, picks up, climbs)
+//                 floor, stairs, buttons and arrows with no hazard and no floor link), then step
+//                 into it until the hero stands there or is carried to another floor (fights,
+//                 opens doors, picks up, climbs)
 //   bump X Y      walk next to (X, Y) and step into it once (talking to a person)
 //   keys A B ...  route actions, as a route file writes them (Space*3, Ctrl+S, 1, wait 100)
 //   floor F       checks that the hero is on floor F
@@ -17,7 +21,7 @@
 // or a list of climb words, the ones the tower simulator reads (tests/tower/climb.plan):
 //   @F            checks that the hero is on floor F
 //   X,Y           walk next to (X, Y) by a shortest safe path and step into it once
-//   !X,Y          the same, and the game must refuse the fight there
+//   !X,Y          the same, and the rules must refuse the fight there
 //   Q<id> E<id>   wear the weapon or accessory with that id (through the Q or E menu)
 //   buy1 buy2 buy3  the merchant from afar (V): attack, defence or hit points
 //   holy cure metal crystal   keys 5, 4, 2 and 3: Holy Water, Great Potion, Magic Metal, Magic Crystal
@@ -32,45 +36,24 @@
 // written all the same.
 #include <unistd.h>
 
-#include <condition_variable>
+#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
 #include <iostream>
-#include <mutex>
-#include <queue>
+#include <memory>
 #include <sstream>
-#include <thread>
 
-#include "game/game.h"
-#include "launcher/gameloop.h"
+#include "app/app.h"
 #include "platform/window.h"
+#include "rules/floor_rules.h"
+#include "rules/monsters.h"
 #include "tools/route/route.h"
 
 namespace {
 
 const int DX[4] = {0, -1, 0, 1}, DY[4] = {-1, 0, 1, 0};
 const char LETTER[4] = {'A', 'W', 'D', 'S'};
-const char* const REFUSED = "You can not defeat it.";
-
-// The keyboard of the game thread: it waits for the walker whenever the script runs out.
-class WalkerInput : public platform::ScriptedInput {
- public:
-  std::mutex m;
-  std::condition_variable cv;
-  bool idle = false;
-  bool stop = false;
-
- protected:
-  void onExhausted() override {
-    std::unique_lock<std::mutex> l(m);
-    idle = true;
-    cv.notify_all();
-    cv.wait(l, [&] { return !idle || stop; });
-    if (stop) throw platform::ScriptEnd{};
-  }
-};
 
 // Parses "X,Y" (both numbers, nothing else).
 bool cellWord(const std::string& s, int& x, int& y) {
@@ -88,144 +71,148 @@ bool numberWord(const std::string& s, int& v) {
   return true;
 }
 
+bool has(const Events& ev, Ev kind) {
+  return std::any_of(ev.begin(), ev.end(), [&](const Event& e) { return e.kind == kind; });
+}
+
+// A game at 640 x 480, headless, in English, with scenes waiting for Space as a player sees them.
+std::unique_ptr<App> newApp(platform::EventSource& events) {
+  initgraph(640, 480);
+  BeginBatchDraw();
+  AppConfig config;
+  config.font = "黑体";
+  auto app = std::make_unique<App>(config, events);
+  app->start();
+  return app;
+}
+
 struct Stay {
   int floor;
   std::string arrive, leave;
 };
 
 struct Walker {
-  Game* game = nullptr;
-  WalkerInput in;
+  platform::ScriptedEvents in;
+  std::unique_ptr<App> app = newApp(in);
   route::Route out;
-  std::unique_lock<std::mutex> lock{in.m, std::defer_lock};
   bool wantEnd = false;
   std::string note;  // written beside the next action: the plan word it belongs to
 
-  Player* hero() { return game->player; }
-  Floor* floor() { return game->mapnow.floors[game->mapnow.floor]; }
-  int kind(int x, int y) { return floor()->block[x][y]->getid() / 100; }
+  World& world() { return app->world; }
+  Player& hero() { return app->world.hero; }
+  const Floor& floor() { return app->world.here(); }
+  int kind(int x, int y) { return floor().cell[x][y].kind; }
 
-  // Plays actions and waits until the game has used them up. Called with the lock held.
+  // Scripts actions and lets the game play them out.
   void play(std::vector<route::Action> actions) {
-    // A pause inside the game (a door swinging open) may have carried the clock past the end
-    // of the keys played so far, through the release of the last key: the game then still
-    // waits for that release. A wait of the lost time and a release keeps the next key whole.
-    uint64_t end = 0;
-    for (auto& s : in.steps()) end += s.ms;
-    if (in.nowMs() >= end + 10)
-      actions.insert(actions.begin(), route::Action{{}, 1, uint32_t(in.nowMs() - end + route::GAP_MS), {}});
     if (!note.empty() && !actions.empty()) {
       actions.front().note = note;
       note.clear();
     }
     route::Route r;
     r.actions = actions;
-    for (auto& s : route::steps(r)) in.add(s.keys, s.ms);
+    route::script(r, in);
+    app->runUntilIdle();
     for (auto& a : actions) out.actions.push_back(a);
-    in.idle = false;
-    in.cv.notify_all();
-    in.cv.wait(lock, [&] { return in.idle; });
   }
   void tap(int vk, int times = 1) {
     if (times > 0) play({{{vk}, times, 0, {}}});
   }
 
-  bool shopOffer() {
-    return game->dialog.visible && game->dialog.character == YUNA && game->dialog.text.en.rfind("Cost", 0) == 0;
-  }
   // Dismisses scenes with Space. False when the hero has fallen.
   bool settle() {
-    for (int guard = 0; guard < 500 && game->dialog.visible && !shopOffer(); ++guard) {
-      if (game->dialog.text.en.rfind("You Lose", 0) == 0) return false;
-      tap(platform::VK_SPACE);
-    }
-    return true;
+    for (int guard = 0; guard < 500 && app->mode() == App::Mode::Scene; ++guard) tap(platform::VK_SPACE);
+    return app->mode() != App::Mode::Defeat;
   }
 
   // The hero's statistics, as the tables of the progression notes show them.
   std::string stats() {
-    Player* p = hero();
+    const Player& p = hero();
     std::ostringstream s;
-    s << p->hp << " | " << p->calcAtk() << "/" << p->calcDef() << "/" << p->calcMag() << " | " << p->ykey << "/"
-      << p->bkey << "/" << p->rkey << "/" << p->gkey << " | " << p->soul;
+    s << p.hp << " | " << p.calcAtk() << "/" << p.calcDef() << "/" << p.calcMag() << " | " << p.ykey << "/" << p.bkey
+      << "/" << p.rkey << "/" << p.gkey << " | " << p.soul;
     return s.str();
   }
 
   std::string state() {
-    Player* p = hero();
+    const Player& p = hero();
     std::ostringstream s;
-    s << "floor " << p->nowf << " (" << p->nowx << "," << p->nowy << ") hp " << p->hp << " atk " << p->calcAtk()
-      << " def " << p->calcDef() << " mag " << p->calcMag() << " lvl " << p->lvl << " keys " << p->ykey << "/"
-      << p->bkey << "/" << p->rkey << "/" << p->gkey << " soul " << p->soul;
-    if (p->saint) s << " holy " << p->saint;
-    if (p->metal || p->crystal) s << " metal " << p->metal << " crystal " << p->crystal;
-    if (p->pickaxe) s << " pickaxe " << p->pickaxe;
-    if (p->potion) s << " potion " << p->potion;
-    if (p->poison || p->fragile || p->weakness)
-      s << " status" << (p->poison ? " poison" : "") << (p->fragile ? " fragile" : "") << (p->weakness ? " weak" : "");
-    if (!game->info.empty()) s << " | " << game->info;
+    s << "floor " << p.nowf << " (" << p.nowx << "," << p.nowy << ") hp " << p.hp << " atk " << p.calcAtk() << " def "
+      << p.calcDef() << " mag " << p.calcMag() << " lvl " << p.lvl << " keys " << p.ykey << "/" << p.bkey << "/"
+      << p.rkey << "/" << p.gkey << " soul " << p.soul;
+    if (p.saint) s << " holy " << p.saint;
+    if (p.metal || p.crystal) s << " metal " << p.metal << " crystal " << p.crystal;
+    if (p.pickaxe) s << " pickaxe " << p.pickaxe;
+    if (p.potion) s << " potion " << p.potion;
+    if (p.poison || p.fragile || p.weakness)
+      s << " status" << (p.poison ? " poison" : "") << (p.fragile ? " fragile" : "") << (p.weakness ? " weak" : "");
     return s.str();
   }
 
   // The state a route's expect line holds.
   void recordState() {
-    Player* p = hero();
+    const Player& p = hero();
     auto& e = out.expect;
-    e["floor"] = p->nowf, e["x"] = p->nowx, e["y"] = p->nowy;
-    e["hp"] = p->hp, e["atk"] = p->calcAtk(), e["def"] = p->calcDef(), e["mag"] = p->calcMag(), e["lvl"] = p->lvl;
-    e["ykey"] = p->ykey, e["bkey"] = p->bkey, e["rkey"] = p->rkey, e["gkey"] = p->gkey, e["soul"] = p->soul;
-    e["gameEnd"] = game->gameEnd, e["flag55"] = game->trig.p[55];
+    e["floor"] = p.nowf, e["x"] = p.nowx, e["y"] = p.nowy;
+    e["hp"] = p.hp, e["atk"] = p.calcAtk(), e["def"] = p.calcDef(), e["mag"] = p.calcMag(), e["lvl"] = p.lvl;
+    e["ykey"] = p.ykey, e["bkey"] = p.bkey, e["rkey"] = p.rkey, e["gkey"] = p.gkey, e["soul"] = p.soul;
+    e["gameEnd"] = world().gameEnd, e["flag55"] = world().flags[F_LAST_FIGHT];
   }
 
-  // A cell the hero may cross on the way: plain floor, a button or an arrow, with no hazard on it
-  // (the floor's hazards as calcPinch last computed them).
-  bool safe(int x, int y) {
-    int k = kind(x, y);
-    if (k != 0 && k != 12 && k != 13) return false;
-    long long d = floor()->block[x][y]->dmg;
-    if (hero()->immune) d = (long long)(d * 0.1);
-    return d == 0;
-  }
-
-  // Directions from the hero to the target cell: a shortest path over safe cells.
+  // Directions from the hero to the target cell: a shortest path over safe cells (no hazard, no
+  // floor link, nothing that stops the hero), leaving arrows only their own way.
   bool path(int tx, int ty, std::vector<int>& dirs) {
-    floor()->calcPinch(game);
-    int sx = hero()->nowx, sy = hero()->nowy;
-    int prev[13][13];
-    for (auto& r : prev)
-      for (int& v : r) v = -2;
-    std::queue<std::pair<int, int>> q;
-    prev[sx][sy] = -1;
-    q.push({sx, sy});
-    while (!q.empty()) {
-      auto [x, y] = q.front();
-      q.pop();
-      Block* here = floor()->block[x][y];
+    const World& w = world();
+    const int f = w.floor;
+    const HazardGrid dmg = calcHazards(w, f);
+    bool linkCell[13][13] = {};
+    for (const Rule* r : rulesOf(f))
+      if (r->kind == RuleKind::Link || r->kind == RuleKind::Return) linkCell[r->at[0].x][r->at[0].y] = true;
+    auto safe = [&](int x, int y) {
+      const Tile& t = w.at(f, x, y);
+      const bool walkable = t.kind == T_FLOOR || t.kind == T_STAIR || t.kind == T_BUTTON || t.kind == T_ARROW;
+      return walkable && !linkCell[x][y] && dmg[x][y] == 0;
+    };
+    int from[13][13];
+    for (auto& row : from) std::fill(std::begin(row), std::end(row), -1);
+    const int sx = hero().nowx, sy = hero().nowy;
+    std::vector<std::pair<int, int>> q{{sx, sy}};
+    from[sx][sy] = 4;
+    for (size_t i = 0; i < q.size(); ++i) {
+      const auto [x, y] = q[i];
+      const Tile& here = w.at(f, x, y);
       for (int d = 0; d < 4; ++d) {
-        if (here->id == 13 && here->tp != d) continue;
-        int nx = x + DX[d], ny = y + DY[d];
-        if (nx < 0 || nx > 12 || ny < 0 || ny > 12 || prev[nx][ny] != -2) continue;
-        if (!(nx == tx && ny == ty) && !safe(nx, ny)) continue;
-        prev[nx][ny] = d;
+        if (here.kind == T_ARROW && here.variant != d) continue;
+        const int nx = x + DX[d], ny = y + DY[d];
+        if (!onBoard(nx, ny) || from[nx][ny] != -1) continue;
         if (nx == tx && ny == ty) {
+          from[nx][ny] = d;
           dirs.clear();
-          for (int cx = tx, cy = ty; prev[cx][cy] != -1;) {
-            int pd = prev[cx][cy];
+          for (int cx = tx, cy = ty; !(cx == sx && cy == sy);) {
+            const int pd = from[cx][cy];
             dirs.insert(dirs.begin(), pd);
             cx -= DX[pd], cy -= DY[pd];
           }
           return true;
         }
-        q.push({nx, ny});
+        if (!safe(nx, ny)) continue;
+        from[nx][ny] = d;
+        q.push_back({nx, ny});
       }
     }
     return false;
   }
 
+  // What the rules say a step that way does now (played on a copy of the world).
+  Events foresee(int d) {
+    World copy = world();
+    return step(copy, Command{Cmd::Move, d});
+  }
+
   // Walks to (tx, ty) and steps into it: with `once`, exactly one step into it (the simulator's
-  // way); otherwise until the hero stands there. With `refusal`, the game must refuse the fight.
+  // way); otherwise until the hero stands there. With `refusal`, the rules must refuse the fight.
   bool go(int tx, int ty, bool once, bool refusal, std::string& err) {
-    if (tx < 0 || tx > 12 || ty < 0 || ty > 12) {
+    if (!onBoard(tx, ty)) {
       err = "target outside the floor";
       return false;
     }
@@ -234,56 +221,58 @@ struct Walker {
       err = "no safe path";
       return false;
     }
-    const int startFloor = hero()->nowf;
+    const int startFloor = hero().nowf;
     for (size_t i = 0; i + 1 < dirs.size(); ++i) {
-      const int ex = hero()->nowx + DX[dirs[i]], ey = hero()->nowy + DY[dirs[i]];
+      const int ex = hero().nowx + DX[dirs[i]], ey = hero().nowy + DY[dirs[i]];
       tap(LETTER[dirs[i]]);
       if (!settle()) {
         err = "the hero fell";
         return false;
       }
-      if (hero()->nowf != startFloor) {
+      if (hero().nowf != startFloor) {
         err = "carried off the floor on the way";
         return false;
       }
-      if (hero()->nowx != ex || hero()->nowy != ey) {
+      if (hero().nowx != ex || hero().nowy != ey) {
         err = "the walk was interrupted";
         return false;
       }
     }
     const int last = dirs.back();
     for (int tries = 0; tries < 4; ++tries) {
-      const int before = floor()->block[tx][ty]->getid();
-      const int k = before / 100;
-      const int hx = hero()->nowx, hy = hero()->nowy;
+      const Tile before = floor().cell[tx][ty];
+      const int hx = hero().nowx, hy = hero().nowy;
+      const Events ahead = foresee(last);
+      const bool refused = has(ahead, Ev::Refused);
       tap(LETTER[last]);
       if (!settle()) {
         err = "the hero fell";
         return false;
       }
-      const bool moved = hero()->nowf != startFloor || hero()->nowx != hx || hero()->nowy != hy;
+      const bool moved = hero().nowf != startFloor || hero().nowx != hx || hero().nowy != hy;
       if (refusal) {
-        if (moved || game->info != REFUSED) {
-          err = "the game did not refuse the fight";
+        if (!refused || moved) {
+          err = "the fight was not refused";
           return false;
         }
         return true;
       }
-      if (game->info == REFUSED) {
+      if (refused) {
         err = "refused: the hero can not defeat it";
         return false;
       }
-      if (!moved && game->mapnow.floor == startFloor && floor()->block[tx][ty]->getid() == before) {
-        if (k >= 5 && k <= 8) err = "no key for the door";
-        else if (k == 9 || k == 10) err = "a door that no key opens";
-        else if (k == 1) err = "a wall";
-        else if (k == 97 || k == 99 || k == 11) {
+      if (!moved && world().floor == startFloor && floor().cell[tx][ty] == before) {
+        const int k = before.kind;
+        if (k >= T_DOOR_YELLOW && k <= T_DOOR_GREEN) err = "no key for the door";
+        else if (k == T_RUNE_DOOR || k == T_RUNE_DOOR2) err = "a door that no key opens";
+        else if (k == T_WALL) err = "a wall";
+        else if (k == T_PERSON || k == T_MONSTER || k == T_STAIR) {
           if (once) return true;  // a person talks (or a scene ran); nothing else to check
           err = "could not enter";
         } else err = "refused";
         return false;
       }
-      if (once || moved || game->mapnow.floor != startFloor) return true;
+      if (once || moved || world().floor != startFloor) return true;
     }
     err = "could not enter";
     return false;
@@ -291,16 +280,16 @@ struct Walker {
 
   // Teleport to floor f: G, then W or S through the list of visited floors, then Space.
   bool teleport(int f, std::string& err) {
-    if (!floor()->canTele || !game->canUseTele()) {
+    if (!FLOOR_INFO[world().floor].canTele || !canUseTele(world())) {
       err = "no teleport from here now";
       return false;
     }
     std::vector<int> list;
-    for (size_t i = 0; i < game->mapnow.floors.size(); ++i)
-      if (game->mapnow.floors[i]->canTele && game->mapnow.floors[i]->explored) list.push_back(int(i));
+    for (int i = 0; i < FLOOR_COUNT; ++i)
+      if (FLOOR_INFO[i].canTele && world().floors[i].explored) list.push_back(i);
     int now = 0, to = -1;
     for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i] == game->mapnow.floor) now = int(i);
+      if (list[i] == world().floor) now = int(i);
       if (list[i] == f) to = int(i);
     }
     if (to < 0) {
@@ -315,7 +304,7 @@ struct Walker {
       err = "the hero fell";
       return false;
     }
-    if (hero()->nowf != f) {
+    if (hero().nowf != f) {
       err = "the teleport did not arrive";
       return false;
     }
@@ -323,13 +312,13 @@ struct Walker {
   }
 
   // Wears the weapon (Q) or accessory (E) with the given id through its menu.
-  template <typename Item>
-  bool wear(char key, std::vector<Item*>& bag, Item*& worn, int id, std::string& err) {
-    int want = -1, cur = 0;
-    for (size_t i = 0; i < bag.size(); ++i) {
-      if (bag[i]->id == id) want = int(i);
-      if (bag[i] == worn) cur = int(i);
-    }
+  bool wear(bool weapon, int id, std::string& err) {
+    const char key = weapon ? 'Q' : 'E';
+    const std::vector<Equip>& bag = weapon ? hero().wBag : hero().aBag;
+    const int cur = weapon ? hero().weapon : hero().accessory;
+    int want = -1;
+    for (size_t i = 0; i < bag.size(); ++i)
+      if (bag[i].id == id) want = int(i);
     if (want < 0) {
       err = std::string("not carried: ") + key + std::to_string(id);
       return false;
@@ -338,7 +327,7 @@ struct Walker {
     if (want < cur) tap('W', cur - want);
     else tap('S', want - cur);
     tap(key);
-    if (worn != bag[want]) {
+    if ((weapon ? hero().weapon : hero().accessory) != want || app->mode() != App::Mode::Walk) {
       err = "the menu did not wear it";
       return false;
     }
@@ -347,34 +336,38 @@ struct Walker {
 
   // The merchant from afar: V, then the key of the offer.
   bool buy(int k, std::string& err) {
-    if (game->trig.p[32] == 0) {
+    if (world().flags[F_SHOP_OPEN] == 0) {
       err = "the shop is not open yet";
       return false;
     }
-    const int soul = hero()->soul;
+    if (world().shopCost > hero().soul) {
+      err = "not enough souls (price " + std::to_string(world().shopCost) + ")";
+      return false;
+    }
+    const int soul = hero().soul;
     tap('V');
-    if (!shopOffer()) {
-      if (game->dialog.visible) tap(platform::VK_SPACE);
-      err = "no offer: not enough souls (price " + std::to_string(game->shopCost) + ")";
+    if (app->mode() != App::Mode::Shop) {
+      err = "the merchant did not answer";
       return false;
     }
     tap('0' + k);
-    if (hero()->soul >= soul) {
+    if (hero().soul >= soul) {
       err = "nothing bought";
       return false;
     }
     return true;
   }
 
-  // A tool key; `done` is the message the game answers with.
-  bool tool(char key, int count, const std::string& done, std::string& err) {
-    if (count == 0) {
+  // A tool key; it must use up one of the tool it names.
+  bool tool(char key, int Player::*count, std::string& err) {
+    const int before = hero().*count;
+    if (before == 0) {
       err = std::string("no tool for key ") + key;
       return false;
     }
     tap(key);
-    if (game->info != done) {
-      err = "the tool answered: " + game->info;
+    if (hero().*count != before - 1) {
+      err = std::string("the tool of key ") + key + " was not used";
       return false;
     }
     return settle();
@@ -384,18 +377,18 @@ struct Walker {
   bool pickaxe(int x, int y, std::string& err) {
     int d = -1;
     for (int k = 0; k < 4; ++k)
-      if (hero()->nowx + DX[k] == x && hero()->nowy + DY[k] == y) d = k;
-    if (d < 0 || kind(x, y) != 1 || hero()->pickaxe == 0) {
+      if (hero().nowx + DX[k] == x && hero().nowy + DY[k] == y) d = k;
+    if (d < 0 || kind(x, y) != T_WALL || hero().pickaxe == 0) {
       err = "cannot break the wall there";
       return false;
     }
     tap(LETTER[d]);  // the wall stops the step; the hero turns to face it
-    if (hero()->dir != d) {
+    if (hero().dir != d) {
       err = "the hero did not turn to the wall";
       return false;
     }
     tap('1');
-    if (kind(x, y) != 0) {
+    if (kind(x, y) != T_FLOOR) {
       err = "the wall stands";
       return false;
     }
@@ -412,19 +405,17 @@ struct Walker {
     if (cellWord(w, x, y)) return go(x, y, true, false, err);
     if (w[0] == '!' && cellWord(w.substr(1), x, y)) return go(x, y, true, true, err);
     if (w[0] == '@' && numberWord(w.substr(1), v)) {
-      if (hero()->nowf != v) err = "expected floor " + w.substr(1);
+      if (hero().nowf != v) err = "expected floor " + w.substr(1);
       return err.empty();
     }
-    if ((w[0] == 'Q' || w[0] == 'E') && numberWord(w.substr(1), v))
-      return w[0] == 'Q' ? wear('Q', hero()->wBag, hero()->weapon, v, err)
-                         : wear('E', hero()->aBag, hero()->accessory, v, err);
+    if ((w[0] == 'Q' || w[0] == 'E') && numberWord(w.substr(1), v)) return wear(w[0] == 'Q', v, err);
     if (w.rfind("buy", 0) == 0 && numberWord(w.substr(3), v) && v >= 1 && v <= 3) return buy(v, err);
     if (w[0] == 'G' && numberWord(w.substr(1), v)) return teleport(v, err);
     if (w[0] == 'P' && cellWord(w.substr(1), x, y)) return pickaxe(x, y, err);
-    if (w == "holy") return tool('5', hero()->saint, "You used the Holy Water", err);
-    if (w == "cure") return tool('4', hero()->potion, "Removed all negative affect", err);
-    if (w == "metal") return tool('2', hero()->metal, "Your weapon get upgrated", err);
-    if (w == "crystal") return tool('3', hero()->crystal, "Your accessory get upgrated", err);
+    if (w == "holy") return tool('5', &Player::saint, err);
+    if (w == "cure") return tool('4', &Player::potion, err);
+    if (w == "metal") return tool('2', &Player::metal, err);
+    if (w == "crystal") return tool('3', &Player::crystal, err);
     if (w == "state") {
       recordState();
       return true;
@@ -438,6 +429,15 @@ struct Walker {
     return false;
   }
 };
+
+// Replays a route, scripted all at once as the route test does, and gives the world it ends in.
+World replay(const route::Route& r) {
+  platform::ScriptedEvents in;
+  std::unique_ptr<App> app = newApp(in);
+  route::script(r, in);
+  app->runUntilIdle();
+  return app->world;
+}
 
 }  // namespace
 
@@ -463,22 +463,8 @@ int main(int argc, char** argv) {
 
   platform::window::setHeadless(true);
   Walker w;
-  w.game = new Game(1.0);
-  w.game->font = "黑体";
-  w.game->language = 0;
-  platform::setKeySource(&w.in);
-  platform::setClock(&w.in);
-  w.lock.lock();
-  std::thread gameThread([&] {
-    try {
-      unsigned long long st = beginPlay(w.game, 640, 480, false, false);
-      for (;;) gamePass(w.game, st);
-    } catch (const platform::ScriptEnd&) {
-    }
-  });
-  w.in.cv.wait(w.lock, [&] { return w.in.idle; });
 
-  std::vector<Stay> stays{{w.hero()->nowf, w.stats(), ""}};
+  std::vector<Stay> stays{{w.hero().nowf, w.stats(), ""}};
   int status = 0;
   std::string line;
   int n = 0;
@@ -493,7 +479,6 @@ int main(int argc, char** argv) {
     // words is one step per word.
     std::vector<std::string> labels;
     std::vector<std::function<bool(std::string&)>> acts;
-    bool words = false;
     if (cmd == "to" || cmd == "bump") {
       int x = -1, y = -1;
       bool ok = bool(first >> x >> y);
@@ -523,7 +508,7 @@ int main(int argc, char** argv) {
       first >> f;
       labels.push_back(line);
       acts.push_back([&w, f](std::string& err) {
-        if (w.hero()->nowf != f) err = "expected floor " + std::to_string(f);
+        if (w.hero().nowf != f) err = "expected floor " + std::to_string(f);
         return err.empty();
       });
     } else if (cmd == "expect") {
@@ -538,7 +523,6 @@ int main(int argc, char** argv) {
         return true;
       });
     } else {
-      words = true;
       std::istringstream all(line);
       std::string word;
       while (all >> word) {
@@ -554,12 +538,13 @@ int main(int argc, char** argv) {
       bool ok = acts[i](err);
       w.note.clear();
       std::cout << n << ": " << labels[i] << "\n    " << w.state() << "\n";
-      if (w.hero()->nowf != beforeFloor) {
+      if (w.hero().nowf != beforeFloor) {
         stays.back().leave = before;
-        stays.push_back({w.hero()->nowf, w.stats(), ""});
-        w.out.actions.push_back({{}, 1, 0, "floor " + std::to_string(w.hero()->nowf) + ": hp " + std::to_string(w.hero()->hp) +
-                                               ", A/D/M " + std::to_string(w.hero()->calcAtk()) + "/" +
-                                               std::to_string(w.hero()->calcDef()) + "/" + std::to_string(w.hero()->calcMag())});
+        stays.push_back({w.hero().nowf, w.stats(), ""});
+        const Player& p = w.hero();
+        w.out.actions.push_back({{}, 1, 0, "floor " + std::to_string(p.nowf) + ": hp " + std::to_string(p.hp) +
+                                               ", A/D/M " + std::to_string(p.calcAtk()) + "/" +
+                                               std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag())});
       }
       if (!ok) {
         std::cout << "    STOPPED: " << err << "\n";
@@ -575,28 +560,30 @@ int main(int argc, char** argv) {
             << "| Floor | Arrive: hp | A/D/M | keys | souls | Leave: hp | A/D/M | keys | souls |\n"
             << "|---|---|---|---|---|---|---|---|---|\n";
   for (auto& s : stays) std::cout << "| " << s.floor << " | " << s.arrive << " | " << s.leave << " |\n";
-  const bool ended = w.game->gameEnd && w.game->trig.p[55] == 2;
-  std::cout << "game end " << w.game->gameEnd << ", flag 55 = " << w.game->trig.p[55] << "\n";
+  const bool ended = w.world().gameEnd && w.world().flags[F_LAST_FIGHT] == 2 && w.app->mode() == App::Mode::Score;
+  std::cout << "game end " << w.world().gameEnd << ", flag 55 = " << w.world().flags[F_LAST_FIGHT]
+            << (w.app->mode() == App::Mode::Score ? ", the score card shows" : "") << "\n";
   if (w.wantEnd && !stopped) {
     if (ended) {
       w.recordState();
     } else {
-      std::cout << "STOPPED: the plan ended before the ending\n";
+      std::cout << "STOPPED: the plan ended before the score card\n";
       status = 1;
     }
+  }
+  // The route as the test plays it, every key scripted before play starts, must end in the same
+  // world as the walk that wrote it.
+  if (!stopped && !(replay(w.out) == w.world())) {
+    std::cout << "STOPPED: the route, replayed at once, ends in another world\n";
+    status = 1;
   }
   {
     std::ofstream o(routeOut);
     o << "# Written by the route walker from " << fs::path(argv[2]).filename().string()
       << "; replayed by the route test.\n"
-      << "# Each action notes the plan word it belongs to; a line of its own marks each new floor;\n"
-      << "# a wait lets a door finish swinging open before the next key.\n";
+      << "# Each action notes the plan word it belongs to; a line of its own marks each new floor.\n";
     route::write(o, w.out);
   }
-  w.in.stop = true;
-  w.in.cv.notify_all();
-  w.lock.unlock();
-  gameThread.join();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);
   fs::remove_all(work, ec);
