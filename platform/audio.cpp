@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -157,11 +160,44 @@ void fadeAllOut(State& s, int fadeMs) {
 
 }  // namespace
 
+namespace {
+
+// The sound libraries below SDL (ALSA above all) print their own complaints when there is no
+// device; the player gets our one line instead. Standard error is set aside while a device opens.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
 bool init(const std::string& dataDir) {
   State& s = state();
   if (s.sdl) return s.open;
   s.dir = dataDir;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  int initialised;
+  {
+    QuietStderr quiet;
+    initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (initialised != 0) {
     std::fprintf(stderr, "audio: no sound (%s); playing silently\n", SDL_GetError());
     return false;
   }
@@ -175,7 +211,12 @@ bool init(const std::string& dataDir) {
   // The music hook is in place before the device starts, so mixedFrames counts from its first frame.
   Mix_HookMusic(mixMusic, nullptr);
   // No changes allowed: SDL converts to the device's own format, and we mix at our files' rate.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+  int opened;
+  {
+    QuietStderr quiet;
+    opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0);
+  }
+  if (opened != 0) {
     std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", Mix_GetError());
     Mix_HookMusic(nullptr, nullptr);
     return false;

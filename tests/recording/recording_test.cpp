@@ -42,10 +42,7 @@ void playRoute(TestGame& t, const std::string& name) {
   route::Route r;
   std::string err;
   ASSERT_TRUE(route::parse(in, r, err)) << err;
-  for (auto& s : route::steps(r)) {
-    if (!s.keys.empty()) t.input.press(s.keys, s.ms, 0);
-    else t.input.pause(s.ms);
-  }
+  route::script(r, t.input);
   t.begin(false, false);
   t.play();
 }
