@@ -122,6 +122,7 @@ void TestGame::begin(bool loadGame, bool debug) {
   config.language = language_;
   config.debug = debug;
   config.loadGame = loadGame;
+  config.sound = sound;
   app = std::make_unique<App>(config, input);
   app->start();
 }
