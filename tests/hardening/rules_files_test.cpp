@@ -59,7 +59,7 @@ TEST(RulesTiles, BadArrowIsReportedWithFileAndCell) {
     for (int j = 0; j < 13; ++j) map += (i == 4 && j == 7) ? "1304 " : (i == 2 && j == 3) ? "1302 " : "0 ";
     map += "\n";
   }
-  const std::string dir = ::testing::TempDir() + "bad_arrow_tower";
+  const std::string dir = ::testing::TempDir() + "bad_arrow_tower_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir + "/map");
   std::ofstream(dir + "/map/5.map", std::ios::binary) << map;
   std::vector<std::string> warnings;

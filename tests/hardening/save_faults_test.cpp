@@ -67,7 +67,7 @@ int lastSaved(const std::string& text) {
 
 // The previous save always loads complete: a save that reads back and writes out the same bytes.
 TEST(SaveFaults, KilledSaverAlwaysLeavesACompleteSave) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "killed_saver";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("killed_saver_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const auto tower = loadTower(GLOAMREACH_RUN_DIR);
