@@ -1,4 +1,5 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
+#include <cstdio>
 #include <iostream>
 
 #include "app/app.h"
@@ -7,11 +8,16 @@
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
+#include "tools/manifest/manifest.h"
 
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
   if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr);
+  // A damaged installation stops here, before the launcher and the window, saying which file.
+  DataCheck data = checkData(".");
+  if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
+  if (!data.ok) return 1;
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
