@@ -1,6 +1,7 @@
 // The launcher screen and the settings file.
 #include "launcher/launcher.h"
 
+#include <cctype>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include "console/console.h"
 #include "platform/console.h"
+#include "platform/encoding.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 
 int HEIGHT = RESOLUTIONS[0][0];
@@ -53,6 +56,51 @@ std::string fontFor(const LaunchSettings& s) {
   }
 }
 
+// The launcher's words in one language; the language list switches between them at once.
+struct Words {
+  const char* windowTitle;
+  const char* heading;
+  const char* resolution;
+  const char* font;
+  const char* newCustom;  // 12 columns, as the font names
+  const char* myCustom;
+  const char* debug;
+  const char* language;
+  const char* newGame;  // 11 columns
+  const char* loadGame;
+  const char* start;  // 9 columns
+  const char* help;
+  const char* fontPrompt;
+};
+const Words WORDS[2] = {
+    {"Game Launcher", "&e  Game Launcher - Settings", "&e Set Resolution", "&e  Set Font ", " New Custom ",
+     " My  Custom ", "&fDebug Mode", "&eSet Language", " New  Game ", " Load Game ", "&f  Start  ",
+     "&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start",
+     "&eEnter the name of your font:/n"},
+    {"游戏启动器", "&e  游戏启动器 - 设置", "&e 分辨率", "&e  字体", "  新自定义  ", "  我的字体  ", "&f调试模式",
+     "&e语言", "   新游戏  ", "  读取存档 ", "&f  开始   ",
+     "&7Tab//左//右：切换列表  上//下：选择  D：调试模式  回车//空格：开始", "&e请输入自定义字体名称：/n"},
+};
+
+const Words& wordsFor(int language) { return WORDS[language == 1 ? 1 : 0]; }
+
+// Whether fontconfig knows the face: it answers every name, and a name it does not know gets the
+// same file as a name nobody has; the default face itself is known by its file's name.
+bool fontInstalled(const std::string& face) {
+  const std::string file = platform::resolvedFontFile(face, 400);
+  if (file.empty()) return false;
+  if (file != platform::resolvedFontFile("gloamreach-no-such-face", 400)) return true;
+  auto squeeze = [](const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+      if (std::isalnum(c)) out += char(std::tolower(c));
+    return out;
+  };
+  const std::string name = squeeze(face);
+  const std::string base = squeeze(file.substr(file.find_last_of('/') + 1));
+  return !name.empty() && base.compare(0, name.size(), name) == 0;
+}
+
 void setWindowFrom(int resolution) {
   int r = clampIndex(resolution, RESOLUTION_MAX);
   HEIGHT = RESOLUTIONS[r][0];
@@ -74,6 +122,8 @@ class FocusMarker {
  public:
   explicit FocusMarker(std::vector<List*> lists) : lists_(std::move(lists)) {}
   List& focused() { return *lists_[size_t(focus_)]; }
+  // The screen was cleared: the marker is drawn again at the next update.
+  void forget() { drawn_ = {0, 0}; }
   void move(int step) {
     int n = int(lists_.size());
     focus_ = ((focus_ + step) % n + n) % n;
@@ -165,54 +215,75 @@ bool writeSettings(const std::string& path, const LaunchSettings& s) {
 }
 
 LaunchChoice showLauncher(LaunchSettings& chosen) {
-  setWindowSize("Game Launcher", 90, 35);
+  LaunchSettings saved = readSettings(SETTING_FILE);
+  int shown = clampIndex(saved.language, 2);
+  const Words* w = &wordsFor(shown);
+  setWindowSize(w->windowTitle, 90, 35);
   hideCursor();
 
   Form mainForm(1, 1, 45, 90, nullptr, 0);
   Label infoLabel(toRaw("&fGloamreach"), 2, 20, &mainForm);
   Label versionLabel(toRaw(version), 3, 30, &mainForm);
-  Label titleLabel(toRaw("&e  Game Launcher - Settings"), 4, 20, &mainForm);
-
-  LaunchSettings saved = readSettings(SETTING_FILE);
+  Label titleLabel(toRaw(w->heading), 4, 20, &mainForm);
 
   Form setResolution(5, 5, 14, 20, &mainForm, 0);
   std::vector<RawText> resolutionItems;
   for (const std::string& name : RESOLUTION_NAME) resolutionItems.push_back(toRaw(name));
-  List resolution(toRaw("&e Set Resolution"), 2, 3, 15, &setResolution, &resolutionItems, 6, 9, "");
+  List resolution(toRaw(w->resolution), 2, 3, 15, &setResolution, &resolutionItems, 6, 9, "");
   resolution.isChosen = saved.resolution;
   resolution.print();
 
   Form setFont(7, 22, 14, 37, &mainForm, 0);
-  std::vector<RawText> fontItems = {toRaw("    黑体    "), toRaw("    宋体    "), toRaw(" New Custom ")};
-  List fontList(toRaw("&e  Set Font "), 2, 3, 10, &setFont, &fontItems, 4, 9, "");
+  std::vector<RawText> fontItems = {toRaw("    黑体    "), toRaw("    宋体    "), toRaw(w->newCustom)};
+  List fontList(toRaw(w->font), 2, 3, 10, &setFont, &fontItems, 4, 9, "");
   fontList.isChosen = saved.font;
-  if (saved.customFont != noCustomFont()) fontItems.push_back(toRaw(" My  Custom "));
+  if (saved.customFont != noCustomFont()) fontItems.push_back(toRaw(w->myCustom));
   fontList.print();
 
   Form submitForm(16, 35, 2, 10, &mainForm, 0);
-  Button start(toRaw("&f  Start  "), 1, 1, &submitForm, 2, 10);
+  Button start(toRaw(w->start), 1, 1, &submitForm, 2, 10);
 
   Form isDebugForm(6, 24, 1, 20, &mainForm, 0);
-  CheckBox isDebug(toRaw("&fDebug Mode"), 1, 1, &isDebugForm, 10, 'O', "[]");
+  CheckBox isDebug(toRaw(w->debug), 1, 1, &isDebugForm, 10, 'O', "[]");
   isDebug.chosen = saved.debug;
 
   Form languageForm(5, 40, 8, 55, &mainForm, 0);
   std::vector<RawText> languageItems = {toRaw("  English  "), toRaw(" 简体 中文 ")};
-  List languageList(toRaw("&eSet Language"), 2, 3, 10, &languageForm, &languageItems, 2, 9, "");
-  languageList.isChosen = saved.language;
+  List languageList(toRaw(w->language), 2, 3, 10, &languageForm, &languageItems, 2, 9, "");
+  languageList.isChosen = shown;
   languageList.print();
 
   Form saveForm(9, 40, 14, 55, &mainForm, 0);
-  std::vector<RawText> saveItems = {toRaw(" New  Game "), toRaw(" Load Game ")};
+  std::vector<RawText> saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
   List saveList(toRaw(""), 2, 3, 10, &saveForm, &saveItems, 2, 9, "");
   saveList.isChosen = 0;
   saveList.print();
 
   // Terminals without mouse reports still reach every setting from the keyboard.
-  Label helpLabel(toRaw("&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start"),
-                  24, 3, &mainForm);
+  Label helpLabel(toRaw(w->help), 24, 3, &mainForm);
   FocusMarker marker({&resolution, &fontList, &languageList, &saveList});
   marker.update();
+
+  // Choosing a language speaks it at once: every text is replaced and the screen drawn anew.
+  auto speak = [&](int language) {
+    shown = language;
+    w = &wordsFor(language);
+    titleLabel.text = toRaw(w->heading);
+    resolution.text = toRaw(w->resolution);
+    fontList.text = toRaw(w->font);
+    fontItems[2] = toRaw(w->newCustom);
+    if (fontItems.size() > 3) fontItems[3] = toRaw(w->myCustom);
+    start.text = toRaw(w->start);
+    isDebug.text = toRaw(w->debug);
+    languageList.text = toRaw(w->language);
+    saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
+    helpLabel.text = toRaw(w->help);
+    setWindowSize(w->windowTitle, 90, 35);
+    hideCursor();
+    mainForm.print();
+    marker.forget();
+    marker.update();
+  };
 
   for (;;) {
     resolution.preserve();
@@ -232,6 +303,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
         default: break;
       }
     }
+    const int language = clampIndex(languageList.isChosen, 2);
+    if (language != shown) speak(language);
     marker.update();
     if (start.preserve() == 2) break;
     if (press(platform::VK_RETURN) || press(platform::VK_SPACE)) break;
@@ -247,7 +320,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   chosen.language = clampIndex(languageList.isChosen, 2);
   LaunchChoice choice;
   if (chosen.font == 2) {
-    tellraw(toRaw("&e请输入自定义字体名称：/n"));
+    tellraw(toRaw(w->fontPrompt));
     showCursor();
     std::string name = platform::consoleReadWord(CUSTOM_FONT_MAX);
     if (validFontName(name)) chosen.customFont = name;
@@ -256,7 +329,14 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.language = chosen.language;
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
+  if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
+}
+
+std::string unknownFontNotice(const std::string& face, int language) {
+  if (face == FONT_HEITI || face == FONT_SONGTI || fontInstalled(face)) return "";
+  if (language == 1) return "未找到字体“" + face + "”，游戏将使用默认字体。";
+  return "The font \"" + face + "\" is not installed here; the game uses its default font.";
 }
 
 LaunchChoice launchWithSettings(const LaunchSettings& saved) {
@@ -266,6 +346,7 @@ LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   choice.language = clampIndex(saved.language, 2);
   choice.debug = saved.debug;
   choice.loadGame = false;
+  if (saved.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
 
@@ -283,5 +364,7 @@ LaunchChoice runLauncher() {
     choice = launchWithSettings(chosen);
   }
   writeSettings(SETTING_FILE, chosen);
+  // Said once, after the terminal is back as it was, so it stays in view.
+  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", platform::gbkToUtf8(choice.notice).c_str());
   return choice;
 }

@@ -3,6 +3,8 @@
 // settings file setting.ini in the working directory.
 #include <string>
 
+#include "version.h"
+
 // The game window's size in pixels, set from the chosen row of RESOLUTIONS.
 extern int HEIGHT, WIDTH;
 
@@ -10,11 +12,12 @@ constexpr int RESOLUTION_MAX = 6;
 // The window sizes offered, {height, width} in pixels.
 inline constexpr int RESOLUTIONS[RESOLUTION_MAX][2] = {{480, 640},  {600, 800},  {720, 960},
                                                        {840, 1120}, {960, 1280}, {1080, 1460}};
-// The list labels of the rows of RESOLUTIONS.
+// The list labels of the rows of RESOLUTIONS, width first as screens are named.
 inline const std::string RESOLUTION_NAME[RESOLUTION_MAX] = {
-    "   480 * 640   ", "   600 * 800   ", "   720 * 960   ",
-    "   840 * 1120  ", "   960 * 1280  ", "  1080 * 1460  "};
-inline const std::string version = "v1.0.0";
+    "   640 * 480   ", "   800 * 600   ", "   960 * 720   ",
+    "  1120 * 840   ", "  1280 * 960   ", "  1460 * 1080  "};
+// The game's version as the launcher shows it, from the build's project version.
+inline const std::string version = std::string("v") + GAME_VERSION;
 
 // What the launcher hands over to the start of play.
 struct LaunchChoice {
@@ -22,11 +25,13 @@ struct LaunchChoice {
   int language;      // 0 English, 1 Chinese
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
+  std::string notice;  // one line to tell the player after the launcher (GBK), or empty
 };
 
 // Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
 // rewrites setting.ini, and returns the rest of the hand-over. The terminal is left as it was
-// found and keys come from the game window again.
+// found and keys come from the game window again; the hand-over's notice, if any, has been
+// written to the error stream.
 LaunchChoice runLauncher();
 
 // ---- the parts of the launcher ----
@@ -59,6 +64,9 @@ bool writeSettings(const std::string& path, const LaunchSettings& settings);
 // WIDTH, asks for a new custom font name when that was chosen, and fills `chosen` with what
 // is to be written to setting.ini.
 LaunchChoice showLauncher(LaunchSettings& chosen);
+// The line telling the player that a custom font is not installed, so the default font draws
+// the text; empty for the built-in faces and for installed ones. GBK, in the given language.
+std::string unknownFontNotice(const std::string& face, int language);
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
 // so the saved one, or 黑体, is used).
 LaunchChoice launchWithSettings(const LaunchSettings& saved);

@@ -164,7 +164,7 @@ class Launcher : public ConsoleFixture {
 };
 
 TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
-  spit(SETTING_FILE, "2\n0\n黑体\n0\n1\n");
+  spit(SETTING_FILE, "2\n0\n黑体\n0\n0\n");
   typeAt(clock.now + 50, "\r");
   ScreenModel seen;
   LaunchChoice c = runAndLook(seen);
@@ -176,7 +176,7 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_FALSE(screen.cursorVisible);
   EXPECT_EQ(screen.text(2, 20, 10), "Gloamreach");
   EXPECT_EQ(screen.attr(2, 20), 0x0F);
-  EXPECT_EQ(screen.text(3, 30, 6), "v1.0.0");
+  EXPECT_EQ(screen.text(3, 30, 7), std::string("v") + GAME_VERSION + " ");  // the build's version
   EXPECT_EQ(screen.attr(3, 30), 0x07);
   EXPECT_EQ(screen.text(4, 20, 26), "  Game Launcher - Settings");
   EXPECT_EQ(screen.attr(4, 22), 0x0E);
@@ -196,8 +196,8 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_EQ(screen.text(6, 42, 12), "Set Language");
   EXPECT_EQ(screen.text(7, 42, 11), "  English  ");
   EXPECT_EQ(screen.text(8, 42, 11), " 简体 中文 ");
-  EXPECT_FALSE(highlighted(7, 42));
-  EXPECT_TRUE(highlighted(8, 42));
+  EXPECT_TRUE(highlighted(7, 42));
+  EXPECT_FALSE(highlighted(8, 42));
   EXPECT_EQ(screen.text(11, 42, 11), " New  Game ");
   EXPECT_EQ(screen.text(12, 42, 11), " Load Game ");
   EXPECT_TRUE(highlighted(11, 42));
@@ -209,10 +209,65 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_EQ(HEIGHT, 720);
   EXPECT_EQ(WIDTH, 960);
   EXPECT_EQ(c.font, "黑体");
-  EXPECT_EQ(c.language, 1);
+  EXPECT_EQ(c.language, 0);
   EXPECT_FALSE(c.debug);
   EXPECT_FALSE(c.loadGame);
-  EXPECT_EQ(slurp(SETTING_FILE), "2\n0\n黑体\n0\n1\n");
+  EXPECT_EQ(c.notice, "");
+  EXPECT_EQ(slurp(SETTING_FILE), "2\n0\n黑体\n0\n0\n");
+}
+
+// The launcher speaks the chosen language, and choosing the other one switches every text at once.
+TEST_F(Launcher, LanguageListSwitchesTheLauncher) {
+  spit(SETTING_FILE, "0 3 Arial 0 1");
+  std::vector<ScreenModel> seen;  // the screen as it was before each clear
+  platform::setConsoleOutput([this, &seen](const std::string& s) {
+    bytes += s;
+    size_t from = 0;
+    for (size_t at; (at = s.find("\x1b[2J", from + 1)) != std::string::npos; from = at) {
+      screen.feed(s.substr(from, at - from));
+      seen.push_back(screen);
+    }
+    screen.feed(s.substr(from));
+  });
+  uint64_t t = clock.now;
+  typeAt(t + 50, clickAt(7, 45));   // English
+  typeAt(t + 400, clickAt(8, 45));  // 简体 中文, and the title follows
+  typeAt(t + 800, "\r");
+  LaunchSettings chosen;
+  LaunchChoice c = showLauncher(chosen);
+  sync();
+  struct Row {
+    int row, col;
+    std::string en, cn;
+  };
+  const Row rows[] = {
+      {4, 20, "  Game Launcher - Settings", "  游戏启动器 - 设置"},
+      {6, 7, " Set Resolution", " 分辨率"},
+      {8, 24, "  Set Font ", "  字体"},
+      {11, 24, " New Custom ", "  新自定义  "},
+      {12, 24, " My  Custom ", "  我的字体  "},
+      {6, 24, "[ ]Debug Mode", "[ ]调试模式"},
+      {6, 42, "Set Language", "语言"},
+      {11, 42, " New  Game ", "   新游戏  "},
+      {12, 42, " Load Game ", "  读取存档 "},
+      {16, 35, "  Start  ", "  开始   "},
+  };
+  // Before the first switch, after it, and after switching back.
+  ASSERT_GE(seen.size(), 4u);
+  const std::pair<const ScreenModel*, bool> looks[] = {{&seen[1], true}, {&seen[2], false}, {&seen[3], true}};
+  for (auto [look, chinese] : looks) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    for (const Row& r : rows) {
+      const std::string& want = chinese ? r.cn : r.en;
+      EXPECT_EQ(look->text(r.row, r.col, int(want.size())), want);
+    }
+    EXPECT_EQ(look->text(7, 7, 15), "   640 * 480   ");  // width first, in both
+    EXPECT_NE(look->line(24).find(chinese ? "切换列表" : "next list"), std::string::npos);
+  }
+  EXPECT_EQ(screen.title, "游戏启动器");
+  EXPECT_EQ(c.language, 1);
+  EXPECT_EQ(chosen.language, 1);
+  EXPECT_EQ(c.font, "Arial");
 }
 
 TEST_F(Launcher, EnterOrSpaceStartsAtOnce) {
@@ -269,23 +324,65 @@ TEST_F(Launcher, KeyboardChoosesEverySetting) {
 }
 
 TEST_F(Launcher, NewCustomFontThenMyCustom) {
-  spit(SETTING_FILE, "0 2 黑体 0 0");
-  typeAt(clock.now + 30, "\r");
-  typeAt(clock.now + 500, "  \xE6\x80\x9D\xE6\xBA\x90\xE9\xBB\x91\xE4\xBD\x93 Bold\n");  // 思源黑体 Bold
-  LaunchChoice c = run();
-  EXPECT_EQ(screen.text(1, 1, 22), "请输入自定义字体名称：");
-  EXPECT_EQ(screen.attr(1, 1), 0x0E);
-  EXPECT_TRUE(screen.cursorVisible);
-  EXPECT_EQ(c.font, "思源黑体");  // the first word only, as GBK
-  EXPECT_EQ(slurp(SETTING_FILE), "0\n2\n思源黑体\n0\n0\n");
+  struct Case {
+    int language;
+    std::string prompt;
+    std::string notice;  // the start of the line said after the launcher
+  };
+  const Case cases[] = {{0, "Enter the name of your font:", "The font \"思源黑体\" is not installed"},
+                        {1, "请输入自定义字体名称：", "未找到字体“思源黑体”"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    spit(SETTING_FILE, "0 2 黑体 0 " + std::to_string(k.language));
+    screen = ScreenModel();
+    typeAt(clock.now + 30, "\r");
+    typeAt(clock.now + 500, "  \xE6\x80\x9D\xE6\xBA\x90\xE9\xBB\x91\xE4\xBD\x93 Bold\n");  // 思源黑体 Bold
+    LaunchChoice c = run();
+    EXPECT_EQ(screen.text(1, 1, int(k.prompt.size())), k.prompt);
+    EXPECT_EQ(screen.attr(1, 1), 0x0E);
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_EQ(c.font, "思源黑体");  // the first word only, as GBK
+    EXPECT_EQ(c.notice.substr(0, k.notice.size()), k.notice);
+    EXPECT_EQ(slurp(SETTING_FILE), "0\n2\n思源黑体\n0\n" + std::to_string(k.language) + "\n");
+  }
 
   // Next time the saved font is offered as My Custom; choosing it asks nothing.
   screen = ScreenModel();
   uint64_t t = clock.now;
   typeAt(t + 20, clickAt(12, 28));
   typeAt(t + 300, "\r");
-  c = run();
-  EXPECT_NE(screen.text(1, 1, 22), "请输入自定义字体名称：");
+  LaunchChoice c = run();
+  EXPECT_EQ(screen.text(1, 1, 22), std::string(22, ' '));
   EXPECT_EQ(c.font, "思源黑体");
-  EXPECT_EQ(slurp(SETTING_FILE), "0\n3\n思源黑体\n0\n0\n");
+  EXPECT_EQ(slurp(SETTING_FILE), "0\n3\n思源黑体\n0\n1\n");
+}
+
+// A font name that no installed font answers to is said once; the built-in and installed faces are not.
+TEST(FontNotice, OnlyForFontsThatAreNotInstalled) {
+  struct Case {
+    const char* face;
+    int language;
+    bool said;
+  };
+  const Case cases[] = {
+      {"黑体", 0, false},           {"宋体", 1, false},
+      {"DejaVu Sans", 0, false},    // the fallback face itself, by its own name
+      {"Liberation Mono", 0, false}, {"NoSuchFontAnywhere", 0, true},
+      {"NoSuchFontAnywhere", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.language));
+    const std::string notice = unknownFontNotice(c.face, c.language);
+    EXPECT_EQ(!notice.empty(), c.said) << notice;
+    if (c.said) {
+      EXPECT_NE(notice.find(c.face), std::string::npos);
+      EXPECT_EQ(notice.find("not installed") != std::string::npos, c.language == 0);
+    }
+  }
+  // Without a terminal, the saved custom font is checked the same way.
+  InTempDir dir;
+  spit(SETTING_FILE, "0 3 NoSuchFontAnywhere 0 0");
+  EXPECT_NE(launchWithSettings(readSettings(SETTING_FILE)).notice.find("NoSuchFontAnywhere"), std::string::npos);
+  spit(SETTING_FILE, "0 1 NoSuchFontAnywhere 0 0");
+  EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).notice, "");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -117,19 +118,19 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
     return screen.find("Enter/Space: Start") != std::string::npos && at(16, 35, 9) == "  Start  ";
   })) << screen;
   EXPECT_EQ(at(2, 20, 10), "Gloamreach");
-  EXPECT_EQ(at(3, 30, 6), "v1.0.0");
+  EXPECT_EQ(at(3, 30, 7), std::string("v") + GAME_VERSION + " ");
   EXPECT_EQ(at(4, 20, 26), "  Game Launcher - Settings");
   EXPECT_EQ(at(6, 7, 15), " Set Resolution");
-  EXPECT_EQ(at(7, 7, 15), "   480 * 640   ");
+  EXPECT_EQ(at(7, 7, 15), "   640 * 480   ");
   EXPECT_EQ(at(7, 42, 11), "  English  ");
-  EXPECT_EQ(at(11, 7, 15), "   960 * 1280  ");
-  EXPECT_EQ(at(12, 7, 15), "  1080 * 1460  ");
+  EXPECT_EQ(at(11, 7, 15), "  1280 * 960   ");
+  EXPECT_EQ(at(12, 7, 15), "  1460 * 1080  ");
   EXPECT_EQ(at(16, 35, 9), "  Start  ");
   EXPECT_NE(screen.find(platform::gbkToUtf8("宋体")), std::string::npos);
   EXPECT_NE(screen.find(platform::gbkToUtf8("简体 中文")), std::string::npos);
   EXPECT_NE(rows[5].find("[ ]Debug Mode"), std::string::npos);
 
-  // Click "960 * 1280" (row 11), then start with Enter.
+  // Click "1280 * 960" (row 11), then start with Enter.
   tmux({"send-keys", "-t", "launcher", "-l", "\x1b[<0;12;11M"});
   tmux({"send-keys", "-t", "launcher", "-l", "\x1b[<0;12;11m"});
   std::string styled;
@@ -139,8 +140,8 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
     std::vector<std::string> r = lines(styled);
     if (r.size() < 11) return false;
     size_t was = r[6].find("104m"), now = r[10].find("104m");
-    return now != std::string::npos && now < r[10].find("960 * 1280") &&
-           (was == std::string::npos || was > r[6].find("480 * 640"));
+    return now != std::string::npos && now < r[10].find("1280 * 960") &&
+           (was == std::string::npos || was > r[6].find("640 * 480"));
   })) << styled;
   tmux({"send-keys", "-t", "launcher", "Enter"});
 
