@@ -6,6 +6,7 @@
 
 #include "app/saves.h"
 #include "platform/files.h"
+#include "playerfiles/playerfiles.h"
 #include "rules/monsters.h"
 
 using platform::InputEvent;
@@ -124,6 +125,8 @@ void App::start() {
     ui.visible = 1;
     openSlots(false);
   } else {
+    // A new game will write its own autosave: the last game's is set aside first, never lost.
+    playerfiles::setAsideAutosave();
     ui.visible = 2;
     startScene("./text/start.txt", false);
   }
@@ -524,7 +527,8 @@ void App::walkKey(int vk, bool ctrl) {
         redraw();
         std::error_code ec;
         std::filesystem::create_directories("./screenshot", ec);
-        const bool shot = saveimage("./screenshot/" + timeText(true) + ".png");
+        // Two screenshots in one second get two names: none replaces another.
+        const bool shot = saveimage(playerfiles::freshName("./screenshot/" + timeText(true), ".png"));
         sound.effect(shot ? "screenshot" : "save_failed");
         say(shot ? dstring("Screenshot taken", "已截屏") : dstring("Could not write the screenshot", "截屏保存失败"));
         return;
@@ -651,6 +655,9 @@ void App::openSlots(bool saving) {
   m.saving = saving;
   m.paths = readSaveList();
   for (const std::string& p : m.paths) m.slots.push_back(readSlot(p));
+  // The load menu also offers the autosaves of earlier games, newest first, after the saves.
+  if (!saving)
+    for (const std::string& p : playerfiles::earlierAutosaves()) m.slots.push_back(readSlot(p));
   // The first slot of the save menu makes a new save instead of showing the quick save.
   if (saving) m.slots[0] = SlotInfo{newSavePath(m.paths), "?/?/?-??:??:??", false, false};
   ui.slotMenu = true;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "rules/monsters.h"
+#include "version.h"
 
 namespace {
 
@@ -427,7 +428,8 @@ void View::drawScore(const World& w, const Ui& ui) {
   a_.drawText(195, 215, dstring("A/D/M: " + adm, "攻/防/魔：" + adm).in(L));
   a_.drawText(225, 215, dstring("Key Y/B/R: " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
   a_.drawText(255, 215, dstring("Ending: NE", "结局：NE").in(L));
-  a_.drawText(285, 215, dstring("Version: Beta v1.0", "版本：Beta v1.0").in(L));
+  const std::string version = std::string("v") + GAME_VERSION;
+  a_.drawText(285, 215, dstring("Version: " + version, "版本：" + version).in(L));
 }
 
 void View::compose(const World& w, const Ui& ui) {

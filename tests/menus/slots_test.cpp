@@ -135,14 +135,16 @@ TEST_F(SlotTest, TamperedListNeverReachesOtherFiles) {
             "7\n./save/other.sav\n../outside.sav\n./save/../save/save2.sav\n./save/save1.sav\r\n"
             "/tmp/save3.sav\n./save/save2.sav; rm -rf ~\n./save/quicksave.sav\n");
   hero().hp = 1;
-  // Only the quick save and save1 are slots: two Downs stop on save1.
-  choose('L', {'S', 'S'});
+  // Only the game's own saves are slots: the quick save, save1 (listed) and save2 (on disk but
+  // left out of the list, so added after the listed ones). One Down stops on save1.
+  choose('L', {'S'});
   EXPECT_EQ(hero().hp, 101);
 
   // A save rewrites the list with the usable entries only; the new save takes a fresh name.
   hero().hp = 777;
   choose('S', {});
-  EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save1.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"),
+            "4\n./save/quicksave.sav\n./save/save3.sav\n./save/save1.sav\n./save/save2.sav\n");
   EXPECT_EQ(savedHp("./save/save3.sav"), 777);
   EXPECT_EQ(savedHp("./save/save2.sav"), 102);
   EXPECT_EQ(savedHp("./save/other.sav"), 555);
@@ -150,14 +152,15 @@ TEST_F(SlotTest, TamperedListNeverReachesOtherFiles) {
 
 TEST_F(SlotTest, NewSaveNeverReplacesAnExistingFile) {
   start();
-  // The list lost an entry: its length would name the new save after a file that is still there.
+  // The list lost an entry and names a save that is gone: it is mended from the folder (save2
+  // comes back, save5 goes), and the new save never takes a name that is still there.
   makeSave("./save/save2.sav", 102);
   writeList({"./save/quicksave.sav", "./save/save5.sav"});
   hero().hp = 777;
   choose('S', {});
   EXPECT_EQ(savedHp("./save/save2.sav"), 102);
   EXPECT_EQ(savedHp("./save/save3.sav"), 777);
-  EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save5.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save2.sav\n");
 }
 
 TEST_F(SlotTest, MissingListIsCreatedAndMissingSavesCannotBeLoaded) {
