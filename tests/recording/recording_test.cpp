@@ -75,7 +75,8 @@ TEST_F(WinningRoute, ItsRecordingReplaysToTheSameWorld) {
   ASSERT_TRUE(v.ok) << "step " << v.failedStep << ": " << v.why;
   EXPECT_TRUE(v.scoreCard);
   EXPECT_TRUE(v.world == game->world());
-  std::printf("the winning recording: %zu steps, %zu bytes\n", rec.steps.size(), writeRecording(rec).size());
+  std::printf("the winning recording: %zu steps, %zu bytes; undo holds %zu bytes\n", rec.steps.size(),
+              writeRecording(rec).size(), game->app->history().bytes());
 }
 
 TEST_F(WinningRoute, TheGameVerifiesItWithoutAWindowAndPrintsTheScoreCard) {
