@@ -107,15 +107,15 @@ void applyVolumes(State& s) {
 
 // Loads a track as 16-bit mono at kRate, converting whatever WAV it is.
 std::shared_ptr<const Track> loadTrack(const std::string& path, std::string& why) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;  // the file's own sample format
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
     why = SDL_GetError();
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, kRate) < 0) {
     why = SDL_GetError();
     SDL_FreeWAV(buf);
     return nullptr;
