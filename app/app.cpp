@@ -478,7 +478,7 @@ void App::handle(const InputEvent& e) {
           std::vector<std::string> list{QUICK_PATH};
           if (sel == 0) list.push_back(path);
           list.insert(list.end(), chosen.paths.begin() + 1, chosen.paths.end());
-          if (!writeSaveList(list)) {
+          if (!playerfiles::writeSaveList(list)) {
             std::cerr << "Could not write the list of saves" << std::endl;
             ui.info = dstring("Saved, but the list of saves could not be written", "已存档，但存档列表无法写入").in(ui.language);
           }
@@ -528,7 +528,7 @@ void App::walkKey(int vk, bool ctrl) {
         std::error_code ec;
         std::filesystem::create_directories("./screenshot", ec);
         // Two screenshots in one second get two names: none replaces another.
-        const bool shot = saveimage(playerfiles::freshName("./screenshot/" + timeText(true), ".png"));
+        const bool shot = saveimage(playerfiles::freshName("./screenshot/" + playerfiles::timeText(true), ".png"));
         sound.effect(shot ? "screenshot" : "save_failed");
         say(shot ? dstring("Screenshot taken", "已截屏") : dstring("Could not write the screenshot", "截屏保存失败"));
         return;
@@ -653,7 +653,7 @@ void App::openSlots(bool saving) {
   ModeState m;
   m.kind = Mode::Slots;
   m.saving = saving;
-  m.paths = readSaveList();
+  m.paths = playerfiles::readSaveList();
   for (const std::string& p : m.paths) m.slots.push_back(readSlot(p));
   // The load menu also offers the autosaves of earlier games, newest first, after the saves.
   if (!saving)
@@ -744,19 +744,21 @@ bool App::load(const std::string& path) {
     std::string text;
     Recording rec;
     bool continued = false;
-    if (readFile(path + ".rec", text) && readRecording(text, rec).empty()) {
-      Verdict v = verify(rec, tower, towerId_);
-      if (v.ok && hashWorld(v.world) == hashWorld(world)) {
-        World start;
-        std::string why;
-        startOf(rec, tower, start, why);
-        history_.begin(start, rec.tower, rec.language, rec.startSave);
-        for (const Recording::Step& s : rec.steps) {
-          step(start, s.command);
-          history_.add(s.command, start);
-        }
-        continued = true;
+    World replayed;
+    std::string why;
+    if (readFile(path + ".rec", text) && readRecording(text, rec).empty() && rec.tower == towerId_ &&
+        startOf(rec, tower, replayed, why)) {
+      // One pass: every step is checked as the history is built from it.
+      history_.begin(replayed, rec.tower, rec.language, rec.startSave);
+      continued = true;
+      for (const Recording::Step& s : rec.steps) {
+        if (!allowed(replayed, s.command)) continued = false;
+        if (!continued) break;
+        step(replayed, s.command);
+        history_.add(s.command, replayed);
+        continued = hashWorld(replayed) == s.check;
       }
+      continued = continued && hashWorld(replayed) == hashWorld(world);
     }
     if (!continued) history_.begin(world, towerId_, world.language, bytes);
   }
@@ -775,7 +777,7 @@ bool App::load(const std::string& path) {
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
   const bool ok = writeSaveFiles(world, path, thumb) &&
-                  writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
+                  platform::writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Saved", "已存档").in(ui.language)
                : dstring("Save failed: the game could not be written", "存档失败：无法写入文件").in(ui.language);

@@ -10,14 +10,6 @@
 #include "rules/files.h"
 
 
-std::string timeText(bool forFileName) { return playerfiles::timeText(forFileName); }
-
-bool writeFileAtomic(const std::string& path, const std::string& text) { return platform::writeFileAtomic(path, text); }
-
-bool writeSaveList(const std::vector<std::string>& paths) { return playerfiles::writeSaveList(paths); }
-
-std::vector<std::string> readSaveList() { return playerfiles::readSaveList(); }
-
 std::string newSavePath(const std::vector<std::string>& paths) {
   // The number is the length of the list, moved on past any name that is taken already.
   for (size_t n = paths.size();; ++n) {
@@ -56,7 +48,7 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb)
   // The thumbnail and the save are written together or not at all; the save goes in last.
   std::string png;
   const bool ok = imageToPng(&thumb, png) &&
-                  platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, timeText(false))}});
+                  platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, playerfiles::timeText(false))}});
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;
 }

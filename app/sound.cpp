@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/saves.h"
+#include "platform/files.h"
 #include "platform/audio.h"
 
 namespace {
@@ -98,5 +98,5 @@ void Sound::toggleMute() {
 void Sound::remember() const {
   std::ostringstream out;
   out << "music " << music_ << "\neffects " << effects_ << "\nmuted " << (muted_ ? 1 : 0) << "\n";
-  if (!writeFileAtomic(SOUND_FILE, out.str())) std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+  if (!platform::writeFileAtomic(SOUND_FILE, out.str())) std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
 }
