@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -29,34 +31,122 @@ int virtualKey(SDL_Keycode k) {
     case SDLK_DOWN: return 40;
     case SDLK_LCTRL: case SDLK_RCTRL: return 17;
     case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_F1: return 112;
+    case SDLK_F11: return 122;
     default: return 0;
   }
 }
+
+// Window pixels to page pixels, through the fit of the page in the window.
+void toPagePoint(int wx, int wy, InputEvent& out) {
+  const Fit f = window::currentFit();
+  int px, py;
+  if (toPage(f, window::pageWidth(), window::pageHeight(), wx, wy, px, py)) out.x = px, out.y = py;
+  else out.x = out.y = -1;
+}
+
+// Gamepads are read by the game itself, not by SDL's event queue: with a controller's events in
+// the queue SDL would wake every millisecond to poll it, and an idle game would never sleep.
+class Pads {
+ public:
+  // Reads every open controller and queues what changed; opens controllers plugged in since.
+  void poll(std::deque<InputEvent>& out) {
+    SDL_GameControllerUpdate();
+    const int n = SDL_NumJoysticks();
+    if (n != known_) {
+      known_ = n;
+      for (int i = 0; i < n; ++i)
+        if (SDL_IsGameController(i) && !openAlready(SDL_JoystickGetDeviceInstanceID(i))) {
+          if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            pads_.push_back({c, {}});
+            InputEvent e;
+            e.type = InputEvent::PadAdded;
+            out.push_back(e);
+          }
+        }
+    }
+    for (auto it = pads_.begin(); it != pads_.end();) {
+      if (!SDL_GameControllerGetAttached(it->c)) {
+        // Unplugged: whatever it held is let go.
+        for (int b = 0; b < PAD_COUNT; ++b)
+          if (it->held[b]) changed(out, b, false);
+        SDL_GameControllerClose(it->c);
+        it = pads_.erase(it);
+        continue;
+      }
+      bool now[PAD_COUNT] = {};
+      for (int b = 0; b <= PAD_RIGHT; ++b) now[b] = SDL_GameControllerGetButton(it->c, SDL_GameControllerButton(b)) != 0;
+      // The left stick walks as the d-pad does: pressed past two fifths of its travel, let go
+      // under one fifth, so that a resting stick never flickers.
+      const int x = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_LEFTX);
+      const int y = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_LEFTY);
+      auto stick = [&](int b, int v) { now[b] = now[b] || v > (it->stick[b] ? 6500 : 13000); };
+      stick(PAD_LEFT, -x), stick(PAD_RIGHT, x), stick(PAD_UP, -y), stick(PAD_DOWN, y);
+      for (int b : {PAD_LEFT, PAD_RIGHT, PAD_UP, PAD_DOWN})
+        it->stick[b] = (b == PAD_LEFT ? -x : b == PAD_RIGHT ? x : b == PAD_UP ? -y : y) > (it->stick[b] ? 6500 : 13000);
+      now[PAD_LT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
+      now[PAD_RT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
+      for (int b = 0; b < PAD_COUNT; ++b)
+        if (now[b] != it->held[b]) {
+          it->held[b] = now[b];
+          changed(out, b, now[b]);
+        }
+      ++it;
+    }
+  }
+  bool any() const { return !pads_.empty(); }
+
+ private:
+  struct Open {
+    SDL_GameController* c;
+    bool held[PAD_COUNT];
+    bool stick[PAD_COUNT] = {};
+  };
+  bool openAlready(SDL_JoystickID id) const {
+    for (const Open& o : pads_)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(o.c)) == id) return true;
+    return false;
+  }
+  static void changed(std::deque<InputEvent>& out, int b, bool down) {
+    InputEvent e;
+    e.type = down ? InputEvent::PadDown : InputEvent::PadUp;
+    e.button = b;
+    out.push_back(e);
+  }
+  std::vector<Open> pads_;
+  int known_ = -1;
+};
 
 class WindowEvents : public EventSource {
  public:
   uint64_t now() override { return SDL_GetTicks64(); }
   bool wait(InputEvent& out, uint64_t deadline) override {
     for (;;) {
-      SDL_Event e;
+      if (!queued_.empty()) {
+        out = queued_.front();
+        queued_.pop_front();
+        return true;
+      }
       const uint64_t t = now();
-      int got;
-      if (deadline == NO_DEADLINE) {
-        got = SDL_WaitEvent(&e);
-      } else {
-        if (t >= deadline) return false;
-        got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(deadline - t, 1u << 30)));
+      if (deadline != NO_DEADLINE && t >= deadline) return false;
+      // A connected controller is read every 8 ms; without one, plugging one in is noticed
+      // within a second.
+      if (t >= padDue_) {
+        pads_.poll(queued_);
+        padDue_ = now() + (pads_.any() ? PAD_MS : DETECT_MS);
+        if (!queued_.empty()) continue;
       }
-      if (!got) {
-        if (deadline != NO_DEADLINE && now() >= deadline) return false;
-        continue;
-      }
-      if (translate(e, out)) return true;
+      const uint64_t until = std::min(deadline, padDue_);
+      SDL_Event e;
+      const int got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(until > t ? until - t : 0, 1u << 30)));
+      if (got && translate(e, out)) return true;
     }
   }
 
  private:
-  static bool translate(const SDL_Event& e, InputEvent& out) {
+  static constexpr uint64_t PAD_MS = 8, DETECT_MS = 1000;
+
+  bool translate(const SDL_Event& e, InputEvent& out) {
     out = InputEvent{};
     switch (e.type) {
       case SDL_QUIT: out.type = InputEvent::Quit; return true;
@@ -67,22 +157,41 @@ class WindowEvents : public EventSource {
         out.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
         out.key = virtualKey(e.key.keysym.sym);
         out.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+        out.alt = (SDL_GetModState() & KMOD_ALT) != 0;
         return out.key != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp;
-        out.x = e.button.x, out.y = e.button.y, out.button = e.button.button;
+        out.button = e.button.button;
+        toPagePoint(e.button.x, e.button.y, out);
         return true;
+      case SDL_MOUSEMOTION: {
+        // Only a move to another page pixel row or column is worth waking the game for.
+        out.type = InputEvent::MouseMove;
+        toPagePoint(e.motion.x, e.motion.y, out);
+        if (out.x == lastX_ && out.y == lastY_) return false;
+        lastX_ = out.x, lastY_ = out.y;
+        return true;
+      }
       case SDL_MOUSEWHEEL: out.type = InputEvent::Wheel, out.wheel = e.wheel.y; return true;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           out.type = InputEvent::Exposed;
           return true;
         }
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          out.type = InputEvent::MouseMove;
+          lastX_ = lastY_ = -1;
+          return true;
+        }
         return false;
       default: return false;
     }
   }
+  Pads pads_;
+  std::deque<InputEvent> queued_;
+  uint64_t padDue_ = 0;
+  int lastX_ = -1, lastY_ = -1;
 };
 
 }  // namespace
@@ -91,8 +200,10 @@ EventSource& windowEvents() {
   static WindowEvents w;
   static bool quiet = false;
   if (!quiet) {
-    // Pointer motion would wake the game for nothing at every pixel the pointer crosses.
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    // Controllers are read by the game (see Pads); their events would make SDL poll.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_JoystickEventState(SDL_IGNORE);
+    SDL_GameControllerEventState(SDL_IGNORE);
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
     SDL_EventState(SDL_KEYMAPCHANGED, SDL_IGNORE);
     quiet = true;

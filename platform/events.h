@@ -8,12 +8,19 @@
 namespace platform {
 
 struct InputEvent {
-  enum Type { None, KeyDown, KeyUp, MouseDown, MouseUp, Wheel, Quit, Exposed } type = None;
+  enum Type { None, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Wheel, PadDown, PadUp, PadAdded, Quit, Exposed } type = None;
   int key = 0;        // virtual-key number (KeyDown, KeyUp)
   bool ctrl = false;  // either Ctrl key held when the key went down
-  int x = 0, y = 0;   // mouse position in window pixels
-  int button = 0;     // 1 left, 2 middle, 3 right
+  bool alt = false;   // either Alt key held
+  int x = -1, y = -1; // pointer position on the page, in page pixels (-1: on the border around it)
+  int button = 0;     // mouse: 1 left, 2 middle, 3 right; gamepad: a Pad button
   int wheel = 0;      // wheel steps, up positive
+};
+
+// Gamepad buttons, named as on the usual controller layout. The left stick arrives as the d-pad.
+enum Pad {
+  PAD_A, PAD_B, PAD_X, PAD_Y, PAD_BACK, PAD_GUIDE, PAD_START, PAD_LSTICK, PAD_RSTICK, PAD_LB, PAD_RB,
+  PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_LT, PAD_RT, PAD_COUNT
 };
 
 constexpr uint64_t NO_DEADLINE = UINT64_MAX;

@@ -2,11 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display.h"
 #include "platform/icon.h"
 
 namespace platform::window {
@@ -14,6 +15,36 @@ namespace {
 bool headlessMode = false;
 SDL_Window* win = nullptr;
 int pageW = 0, pageH = 0;
+Fit fit;
+int surfaceW = 0, surfaceH = 0;  // the window surface's size when the border was last drawn
+
+constexpr Uint8 BORDER = 12;  // the dark border around a scaled page
+
+// The window's first size: the page itself, twice it on a dense screen where that fits, and
+// smaller (aspect kept) where the page would not fit the desktop.
+void startSize(int& w, int& h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi >= 160 && 2 * w <= usable.w && 2 * h <= usable.h) {
+    w *= 2, h *= 2;
+    return;
+  }
+  if (w > usable.w || h > usable.h) {
+    const Fit f = fitPage(w, h, usable.w, usable.h);
+    if (f.w > 0) w = f.w, h = f.h;
+  }
+}
+
+void clearBorder(SDL_Surface* s) {
+  const Uint32 dark = SDL_MapRGB(s->format, BORDER, BORDER, BORDER);
+  const SDL_Rect bands[4] = {{0, 0, s->w, fit.y},
+                             {0, fit.y + fit.h, s->w, s->h - fit.y - fit.h},
+                             {0, fit.y, fit.x, fit.h},
+                             {fit.x + fit.w, fit.y, s->w - fit.x - fit.w, fit.h}};
+  for (const SDL_Rect& r : bands)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, dark);
+}
 
 }  // namespace
 
@@ -34,11 +65,15 @@ bool open(int width, int height, const std::string& title) {
     std::fprintf(stderr, "Cannot open the game window: no graphical display (video driver %s)\n", d ? d : "none");
     return false;
   }
-  win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  int w = width, h = height;
+  startSize(w, h);
+  win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
   if (!win) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
+  // Never smaller than a quarter of the page: below that nothing can be read.
+  SDL_SetWindowMinimumSize(win, std::max(160, width / 4), std::max(120, height / 4));
   setIcon(win, "icon/gloamreach-64.png");
   // The page is copied into the window's own surface: a plain 2D picture needs no GPU renderer,
   // which keeps the game small in memory.
@@ -53,15 +88,60 @@ bool open(int width, int height, const std::string& title) {
 
 bool isOpen() { return win != nullptr; }
 
+Fit currentFit() { return fit; }
+int pageWidth() { return pageW; }
+int pageHeight() { return pageH; }
+
 void present(const uint32_t* pixels, int width, int height) {
   if (!win || width != pageW || height != pageH) return;
   SDL_Surface* s = SDL_GetWindowSurface(win);
   if (!s) return;
-  SDL_LockSurface(s);
-  SDL_ConvertPixels(std::min(width, s->w), std::min(height, s->h), SDL_PIXELFORMAT_XRGB8888, pixels, width * 4,
-                    s->format->format, s->pixels, s->pitch);
-  SDL_UnlockSurface(s);
+  const Fit now = fitPage(width, height, s->w, s->h);
+  // A new window surface (after a resize) starts undefined: its border is drawn once.
+  const bool resized = s->w != surfaceW || s->h != surfaceH;
+  surfaceW = s->w, surfaceH = s->h;
+  fit = now;
+  if (fit.w <= 0) return;
+  if (resized) clearBorder(s);
+  // The page as a surface over its own pixels (no copy).
+  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_XRGB8888);
+  if (!page) return;
+  SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+  if (fit.w == width && fit.h == height) {
+    SDL_LockSurface(s);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, pixels, width * 4, s->format->format,
+                      static_cast<Uint8*>(s->pixels) + fit.y * s->pitch + fit.x * s->format->BytesPerPixel, s->pitch);
+    SDL_UnlockSurface(s);
+  } else if (fit.whole || s->format->format != SDL_PIXELFORMAT_XRGB8888) {
+    // Whole multiples keep every pixel sharp.
+    SDL_BlitScaled(page, nullptr, s, &dst);
+  } else {
+    // Between whole multiples the page is smoothed, so that no column is drawn twice as wide as
+    // its neighbour.
+    SDL_SoftStretchLinear(page, nullptr, s, &dst);
+  }
+  SDL_FreeSurface(page);
   SDL_UpdateWindowSurface(win);
 }
 
 }  // namespace platform::window
+
+namespace platform {
+
+bool fullscreen() {
+  return window::win && (SDL_GetWindowFlags(window::win) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void setFullscreen(bool on) {
+  if (!window::win || on == fullscreen()) return;
+  SDL_SetWindowFullscreen(window::win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void resizeWindow(int width, int height) {
+  if (!window::win) return;
+  setFullscreen(false);
+  SDL_SetWindowSize(window::win, width, height);
+}
+
+}  // namespace platform
