@@ -7,17 +7,21 @@
 #include "app/saves.h"
 #include "platform/files.h"
 #include "playerfiles/playerfiles.h"
+#include "platform/display.h"
 #include "rules/monsters.h"
+#include "rules/path.h"
 
 using platform::InputEvent;
 
 namespace {
 
+constexpr int VK_F1 = 112, VK_F11 = 122;
 constexpr int VK_BACK = 8, VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
 constexpr uint64_t REPEAT_MS = 150;  // a held direction steps again after this long
 constexpr uint64_t DOOR_FRAME_MS = 50;
 constexpr uint64_t TICK_MS = 300;    // the monsters' animation
 constexpr int PER_PAGE = 5;
+const char* const CONTROLS_FILE = "controls.ini";
 
 // The direction of a walking key: 0 left, 1 up, 2 right, 3 down; -1 for other keys.
 int direction(int vk) {
@@ -111,6 +115,17 @@ void App::start() {
   tower = loadTower(".", &warnings);
   for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
   towerId_ = dataIdentity(".");
+  // The player's keys: controls.ini, written with the defaults and how to change them at first.
+  std::string text;
+  std::vector<std::string> problems;
+  if (readFile(CONTROLS_FILE, text)) {
+    controls_ = readControls(text, problems);
+  } else {
+    controls_ = defaultControls();
+    if (!platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_)))
+      std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
+  }
+  for (const std::string& p : problems) std::cerr << p << std::endl;
   world = newGame(tower, config_.language);
   history_.begin(world, towerId_, world.language, "");
   modes_.clear();
@@ -147,7 +162,7 @@ void App::runUntilIdle() {
 }
 
 bool App::busy() const {
-  return mode() == Mode::Doors || (repeatKey_ != 0 && mode() == Mode::Walk) || !deferred_.empty() ||
+  return mode() == Mode::Doors || ((repeatKey_ != 0 || !walking_.empty()) && mode() == Mode::Walk) || !deferred_.empty() ||
          (mode() == Mode::Replay && !replayPaused_);
 }
 
@@ -157,6 +172,7 @@ uint64_t App::nextDeadline() const {
   if (mode() == Mode::Replay && !replayPaused_) d = std::min(d, replayDue_);
   if (mode() == Mode::Walk) {
     if (repeatKey_ != 0) d = std::min(d, repeatDue_);
+    if (!walking_.empty()) d = std::min(d, walkDue_);
     d = std::min(d, lastTick_ + TICK_MS + 1);
   }
   return d;
@@ -170,6 +186,8 @@ bool App::turn(bool stopWhenIdle) {
     lastTick_ = events_.now();
   }
   drain();
+  // A walk by the mouse stops at once when anything but walking takes over (a scene, the shop).
+  if (mode() != Mode::Walk) walking_.clear();
   redraw();
   if (quit_) return false;
   if (!deferred_.empty() && mode() != Mode::Doors) {
@@ -225,6 +243,12 @@ void App::onDeadlines(uint64_t now) {
     if (!held_[repeatKey_]) repeatKey_ = 0;
     else if (repeatKey_ == VK_BACK) undo();  // held, Backspace rewinds
     else move(direction(repeatKey_));
+  }
+  if (!walking_.empty() && now >= walkDue_) {
+    walkDue_ = now + REPEAT_MS;
+    const int d = walking_.front();
+    walking_.pop_front();
+    move(d);
   }
   if (now > lastTick_ + TICK_MS) {
     lastTick_ = now;
@@ -352,25 +376,66 @@ void App::doorFrame(uint64_t now) {
 // ---- input ----
 
 void App::handle(const InputEvent& e) {
-  if (e.type == InputEvent::Exposed) {
-    dirty_ = true;
-    return;
+  switch (e.type) {
+    case InputEvent::Exposed: dirty_ = true; return;
+    case InputEvent::MouseMove: hover(e); return;
+    case InputEvent::PadAdded:
+      ui.pad = true;
+      dirty_ = true;
+      return;
+    default: break;
   }
-  if (e.type != InputEvent::KeyDown && e.type != InputEvent::KeyUp) return;
+  // Input that comes while a door swings is played after it.
   if (mode() == Mode::Doors) {
     deferred_.push_back(e);
     return;
   }
-  if (e.key > 0 && e.key < 256) held_[e.key] = e.type == InputEvent::KeyDown;
-  if (e.type == InputEvent::KeyUp) {
-    if (e.key == repeatKey_) repeatKey_ = 0;
+  switch (e.type) {
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp: key(e, false); return;
+    case InputEvent::PadDown:
+    case InputEvent::PadUp: pad(e); return;
+    case InputEvent::MouseDown: click(e); return;
+    case InputEvent::Wheel: wheel(e); return;
+    default: return;
+  }
+}
+
+void App::key(const InputEvent& e, bool own) {
+  const int raw = e.key;
+  if (raw <= 0 || raw >= 256) return;
+  const bool down = e.type == InputEvent::KeyDown;
+  const bool ctrl = e.ctrl || held_[VK_CONTROL];
+  // The player's keys become the game's own; the chords, the shop's numbers and the replay's keys
+  // stay as they are. A key goes up as what it went down as.
+  int vk = raw;
+  if (down) {
+    if (!own && !ctrl && mode() != Mode::Replay && mode() != Mode::Shop) vk = controls_.translate(raw);
+    downAs_[raw] = vk;
+  } else if (downAs_[raw] != 0) {
+    vk = downAs_[raw];
+    downAs_[raw] = 0;
+  }
+  if (vk <= 0 || vk >= 256) return;
+  held_[vk] = down;
+  if (!down) {
+    if (vk == repeatKey_) repeatKey_ = 0;
     return;
   }
-  const int vk = e.key;
-  const bool ctrl = e.ctrl || held_[VK_CONTROL];
+  // Any key stops a walk by the mouse; the keyboard hides the gamepad's legend.
+  walking_.clear();
+  if (!own && ui.pad) ui.pad = false, dirty_ = true;
+  if (vk == VK_F11 || (vk == VK_RETURN && e.alt)) {
+    toggleFullscreen();
+    return;
+  }
   const int d = direction(vk);
   switch (mode()) {
-    case Mode::Walk: walkKey(vk, ctrl); break;
+    case Mode::Walk:
+      if (vk == VK_F1 && !ctrl) openSettings();
+      else walkKey(vk, ctrl);
+      break;
+    case Mode::Settings: settingsKey(vk); break;
     case Mode::Replay: replayKey(vk); break;
     case Mode::Scene:
       if (vk == VK_SPACE || vk == VK_ESCAPE) {
@@ -436,14 +501,7 @@ void App::handle(const InputEvent& e) {
         ui.showTag = !ui.showTag;
         dirty_ = true;
       } else if (vk == 'X') {
-        ModeState b;
-        b.kind = Mode::Manual;
-        b.floor = ui.viewFloor >= 0 ? ui.viewFloor : world.floor;
-        b.pages = View::manualPages(world, b.floor);
-        ui.panel = Ui::Panel::Manual;
-        ui.page = 0;
-        ui.info = dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
-        push(b);
+        openManual(ui.viewFloor >= 0 ? ui.viewFloor : world.floor);
       }
       break;
     }
@@ -512,6 +570,332 @@ void App::handle(const InputEvent& e) {
   }
 }
 
+void App::tap(int vk) {
+  InputEvent e;
+  e.type = InputEvent::KeyDown;
+  e.key = vk;
+  key(e, true);
+  e.type = InputEvent::KeyUp;
+  key(e, true);
+}
+
+void App::pad(const InputEvent& e) {
+  const int b = e.button;
+  if (b < 0 || b >= platform::PAD_COUNT) return;
+  InputEvent k;
+  if (e.type == InputEvent::PadUp) {
+    if (padAs_[b] == 0) return;
+    k.type = InputEvent::KeyUp;
+    k.key = padAs_[b] & 0xFF;
+    k.ctrl = (padAs_[b] & 0x100) != 0;
+    padAs_[b] = 0;
+    key(k, true);
+    return;
+  }
+  ui.pad = true;
+  dirty_ = true;
+  // The merchant's offer: the d-pad moves along it, A takes the one on the message line.
+  if (mode() == Mode::Shop && top().canPay) {
+    static const dstring OFFER[4] = {dstring("Leave", "离开"), dstring("3 Attack", "3攻击"), dstring("3 Defence", "3防御"),
+                                     dstring("1200 Hit Points", "1200生命")};
+    if (b == platform::PAD_LEFT || b == platform::PAD_RIGHT) {
+      shopChoice_ = (shopChoice_ + (b == platform::PAD_RIGHT ? 1 : 3)) % 4;
+    } else if (b == platform::PAD_A) {
+      tap('0' + shopChoice_);
+      return;
+    } else if (b == platform::PAD_B) {
+      tap(VK_ESCAPE);
+      return;
+    }
+    ui.info = dstring("A: ", "A：").in(ui.language) + OFFER[shopChoice_].in(ui.language) +
+              dstring("  (Left/Right to choose, B to leave)", "（左右选择，B 离开）").in(ui.language);
+    return;
+  }
+  int vk = 0;
+  bool ctrl = false;
+  const bool paging = mode() == Mode::Menu || mode() == Mode::Manual || mode() == Mode::Slots;
+  switch (b) {
+    case platform::PAD_UP: vk = VK_UP; break;
+    case platform::PAD_DOWN: vk = VK_DOWN; break;
+    case platform::PAD_LEFT: vk = VK_LEFT; break;
+    case platform::PAD_RIGHT: vk = VK_RIGHT; break;
+    case platform::PAD_A: vk = VK_SPACE; break;
+    case platform::PAD_B: vk = VK_ESCAPE; break;
+    case platform::PAD_X: vk = 'X'; break;
+    case platform::PAD_Y: vk = 'T'; break;
+    // The shoulders open the weapon and accessory menus, and turn the pages of any menu.
+    case platform::PAD_LB: vk = paging ? VK_LEFT : 'Q'; break;
+    case platform::PAD_RB: vk = paging ? VK_RIGHT : 'E'; break;
+    case platform::PAD_START: vk = 'P', ctrl = true; break;
+    case platform::PAD_BACK: vk = 'S', ctrl = true; break;
+    case platform::PAD_GUIDE:
+    case platform::PAD_RSTICK: vk = mode() == Mode::Settings ? VK_ESCAPE : VK_F1; break;
+    case platform::PAD_LSTICK: vk = 'G'; break;
+    case platform::PAD_LT: vk = VK_BACK; break;
+    case platform::PAD_RT: vk = 'H'; break;
+    default: return;
+  }
+  padAs_[b] = vk | (ctrl ? 0x100 : 0);
+  k.type = InputEvent::KeyDown;
+  k.key = vk;
+  k.ctrl = ctrl;
+  key(k, true);
+}
+
+void App::click(const InputEvent& e) {
+  walking_.clear();
+  const bool left = e.button == 1, right = e.button == 3;
+  if ((!left && !right) || e.x < 0) return;
+  const double rate = config_.rate;
+  switch (mode()) {
+    case Mode::Walk: {
+      if (right) {
+        openManual(world.floor);
+        return;
+      }
+      int x, y;
+      if (ui.visible == 1 && View::cellAt(rate, e.x, e.y, x, y)) walkToCell(x, y);
+      return;
+    }
+    case Mode::Scene: tap(right ? VK_ESCAPE : VK_SPACE); return;
+    case Mode::Menu: {
+      if (right) return tap(VK_ESCAPE);
+      const int k = View::entryAt(rate, e.x, e.y);
+      ModeState& m = top();
+      if (k < 0) return;
+      if (m.panel == Ui::Panel::Tools) {
+        if (ui.page * PER_PAGE + k < m.n) ui.sel = ui.page * PER_PAGE + k, dirty_ = true;
+      } else {
+        const bool weapons = m.panel == Ui::Panel::Weapons;
+        const int i = (weapons ? world.hero.weapon : world.hero.accessory) / PER_PAGE * PER_PAGE + k;
+        if (i < m.n) command(Command{Cmd::Wear, weapons ? 0 : 1, i});
+      }
+      return;
+    }
+    case Mode::Manual: tap(right || ui.page >= top().pages - 1 ? VK_ESCAPE : VK_RIGHT); return;
+    case Mode::Teleport: tap(right ? VK_ESCAPE : VK_SPACE); return;
+    case Mode::Shop: {
+      if (right || !top().canPay) return tap(VK_SPACE);
+      const int c = view.shopChoiceAt(ui, e.x, e.y);
+      if (c >= 0) tap('0' + c);
+      return;
+    }
+    case Mode::Slots: {
+      if (right) return tap(VK_ESCAPE);
+      const int k = View::entryAt(rate, e.x, e.y);
+      if (k >= 0 && ui.page * PER_PAGE + k < int(top().slots.size())) {
+        ui.sel = ui.page * PER_PAGE + k;
+        tap(VK_SPACE);
+      }
+      return;
+    }
+    case Mode::Pause:
+      ui.info = "";
+      pop();
+      return;
+    case Mode::Defeat:
+    case Mode::Replay:
+      if (left) tap(VK_SPACE);
+      return;
+    case Mode::Settings: {
+      if (right) return tap(VK_ESCAPE);
+      const int row = View::settingsRowAt(rate, e.x, e.y);
+      if (ui.settings.keys) return tap(VK_ESCAPE);
+      if (row >= 0 && row < int(ui.settings.rows.size())) {
+        ui.settings.sel = row;
+        settingsKey(VK_SPACE);
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+void App::wheel(const InputEvent& e) {
+  if (e.wheel == 0) return;
+  const bool up = e.wheel > 0;
+  switch (mode()) {
+    case Mode::Menu:
+    case Mode::Slots:
+    case Mode::Manual: tap(up ? VK_LEFT : VK_RIGHT); return;
+    case Mode::Teleport:
+    case Mode::Settings: tap(up ? VK_UP : VK_DOWN); return;
+    default: return;
+  }
+}
+
+void App::hover(const InputEvent& e) {
+  int x = -1, y = -1, cell = -1;
+  if (mode() == Mode::Walk && ui.visible == 1 && e.x >= 0 && View::cellAt(config_.rate, e.x, e.y, x, y)) cell = x * 13 + y;
+  if (cell == hovered_) return;
+  hovered_ = cell;
+  // Over a monster the message line tells what fighting it costs now and the attack that would
+  // make it cheaper.
+  std::string text;
+  if (cell >= 0) {
+    const Tile& t = world.here().cell[x][y];
+    if (t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum) {
+      const Foe foe = foeOf(t);
+      const std::optional<int> cost = calcDamage(world.hero, foe), next = calcNextAtk(world.hero, foe);
+      const std::string c = cost ? std::to_string(*cost) : "?", n = next ? std::to_string(*next) : "?";
+      dstring what = !cost      ? dstring(": you can't win this fight", "：无法战胜")
+                     : *cost == 0 ? dstring(": costs you nothing", "：无损失")
+                                  : dstring(": costs " + c + " HP", "：损失 " + c + " 生命");
+      if (cost && *cost > 0 && next && *next > 0)
+        what = dstring(what.en + ", " + n + " more attack lowers it", what.cn + "，再加 " + n + " 攻击可减少");
+      text = MonName[t.variant].in(ui.language) + what.in(ui.language);
+    }
+  }
+  if (!text.empty()) {
+    ui.info = text;
+    hoverInfo_ = true;
+    dirty_ = true;
+  } else if (hoverInfo_) {
+    ui.info = "";
+    hoverInfo_ = false;
+    dirty_ = true;
+  }
+}
+
+void App::walkToCell(int x, int y) {
+  const std::optional<std::vector<int>> way = ::walkTo(world, x, y);
+  if (!way) {
+    ui.info = dstring("You can't walk there from here", "无法从这里走到那里").in(ui.language);
+    hoverInfo_ = false;
+    dirty_ = true;
+    return;
+  }
+  if (way->empty()) return;
+  walking_.assign(way->begin(), way->end());
+  // The first step is taken at once, the rest at the pace of a held key.
+  walkDue_ = events_.now() + REPEAT_MS;
+  const int d = walking_.front();
+  walking_.pop_front();
+  move(d);
+}
+
+void App::openManual(int floor) {
+  ModeState m;
+  m.kind = Mode::Manual;
+  m.floor = floor;
+  m.pages = View::manualPages(world, floor);
+  ui.panel = Ui::Panel::Manual;
+  ui.page = 0;
+  ui.info = dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
+  hoverInfo_ = false;
+  dirty_ = true;
+  push(m);
+}
+
+void App::toggleFullscreen() {
+  platform::setFullscreen(!platform::fullscreen());
+  if (mode() == Mode::Settings) fillSettings();
+  dirty_ = true;
+}
+
+// ---- the settings screen ----
+
+namespace {
+enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
+}
+
+void App::openSettings() {
+  ModeState m;
+  m.kind = Mode::Settings;
+  push(m);
+  ui.settings = Ui::Settings{};
+  ui.settings.open = true;
+  fillSettings();
+}
+
+void App::fillSettings() {
+  const int L = ui.language;
+  Ui::Settings& s = ui.settings;
+  auto onOff = [&](bool on) { return on ? dstring("On", "开").in(L) : dstring("Off", "关").in(L); };
+  std::string size = "-";
+  if (config_.size >= 0 && config_.size < int(config_.sizes.size()))
+    size = std::to_string(config_.sizes[config_.size].first) + " x " + std::to_string(config_.sizes[config_.size].second);
+  s.rows = {
+      {dstring("Language", "语言").in(L), L == 0 ? "English" : "中文"},
+      {dstring("Window size", "窗口大小").in(L), size},
+      {dstring("Full screen", "全屏").in(L), onOff(platform::fullscreen())},
+      {dstring("Music volume", "音乐音量").in(L), std::to_string(sound.musicVolume() / 10) + "/10"},
+      {dstring("Effects volume", "音效音量").in(L), std::to_string(sound.effectVolume() / 10) + "/10"},
+      {dstring("Debug Mode", "调试模式").in(L), onOff(config_.debug)},
+      {dstring("Keys", "按键").in(L), ""},
+      {dstring("Back to the game", "返回游戏").in(L), ""},
+  };
+  static const dstring ABOUT[S_COUNT] = {
+      dstring("Left/Right: English or Chinese, at once", "左右键：英文或中文，立即生效"),
+      dstring("Resizes the window; drag its edges for any size", "改变窗口大小；也可拖动窗口边缘"),
+      dstring("Full screen: also F11 or Alt+Enter", "全屏：也可按 F11 或 Alt+回车"),
+      dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
+      dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
+      dstring("Story scenes play through without waiting for keys", "剧情对话自动播放，无需按键"),
+      dstring("Space shows the keys; change them in controls.ini", "空格查看按键；在 controls.ini 中修改"),
+      dstring("Esc or F1 also closes the settings", "Esc 或 F1 也可关闭设置"),
+  };
+  s.about = s.keys ? dstring("Edit controls.ini in the game's folder to change keys", "修改游戏文件夹中的 controls.ini 以更改按键").in(L)
+                   : ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
+  s.keyRows.clear();
+  for (int a = 0; a < int(Action::Count); ++a)
+    s.keyRows.push_back({Controls::label(Action(a)).in(L), keysText(controls_, Action(a))});
+  dirty_ = true;
+}
+
+void App::settingsKey(int vk) {
+  Ui::Settings& s = ui.settings;
+  if (s.keys) {
+    if (vk == VK_ESCAPE || vk == VK_SPACE || vk == VK_RETURN || vk == VK_F1) s.keys = false;
+    fillSettings();
+    return;
+  }
+  const bool close = vk == VK_ESCAPE || vk == VK_F1 || ((vk == VK_SPACE || vk == VK_RETURN) && s.sel == S_BACK);
+  if (close) {
+    ui.settings = Ui::Settings{};
+    pop();
+    return;
+  }
+  if (vk == VK_UP) s.sel = (s.sel + S_COUNT - 1) % S_COUNT;
+  if (vk == VK_DOWN) s.sel = (s.sel + 1) % S_COUNT;
+  const int step = vk == VK_LEFT ? -1 : (vk == VK_RIGHT || vk == VK_SPACE || vk == VK_RETURN) ? 1 : 0;
+  if (step != 0) {
+    bool remember = false;
+    switch (s.sel) {
+      case S_LANGUAGE:
+        ui.language = 1 - ui.language;
+        remember = true;
+        break;
+      case S_SIZE: {
+        const int n = int(config_.sizes.size());
+        if (n == 0) break;
+        config_.size = ((config_.size + step) % n + n) % n;
+        platform::resizeWindow(config_.sizes[config_.size].first, config_.sizes[config_.size].second);
+        remember = true;
+        break;
+      }
+      case S_FULLSCREEN: platform::setFullscreen(!platform::fullscreen()); break;
+      case S_MUSIC: sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume()); break;
+      case S_EFFECTS:
+        sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step);
+        sound.effect("menu_move");
+        break;
+      case S_DEBUG:
+        config_.debug = !config_.debug;
+        remember = true;
+        break;
+      case S_KEYS:
+        if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT) s.keys = true;
+        break;
+      default: break;
+    }
+    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug))
+      std::cerr << "Could not write the settings" << std::endl;
+  }
+  fillSettings();
+}
+
+
 void App::walkKey(int vk, bool ctrl) {
   Player& p = world.hero;
   auto say = [&](const dstring& m) {
@@ -566,17 +950,7 @@ void App::walkKey(int vk, bool ctrl) {
   };
   switch (vk) {
     case 'G': openTeleport(false); break;
-    case 'X': {
-      ModeState m;
-      m.kind = Mode::Manual;
-      m.floor = world.floor;
-      m.pages = View::manualPages(world, world.floor);
-      ui.panel = Ui::Panel::Manual;
-      ui.page = 0;
-      say(dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回"));
-      push(m);
-      break;
-    }
+    case 'X': openManual(world.floor); break;
     case '1': command(Command{Cmd::Pickaxe}); break;
     case '2': command(Command{Cmd::Metal}); break;
     case '3': command(Command{Cmd::Crystal}); break;

@@ -2,6 +2,7 @@
 // The game as it plays: one frame loop and a stack of modes. Input events become commands for the
 // rules; the events the rules return are played over time (a door's frames, a scene's lines).
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "rules/files.h"
 #include "rules/step.h"
 #include "rules/world.h"
+#include "app/controls.h"
 #include "app/recording.h"
 #include "app/sound.h"
 #include "view/view.h"
@@ -23,6 +25,11 @@ struct AppConfig {
   bool sound = false;    // play sound (the real game; tests stay silent)
   std::string savePath;  // a save to start from instead (the command line's --load)
   std::string replayPath;  // a recording to play in the window (--replay)
+  // The window sizes the settings screen offers (width, height), and the one the game started at.
+  std::vector<std::pair<int, int>> sizes;
+  int size = 0;
+  // Remembers what the settings screen changed (setting.ini); false when it could not be written.
+  std::function<bool(int language, int size, bool debug)> rememberSettings;
 };
 
 class App {
@@ -45,7 +52,7 @@ class App {
   IMAGE thumb;  // the board as last captured, for the next save's thumbnail
   Sound sound;
 
-  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score, Replay };
+  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score, Replay, Settings };
   // The mode on top of the stack.
   Mode mode() const;
 
@@ -78,7 +85,19 @@ class App {
   void push(ModeState m);
   void pop();
 
+  void key(const platform::InputEvent& e, bool own);
+  void pad(const platform::InputEvent& e);
+  void click(const platform::InputEvent& e);
+  void wheel(const platform::InputEvent& e);
+  void hover(const platform::InputEvent& e);
+  void tap(int vk);
   void walkKey(int vk, bool ctrl);
+  void walkToCell(int x, int y);
+  void openManual(int floor);
+  void openSettings();
+  void settingsKey(int vk);
+  void fillSettings();
+  void toggleFullscreen();
   void move(int d);
   void openTeleport(bool browsing);
   void openSlots(bool saving);
@@ -99,6 +118,14 @@ class App {
   std::deque<Event> pending_;  // rule events not yet played
   std::deque<platform::InputEvent> deferred_;  // input that came while a door swung
   bool held_[256] = {};
+  int downAs_[256] = {};  // the key each held key went down as (after the player's controls)
+  int padAs_[platform::PAD_COUNT] = {};  // the key each held gamepad button went down as
+  Controls controls_;
+  std::deque<int> walking_;  // the steps left of a walk by the mouse
+  uint64_t walkDue_ = 0;
+  int hovered_ = -1;  // the board cell under the pointer (x * 13 + y), -1 none
+  bool hoverInfo_ = false;  // the message line shows what the pointer is over
+  int shopChoice_ = 1;  // the merchant's offer a gamepad has highlighted
   int repeatKey_ = 0;
   uint64_t repeatDue_ = 0;
   uint64_t lastTick_ = 0;

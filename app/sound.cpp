@@ -1,5 +1,6 @@
 #include "app/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,16 @@ void Sound::follow(const World& w, bool opening, bool shop) {
 void Sound::toggleMute() {
   muted_ = !muted_;
   if (on_) platform::audio::setMuted(muted_);
+  remember();
+}
+
+void Sound::setVolumes(int music, int effects) {
+  music_ = std::clamp(music, 0, 100);
+  effects_ = std::clamp(effects, 0, 100);
+  if (on_) {
+    platform::audio::setMusicVolume(music_);
+    platform::audio::setEffectVolume(effects_);
+  }
   remember();
 }
 

@@ -19,6 +19,10 @@ class Sound {
   // M: mutes or unmutes, and remembers it.
   void toggleMute();
   bool muted() const { return muted_; }
+  // Volumes 0-100 (clamped), applied at once and remembered.
+  void setVolumes(int music, int effects);
+  int musicVolume() const { return music_; }
+  int effectVolume() const { return effects_; }
 
  private:
   void remember() const;

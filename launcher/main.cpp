@@ -31,6 +31,19 @@ int main(int argc, char** argv) {
   config.loadGame = choice.loadGame;
   config.sound = true;
   config.replayPath = options.replayPath;
+  // The settings screen offers the launcher's window sizes and remembers its changes where the
+  // launcher keeps them.
+  for (int r = 0; r < RESOLUTION_MAX; ++r) {
+    config.sizes.push_back({RESOLUTIONS[r][1], RESOLUTIONS[r][0]});
+    if (RESOLUTIONS[r][1] == WIDTH && RESOLUTIONS[r][0] == HEIGHT) config.size = r;
+  }
+  config.rememberSettings = [](int language, int size, bool debug) {
+    LaunchSettings s = readSettings(SETTING_FILE);
+    s.language = language;
+    s.resolution = size;
+    s.debug = debug;
+    return writeSettings(SETTING_FILE, s);
+  };
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

@@ -432,7 +432,93 @@ void View::drawScore(const World& w, const Ui& ui) {
   a_.drawText(285, 215, dstring("Version: " + version, "版本：" + version).in(L));
 }
 
+bool View::cellAt(double rate, int px, int py, int& x, int& y) {
+  // The board: 13 cells of 32 units from column 170 and row 20.
+  const double col = px / rate - 170, row = py / rate - 20;
+  if (col < 0 || row < 0 || col >= 13 * 32 || row >= 13 * 32) return false;
+  x = int(row / 32), y = int(col / 32);
+  return true;
+}
+
+int View::entryAt(double rate, int px, int py) {
+  // Menu and slot entries: five rows of 76 units from row 48, across the panel from column 202.
+  const double col = px / rate, row = py / rate - 48;
+  if (col < 202 || col >= 586 || row < 0 || row >= 5 * 76) return -1;
+  return int(row / 76);
+}
+
+namespace {
+constexpr int SETTINGS_TOP = 84, SETTINGS_ROW = 36;
+}
+
+int View::settingsRowAt(double rate, int px, int py) {
+  const double col = px / rate, row = py / rate - SETTINGS_TOP + 6;
+  if (col < 190 || col >= 586 || row < 0) return -1;
+  return int(row / SETTINGS_ROW);
+}
+
+int View::shopChoiceAt(const Ui& ui, int px, int py) const {
+  // The merchant's offer is one line of "[n]..." choices at row 416 from column 176.
+  const double row = py / a_.rate, col = px / a_.rate;
+  if (!ui.dialog.visible || row < 404 || row >= 440 || col < 176) return -1;
+  const std::string text = ui.dialog.text.in(ui.language);
+  settextstyle(int(16 * a_.rate), 0, a_.font);
+  int found = -1;
+  for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+    if (at + 1 >= text.size() || text[at + 1] < '0' || text[at + 1] > '3') continue;
+    if (176 + textwidth(text.substr(0, at)) / a_.rate <= col) found = text[at + 1] - '0';
+  }
+  return found;
+}
+
+void View::drawSettings(const Ui& ui) {
+  const Ui::Settings& s = ui.settings;
+  backdrop(0, false);
+  a_.uiList.draw(5, 20, 170, -1, false);
+  setbkmode(TRANSPARENT);
+  settextstyle(a_.px(24), 0, a_.font);
+  settextcolor(RGB(255, 255, 255));
+  a_.drawText(36, 200, s.keys ? dstring("Keys", "按键").in(ui.language) : dstring("Settings", "设置").in(ui.language));
+  if (s.keys) {
+    settextstyle(a_.px(14), 0, a_.font);
+    const int perColumn = (int(s.keyRows.size()) + 1) / 2;
+    for (int i = 0; i < int(s.keyRows.size()); ++i) {
+      const int row = 76 + 26 * (i % perColumn), col = i < perColumn ? 200 : 392;
+      settextcolor(RGB(200, 200, 200));
+      a_.drawText(row, col, s.keyRows[i].first);
+      settextcolor(RGB(255, 255, 140));
+      a_.drawText(row, col + 104, s.keyRows[i].second);
+    }
+  } else {
+    settextstyle(a_.px(18), 0, a_.font);
+    for (int i = 0; i < int(s.rows.size()); ++i) {
+      const int row = SETTINGS_TOP + SETTINGS_ROW * i;
+      settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
+      a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + s.rows[i].first);
+      settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
+      if (!s.rows[i].second.empty()) a_.drawText(row, 420, s.rows[i].second);
+    }
+  }
+  settextstyle(a_.px(14), 0, a_.font);
+  settextcolor(RGB(210, 210, 210));
+  a_.drawText(392, 200, s.about);
+}
+
+void View::drawPadLegend(const Ui& ui) {
+  // Under the sidebar: the gamepad's buttons, three short lines.
+  static const dstring lines[3] = {
+      dstring("A: OK  B: back  X: manual", "A 确定  B 返回  X 手册"),
+      dstring("Y: tools  LB/RB: gear", "Y 道具  LB/RB 装备"),
+      dstring("Start: pause  Back: save", "Start 暂停  Back 存档"),
+  };
+  setbkmode(TRANSPARENT);
+  settextstyle(a_.px(11), 0, a_.font);
+  settextcolor(RGB(40, 30, 20));
+  for (int i = 0; i < 3; ++i) a_.drawText(440 + 13 * i, 14, lines[i].in(ui.language));
+}
+
 void View::compose(const World& w, const Ui& ui) {
+  if (ui.settings.open) return drawSettings(ui);
   if (ui.score) return drawScore(w, ui);
   if (ui.slotMenu) return drawSlotMenu(ui);
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
@@ -462,4 +548,5 @@ void View::compose(const World& w, const Ui& ui) {
   a_.drawText(460, 170, ui.info);
   if (ui.dialog.visible) drawDialog(ui);
   if (menu) drawPanelEntries(w, ui);
+  if (ui.pad) drawPadLegend(ui);
 }

@@ -45,6 +45,18 @@ struct Ui {
   bool saving = false;
   std::vector<Slot> slots;
   bool score = false;  // the score card
+
+  // The settings screen: a row per setting (label, value), the highlighted one, a line about it;
+  // or, on its second page, the keys of every action.
+  struct Settings {
+    bool open = false;
+    bool keys = false;  // the key page
+    int sel = 0;
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string about;
+    std::vector<std::pair<std::string, std::string>> keyRows;
+  } settings;
+  bool pad = false;  // a gamepad is in use: its buttons are named under the sidebar
 };
 
 // The tools the tool menu lists, in order: name, what it does, the count shown (-1 none), picture.
@@ -65,6 +77,14 @@ class View {
   // Forgets the slot menu's thumbnails (they are read again when next shown).
   void dropThumbnails() { thumbs_.clear(); }
 
+  // What the pointer is over, from a page pixel: a board cell (false off the board); a menu or
+  // slot entry 0-4 on the page (-1 none); a row of the settings screen (-1 none); the shop's
+  // choice under it (1-3, 0 for cancel, -1 none).
+  static bool cellAt(double rate, int px, int py, int& x, int& y);
+  static int entryAt(double rate, int px, int py);
+  static int settingsRowAt(double rate, int px, int py);
+  int shopChoiceAt(const Ui& ui, int px, int py) const;
+
  private:
   void backdrop(int id, bool board);
   void drawBoard(const World& w, const Ui& ui, int f);
@@ -78,6 +98,8 @@ class View {
   void drawSlotMenu(const Ui& ui);
   void drawScore(const World& w, const Ui& ui);
   void drawPageCounter(int page, int pages);
+  void drawSettings(const Ui& ui);
+  void drawPadLegend(const Ui& ui);
   const IMAGE* thumbnail(const std::string& file);
 
   Assets& a_;
