@@ -46,7 +46,8 @@ const struct {
   const char* name;
   int vk;
 } NAMED[] = {{"Left", VK_LEFT}, {"Up", VK_UP},   {"Right", VK_RIGHT}, {"Down", VK_DOWN},  {"Backspace", VK_BACK},
-             {"Tab", 9},        {"Minus", 189}, {"Equals", 187},     {"F1", VK_F1},      {"F11", VK_F11}};
+             {"Tab", 9},        {"Minus", 189}, {"Equals", 187},     {"F1", VK_F1},      {"F11", VK_F11},
+             {"Space", 32},     {"Enter", 13},  {"Esc", 27}};
 
 // Keys that always mean the same: confirm, cancel, and the Ctrl key of the chords.
 bool fixedKey(int vk) { return vk == 13 || vk == 27 || vk == 32 || vk == 17 || vk == 16; }

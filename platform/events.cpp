@@ -84,8 +84,8 @@ class Pads {
       stick(PAD_LEFT, -x), stick(PAD_RIGHT, x), stick(PAD_UP, -y), stick(PAD_DOWN, y);
       for (int b : {PAD_LEFT, PAD_RIGHT, PAD_UP, PAD_DOWN})
         it->stick[b] = (b == PAD_LEFT ? -x : b == PAD_RIGHT ? x : b == PAD_UP ? -y : y) > (it->stick[b] ? 6500 : 13000);
-      now[PAD_LT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
-      now[PAD_RT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
+      now[PAD_LT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 20000;
+      now[PAD_RT] = SDL_GameControllerGetAxis(it->c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 20000;
       for (int b = 0; b < PAD_COUNT; ++b)
         if (now[b] != it->held[b]) {
           it->held[b] = now[b];

@@ -116,7 +116,7 @@ void TestGame::begin(bool loadGame, bool debug) {
   const int h = int(480 * rate_), w = h == 1080 ? 1460 : int(640 * rate_);
   initgraph(w, h);
   BeginBatchDraw();
-  AppConfig config;
+  AppConfig config = this->config;
   config.rate = rate_;
   config.font = "黑体";
   config.language = language_;

@@ -49,6 +49,7 @@ class TestGame {
  public:
   explicit TestGame(double rate = 1.0, int language = 0);
   bool sound = false;  // play sound (with SDL's disk or dummy driver in tests)
+  AppConfig config;    // what begin() starts from, besides the scale, language and the above
   platform::ScriptedEvents input;
   std::unique_ptr<App> app;
   // Starts play headless: the opening scene (played at once in debug mode) or the load menu.
