@@ -213,10 +213,16 @@ bool App::turn(bool stopWhenIdle) {
 }
 
 void App::redraw() {
-  if (!dirty_) return;
-  view.compose(world, ui);
-  FlushBatchDraw();
-  dirty_ = false;
+  if (!dirty_ && !tickDirty_ && !infoDirty_) return;
+  // The monsters' animation and the message line while walking are drawn and shown in part.
+  std::vector<PageRect> rects;
+  if (!dirty_ && view.composeParts(world, ui, tickDirty_, infoDirty_, rects)) {
+    FlushBatchDrawRects(rects);
+  } else {
+    view.compose(world, ui);
+    FlushBatchDraw();
+  }
+  dirty_ = tickDirty_ = infoDirty_ = false;
 }
 
 void App::captureBoard() {
@@ -253,7 +259,7 @@ void App::onDeadlines(uint64_t now) {
   if (now > lastTick_ + TICK_MS) {
     lastTick_ = now;
     ui.frame ^= 1;
-    dirty_ = true;
+    tickDirty_ = true;
   }
 }
 
@@ -747,13 +753,12 @@ void App::hover(const InputEvent& e) {
     }
   }
   if (!text.empty()) {
-    ui.info = text;
+    if (ui.info != text) ui.info = text, infoDirty_ = true;
     hoverInfo_ = true;
-    dirty_ = true;
   } else if (hoverInfo_) {
     ui.info = "";
     hoverInfo_ = false;
-    dirty_ = true;
+    infoDirty_ = true;
   }
 }
 

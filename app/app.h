@@ -129,7 +129,9 @@ class App {
   int repeatKey_ = 0;
   uint64_t repeatDue_ = 0;
   uint64_t lastTick_ = 0;
-  bool dirty_ = true;
+  bool dirty_ = true;       // the page is drawn whole next
+  bool tickDirty_ = false;  // the monsters' frame changed
+  bool infoDirty_ = false;  // the message line changed
   bool quit_ = false;
   bool playing_ = false;
   History history_;

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -45,6 +46,10 @@ void IMAGE::putpixel(int x, int y, COLORREF c) {
 namespace {
 
 IMAGE page;
+// Drawing on the page stays inside this rectangle (x0, y0 up to x1, y1), the whole page at first.
+int clipX0 = 0, clipY0 = 0, clipX1 = INT_MAX, clipY1 = INT_MAX;
+int clipRight() { return std::min(clipX1, page.getwidth()); }
+int clipBottom() { return std::min(clipY1, page.getheight()); }
 COLORREF bkColor = BLACK;
 COLORREF textColor = WHITE;
 int bkMode = OPAQUE;
@@ -118,10 +123,10 @@ bool clip(int& x, int& y, int& w, int& h, int& srcX, int& srcY, int sw, int sh) 
   if (srcY < 0) { y -= srcY; h += srcY; srcY = 0; }
   w = std::min(w, sw - srcX);
   h = std::min(h, sh - srcY);
-  if (x < 0) { srcX -= x; w += x; x = 0; }
-  if (y < 0) { srcY -= y; h += y; y = 0; }
-  w = std::min(w, page.getwidth() - x);
-  h = std::min(h, page.getheight() - y);
+  if (x < clipX0) { srcX += clipX0 - x; w -= clipX0 - x; x = clipX0; }
+  if (y < clipY0) { srcY += clipY0 - y; h -= clipY0 - y; y = clipY0; }
+  w = std::min(w, clipRight() - x);
+  h = std::min(h, clipBottom() - y);
   return w > 0 && h > 0;
 }
 
@@ -236,11 +241,21 @@ void closegraph() {}
 
 void setbkcolor(COLORREF c) { bkColor = c; }
 
+void setcliprect(int x, int y, int w, int h) {
+  clipX0 = std::max(x, 0), clipY0 = std::max(y, 0);
+  clipX1 = x + w, clipY1 = y + h;
+}
+
+void clearcliprect() {
+  clipX0 = clipY0 = 0;
+  clipX1 = clipY1 = INT_MAX;
+}
+
 void cleardevice() { clearrectangle(0, 0, page.getwidth(), page.getheight()); }
 
 void clearrectangle(int x1, int y1, int x2, int y2) {
-  x1 = std::max(x1, 0), y1 = std::max(y1, 0);
-  x2 = std::min(x2, page.getwidth()), y2 = std::min(y2, page.getheight());
+  x1 = std::max(x1, clipX0), y1 = std::max(y1, clipY0);
+  x2 = std::min(x2, clipRight()), y2 = std::min(y2, clipBottom());
   if (x1 >= x2 || y1 >= y2) return;
   const uint32_t c = toPixel(bkColor);
   uint32_t* __restrict first = page.pixels() + size_t(y1) * page.getwidth() + x1;
@@ -256,6 +271,13 @@ void FlushBatchDraw() {
   if (platform::window::isOpen()) {
     platform::window::present(page.pixels(), page.getwidth(), page.getheight());
   }
+}
+
+void FlushBatchDrawRects(const std::vector<PageRect>& rects) {
+  if (!platform::window::isOpen()) return;
+  std::vector<platform::window::Rect> r;
+  for (const PageRect& p : rects) r.push_back({p.x, p.y, p.w, p.h});
+  platform::window::presentRects(page.pixels(), page.getwidth(), page.getheight(), r);
 }
 
 void EndBatchDraw() { FlushBatchDraw(); }
@@ -522,17 +544,17 @@ void outtextxy(int x, int y, const std::string& text) {
     for (int row = 0; row < r.h; ++row)
       for (int col = 0; col < r.w; ++col) {
         int px = x + col, py = y + row;
-        if (px >= 0 && py >= 0 && px < page.getwidth() && py < page.getheight())
+        if (px >= clipX0 && py >= clipY0 && px < clipRight() && py < clipBottom())
           page.pixels()[size_t(py) * page.getwidth() + px] = bg;
       }
   }
   const uint32_t fg = toPixel(textColor);
   const int fr = (fg >> 16) & 0xFF, fgc = (fg >> 8) & 0xFF, fb = fg & 0xFF;
-  const int c0 = std::max(0, -x), c1 = std::min(r.w, page.getwidth() - x);
+  const int c0 = std::max(0, clipX0 - x), c1 = std::min(r.w, clipRight() - x);
   const uint32_t solid = (uint32_t(fr) << 16) | (uint32_t(fgc) << 8) | uint32_t(fb);
   for (int row = 0; row < r.h; ++row) {
     int py = y + row;
-    if (py < 0 || py >= page.getheight()) continue;
+    if (py < clipY0 || py >= clipBottom()) continue;
     uint32_t* d = page.pixels() + size_t(py) * page.getwidth();
     const uint8_t* a = r.alpha.data() + size_t(row) * r.w;
     const int from = std::max(c0, r.span[row].first), to = std::min(c1, r.span[row].second);

@@ -69,6 +69,9 @@ void initgraph(int width, int height, int flag = 0);
 void closegraph();
 // Sets the colour cleardevice fills with.
 void setbkcolor(COLORREF c);
+// Keeps all drawing on the page inside the rectangle (x, y, w, h) until clearcliprect.
+void setcliprect(int x, int y, int w, int h);
+void clearcliprect();
 // Fills the whole page with the background colour.
 void cleardevice();
 // Fills the rectangle from (x1, y1) up to but not including (x2, y2) with the background colour.
@@ -77,6 +80,12 @@ void clearrectangle(int x1, int y1, int x2, int y2);
 void BeginBatchDraw();
 // Shows the page in the window, when one is open; otherwise does nothing.
 void FlushBatchDraw();
+// Shows only these page rectangles (x, y, w, h in page pixels) in the window: the rest of the
+// window keeps what it showed.
+struct PageRect {
+  int x, y, w, h;
+};
+void FlushBatchDrawRects(const std::vector<PageRect>& rects);
 // Ends batch drawing with a last flush.
 void EndBatchDraw();
 // The page itself (for tests and screenshots).

@@ -125,6 +125,28 @@ void present(const uint32_t* pixels, int width, int height) {
   SDL_UpdateWindowSurface(win);
 }
 
+void presentRects(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects) {
+  if (!win || width != pageW || height != pageH) return;
+  SDL_Surface* s = SDL_GetWindowSurface(win);
+  if (!s) return;
+  // Only a page shown pixel for pixel, in a window that has not changed size, is updated in part.
+  if (s->w != surfaceW || s->h != surfaceH || fit.w != width || fit.h != height) return present(pixels, width, height);
+  std::vector<SDL_Rect> shown;
+  SDL_LockSurface(s);
+  for (const Rect& r : rects) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, width), y1 = std::min(r.y + r.h, height);
+    if (x0 >= x1 || y0 >= y1) continue;
+    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_XRGB8888, pixels + size_t(y0) * width + x0, width * 4,
+                      s->format->format,
+                      static_cast<Uint8*>(s->pixels) + (fit.y + y0) * s->pitch + (fit.x + x0) * s->format->BytesPerPixel,
+                      s->pitch);
+    shown.push_back({fit.x + x0, fit.y + y0, x1 - x0, y1 - y0});
+  }
+  SDL_UnlockSurface(s);
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(win, shown.data(), int(shown.size()));
+}
+
 }  // namespace platform::window
 
 namespace platform {

@@ -2,6 +2,7 @@
 // The game window behind the graphics calls. Only the platform layer uses this header.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fit.h"
 
@@ -18,6 +19,11 @@ bool open(int width, int height, const std::string& title);
 bool isOpen();
 // Shows the page's pixels (0x00RRGGBB, width x height) in the window, scaled to fit it.
 void present(const uint32_t* pixels, int width, int height);
+// Shows only these rectangles of the page (page pixels); the whole page when it is scaled.
+struct Rect {
+  int x, y, w, h;
+};
+void presentRects(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects);
 // Where the page sits in the window now, and the page's size.
 Fit currentFit();
 int pageWidth();

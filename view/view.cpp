@@ -1,6 +1,7 @@
 #include "view/view.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "rules/monsters.h"
@@ -142,34 +143,48 @@ void View::drawTile(const World& w, const Ui& ui, int f, int x, int y) {
   }
 }
 
+void View::drawHazard(const World& w, const HazardGrid& hazards, int i, int j) {
+  const Player& player = w.hero;
+  int v = hazards[i][j];
+  if (player.immune) v = int(0.1 * v);
+  if (v == 0) return;
+  setbkmode(TRANSPARENT);
+  setStyle(a_.px(12), "Arial", 900);
+  const std::string s = std::to_string(v);
+  const int hp = player.hp;
+  if (v >= hp)
+    settextcolor(RGB(200, 0, 0));
+  else if (v >= hp / 2)
+    settextcolor(RGB(181, 125, 38));
+  else if (v >= hp / 5)
+    settextcolor(RGB(255, 255, 85));
+  else
+    settextcolor(WHITE);
+  a_.drawText(int(i * 32 + 36 - textheight(s) / a_.rate / 2), int(j * 32 + 186 - textwidth(s) / a_.rate / 2), s);
+}
+
 void View::drawBoard(const World& w, const Ui& ui, int f) {
   const HazardGrid hazards = calcHazards(w, f);
   setbkmode(TRANSPARENT);
-  const Player& player = w.hero;
   for (int i = 0; i < 13; i++) {
     for (int j = 0; j < 13; j++) {
       drawTile(w, ui, f, i, j);
-      int v = hazards[i][j];
-      if (player.immune) v = int(0.1 * v);
-      if (v == 0) continue;
-      setStyle(a_.px(12), "Arial", 900);
-      const std::string s = std::to_string(v);
-      const int hp = player.hp;
-      if (v >= hp)
-        settextcolor(RGB(200, 0, 0));
-      else if (v >= hp / 2)
-        settextcolor(RGB(181, 125, 38));
-      else if (v >= hp / 5)
-        settextcolor(RGB(255, 255, 85));
-      else
-        settextcolor(WHITE);
-      a_.drawText(int(i * 32 + 36 - textheight(s) / a_.rate / 2), int(j * 32 + 186 - textwidth(s) / a_.rate / 2), s);
+      drawHazard(w, hazards, i, j);
     }
   }
+  drawTitle(w, ui, f);
+}
+
+void View::drawTitle(const World& w, const Ui& ui, int f) {
   setStyle(a_.px(24), a_.font, 0);
   settextcolor(WHITE);
   setbkmode(TRANSPARENT);
   a_.drawText(20, 170, w.floors[f].en.empty() && w.floors[f].cn.empty() ? "" : dstring(w.floors[f].en, w.floors[f].cn).in(ui.language));
+}
+
+void View::drawHero(const World& w, const Ui& ui) {
+  const int x = ui.viewFloor >= 0 ? ui.viewX : w.hero.nowx, y = ui.viewFloor >= 0 ? ui.viewY : w.hero.nowy;
+  if (x >= 0) a_.charList.drawBlock(w.hero.dir, x, y, -1, false);
 }
 
 void View::drawCard(const ImageList& list, bool worn, const Equip& e, int xpos, int ypos, bool full, const Ui& ui) {
@@ -517,6 +532,62 @@ void View::drawPadLegend(const Ui& ui) {
   for (int i = 0; i < 3; ++i) a_.drawText(440 + 13 * i, 14, lines[i].in(ui.language));
 }
 
+bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
+  // Only plain walking is drawn in part: the board and the sidebar with nothing over them.
+  if (ui.visible != 1 || ui.score || ui.slotMenu || ui.settings.open || ui.panel != Ui::Panel::None || ui.tele != 0 ||
+      ui.dialog.visible || ui.viewFloor >= 0 || !ui.doors.empty())
+    return false;
+  const int f = w.floor;
+  const double rate = a_.rate;
+  if (monsters) {
+    const HazardGrid hazards = calcHazards(w, f);
+    auto px = [&](double units) { return int(units * rate); };
+    for (int i = 0; i < 13; ++i)
+      for (int j = 0; j < 13; ++j) {
+        const Tile& t = w.floors[f].cell[i][j];
+        if (t.kind != T_MONSTER || unsigned(t.variant) >= a_.enemyList.list.size()) continue;
+        // What the monster's two frames cover: its cell, and above it as far as a tall picture
+        // reaches. Everything drawn there is drawn again inside it, in the page's own order: the
+        // cells around (pictures reach one cell up, numbers one cell aside), the floor's name,
+        // the hero.
+        const Picture& pic = a_.enemyList.list[t.variant];
+        const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
+        const int left = std::min(px(170 + 32 * j), right - px(pic.len > 0 ? pic.len : 32));
+        const int top = std::min(px(20 + 32 * i), bottom - pic.img.getheight());
+        setcliprect(left, top, right - left, bottom - top);
+        const int i0 = std::max(0, i - 2), i1 = std::min(12, i + 1), j0 = std::max(0, j - 1), j1 = std::min(12, j + 1);
+        for (int a = i0; a <= i1; ++a)
+          for (int b = j0; b <= j1; ++b) {
+            drawTile(w, ui, f, a, b);
+            drawHazard(w, hazards, a, b);
+          }
+        if (top < px(20 + 40)) drawTitle(w, ui, f);
+        if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
+        clearcliprect();
+        changed.push_back({left, top, right - left, bottom - top});
+      }
+  }
+  if (info) {
+    // The message line (and the gamepad's legend) on the backdrop below the board.
+    const IMAGE& b = a_.cgList.list[w.gameEnd ? 1 : 0].img;
+    const IMAGE* page = GetWorkingImage();
+    const int top = a_.px(438);
+    clearrectangle(b.getwidth(), top, page->getwidth(), page->getheight());
+    putimage(0, top, b.getwidth(), b.getheight() - top, &b, 0, top);
+    drawMessage(ui);
+    changed.push_back({0, top, page->getwidth(), page->getheight() - top});
+  }
+  return true;
+}
+
+void View::drawMessage(const Ui& ui) {
+  setbkmode(TRANSPARENT);
+  settextcolor(RGB(0, 0, 0));
+  settextstyle(int(16 * a_.rate), 0, a_.font);
+  a_.drawText(460, 170, ui.info);
+  if (ui.pad) drawPadLegend(ui);
+}
+
 void View::compose(const World& w, const Ui& ui) {
   if (ui.settings.open) return drawSettings(ui);
   if (ui.score) return drawScore(w, ui);
@@ -537,16 +608,13 @@ void View::compose(const World& w, const Ui& ui) {
     a_.drawText(400, 170, dstring("W/S to teleport", "W/S 切换楼层").in(ui.language));
   }
   if (menu) a_.uiList.draw(5, 20, 170, -1, false);
-  if (ui.tele != 2 && ui.visible == 1 && !manual && !menu) {
-    const int x = ui.viewFloor >= 0 ? ui.viewX : w.hero.nowx, y = ui.viewFloor >= 0 ? ui.viewY : w.hero.nowy;
-    if (x >= 0) a_.charList.drawBlock(w.hero.dir, x, y, -1, false);
-  }
+  if (ui.tele != 2 && ui.visible == 1 && !manual && !menu) drawHero(w, ui);
   if (ui.visible == 1) drawSidebar(w, ui);
   setbkmode(TRANSPARENT);
   settextcolor(RGB(0, 0, 0));
   settextstyle(int(16 * a_.rate), 0, a_.font);
   a_.drawText(460, 170, ui.info);
+  if (ui.pad) drawPadLegend(ui);
   if (ui.dialog.visible) drawDialog(ui);
   if (menu) drawPanelEntries(w, ui);
-  if (ui.pad) drawPadLegend(ui);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/monsters.h"
 #include "rules/world.h"
 #include "view/assets.h"
 
@@ -72,6 +73,10 @@ class View {
   explicit View(Assets& assets) : a_(assets) {}
   // Draws the whole page for the world and the interface state.
   void compose(const World& w, const Ui& ui);
+  // Draws again only what changes while walking: the monsters' cells (their animation frame) and
+  // the message line, adding the page rectangles it changed. The page then equals a whole
+  // compose. False (nothing drawn) when anything else is on screen: compose the page whole then.
+  bool composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed);
   // The number of manual pages of floor f (six cards to a page).
   static int manualPages(const World& w, int f);
   // Forgets the slot menu's thumbnails (they are read again when next shown).
@@ -89,6 +94,10 @@ class View {
   void backdrop(int id, bool board);
   void drawBoard(const World& w, const Ui& ui, int f);
   void drawTile(const World& w, const Ui& ui, int f, int x, int y);
+  void drawHazard(const World& w, const HazardGrid& hazards, int x, int y);
+  void drawMessage(const Ui& ui);
+  void drawTitle(const World& w, const Ui& ui, int f);
+  void drawHero(const World& w, const Ui& ui);
   void drawTag(const World& w, const Tile& t, int x, int y);
   void drawSidebar(const World& w, const Ui& ui);
   void drawManual(const World& w, const Ui& ui, int f);

@@ -1,0 +1,68 @@
+// Drawing in part: a frame of the monsters' animation, or a new message line, drawn over the last
+// page equals the page composed whole, on the busiest floor of the tower at the smallest and the
+// largest window; anything over the board makes the view decline.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "tests/support/play.h"
+
+namespace {
+
+bool samePage(const IMAGE& a, const IMAGE& b) {
+  return a.getwidth() == b.getwidth() && a.getheight() == b.getheight() &&
+         std::memcmp(a.pixels(), b.pixels(), size_t(a.getwidth()) * a.getheight() * 4) == 0;
+}
+
+IMAGE copyOfPage() {
+  IMAGE copy;
+  const IMAGE& page = *GetWorkingImage();
+  getimage(&copy, 0, 0, page.getwidth(), page.getheight());
+  return copy;
+}
+
+class Parts : public ::testing::TestWithParam<double> {};
+
+TEST_P(Parts, DrawnInPartTheyEqualTheWholePage) {
+  play::RunFolder run;
+  run.useShippedTower();
+  std::filesystem::copy_file(std::string(GOLDEN_DIR) + "/saves/late.sav", run.path() + "/save/quicksave.sav");
+  play::TestGame t(GetParam(), 0);
+  t.begin(false, true);
+  t.chord({"Ctrl", "Z"});
+  t.play();
+  App& app = *t.app;
+  app.view.compose(app.world, app.ui);
+
+  struct Change {
+    const char* what;
+    bool monsters, info;
+    void (*apply)(Ui&);
+  };
+  const Change changes[] = {
+      {"the monsters' next frame", true, false, [](Ui& u) { u.frame ^= 1; }},
+      {"a new message", false, true, [](Ui& u) { u.info = "Ghost Slime: costs 38 HP"; }},
+      {"both, with the gamepad's legend", true, true, [](Ui& u) { u.frame ^= 1, u.info = "", u.pad = true; }},
+  };
+  for (const Change& c : changes) {
+    c.apply(app.ui);
+    std::vector<PageRect> rects;
+    ASSERT_TRUE(app.view.composeParts(app.world, app.ui, c.monsters, c.info, rects)) << c.what;
+    EXPECT_FALSE(rects.empty()) << c.what;
+    const IMAGE parts = copyOfPage();
+    app.view.compose(app.world, app.ui);
+    EXPECT_TRUE(samePage(parts, *GetWorkingImage())) << c.what;
+  }
+  // With a menu or a dialog over the board the page is drawn whole.
+  app.ui.panel = Ui::Panel::Tools;
+  std::vector<PageRect> rects;
+  EXPECT_FALSE(app.view.composeParts(app.world, app.ui, true, true, rects));
+  app.ui.panel = Ui::Panel::None;
+  app.ui.dialog.visible = true;
+  EXPECT_FALSE(app.view.composeParts(app.world, app.ui, true, true, rects));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Parts, ::testing::Values(1.0, 2.25));
+
+}  // namespace
