@@ -4,11 +4,17 @@
 #     without pause (percent of one core, over a few seconds each);
 #   - key press to the new frame on the screen (bench keylatency: XTest press, XDamage answer).
 #
-#   bench/frameloop.sh <build dir> [resolution row 0-5, default 5: 1460 x 1080] [seconds, default 10]
+#   bench/frameloop.sh <build dir> [resolution row 0-5, default 5: 1460 x 1080] [seconds, default 10] [pad]
+# With "pad", a virtual game controller is connected to the game (bench/padshim.c) throughout.
 set -u
 build=$(realpath "$1")
 row=${2:-5}
 secs=${3:-10}
+preload=""
+if [ "${4:-}" = pad ]; then
+  preload=$build/bench/libpadshim.so
+  [ -f "$preload" ] || { echo "needs $preload (build the padshim target)"; exit 1; }
+fi
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }; done
 work=$(mktemp -d)
 gpid=""; xpid=""
@@ -20,7 +26,7 @@ cp "$(dirname "$0")/../tests/golden/saves/late.sav" "$work/save/quicksave.sav"
 printf '%s\n0\n黑体\n0\n0\n' "$row" | iconv -f UTF-8 -t GBK >"$work/setting.ini"
 . "$(dirname "$0")/../tests/e2e/fixture.sh"
 start_xvfb 1600x1200 "$work"
-(cd "$work" && exec "$build/gloamreach" </dev/null >"$work/out.txt" 2>&1) &
+(cd "$work" && LD_PRELOAD=$preload exec "$build/gloamreach" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wait_window "$work/out.txt" || exit 1
 hold() { xdotool keydown "$@"; sleep 0.05; xdotool keyup "$@"; sleep 0.3; }

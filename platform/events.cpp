@@ -90,11 +90,20 @@ class Pads {
         if (now[b] != it->held[b]) {
           it->held[b] = now[b];
           changed(out, b, now[b]);
+          lastChange_ = SDL_GetTicks64();
         }
       ++it;
     }
   }
   bool any() const { return !pads_.empty(); }
+  // Whether a button or the stick is held, or was let go a moment ago.
+  bool active(uint64_t now) const {
+    for (const Open& o : pads_)
+      for (bool h : o.held)
+        if (h) return true;
+    return now < lastChange_ + 1000;
+  }
+  uint64_t lastChange_ = 0;
 
  private:
   struct Open {
@@ -129,11 +138,11 @@ class WindowEvents : public EventSource {
       }
       const uint64_t t = now();
       if (deadline != NO_DEADLINE && t >= deadline) return false;
-      // A connected controller is read every 8 ms; without one, plugging one in is noticed
-      // within a second.
+      // A controller in use is read every 8 ms, one at rest every 20 ms; without one, plugging
+      // one in is noticed within a second.
       if (t >= padDue_) {
         pads_.poll(queued_);
-        padDue_ = now() + (pads_.any() ? PAD_MS : DETECT_MS);
+        padDue_ = now() + (!pads_.any() ? DETECT_MS : pads_.active(t) ? PAD_MS : RESTING_PAD_MS);
         if (!queued_.empty()) continue;
       }
       const uint64_t until = std::min(deadline, padDue_);
@@ -144,7 +153,7 @@ class WindowEvents : public EventSource {
   }
 
  private:
-  static constexpr uint64_t PAD_MS = 8, DETECT_MS = 1000;
+  static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 20, DETECT_MS = 1000;
 
   bool translate(const SDL_Event& e, InputEvent& out) {
     out = InputEvent{};
@@ -201,6 +210,9 @@ EventSource& windowEvents() {
   static bool quiet = false;
   if (!quiet) {
     // Controllers are read by the game (see Pads); their events would make SDL poll.
+    // The kernel's own drivers serve every common controller; SDL's USB-level drivers would be
+    // asked for new devices at every look at the controllers.
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
