@@ -278,8 +278,20 @@ void process(uint64_t now) {
   if (st.left && st.leftTimed && !st.pressUnseen && now - st.leftReportTime >= CONSOLE_HOLD_MS) st.left = false;
 }
 
-// Flushes the screen, then reads new input; a read that brings nothing yields the processor
-// for a few milliseconds, so a polling loop that waits for the player costs almost nothing.
+// Sleeps until the terminal has input for us or ms pass, whichever is first.
+void waitForInput(uint32_t ms) {
+  Input& st = in();
+  if (st.source) {
+    Sleep(ms);
+    return;
+  }
+  struct pollfd p = {inFd, POLLIN, 0};
+  ::poll(&p, 1, int(ms));
+}
+
+// Flushes the screen, then reads new input; when nothing came it sleeps in the terminal until
+// input arrives or a few milliseconds pass, so the launcher waiting for the player costs almost
+// nothing and answers a key at once.
 void pollInput() {
   consoleFlush();
   Input& st = in();
@@ -291,7 +303,7 @@ void pollInput() {
     st.lastInput = now;
   } else {
     // A player who has not touched anything for a while gets slightly slower polling.
-    Sleep(now - st.lastInput > kIdleAfterMs ? 4 : 1);
+    waitForInput(now - st.lastInput > kIdleAfterMs ? 4 : 1);
   }
 }
 

@@ -527,9 +527,9 @@ void View::drawPadLegend(const Ui& ui) {
       dstring("Start: pause  Back: save", "Start 暂停  Back 存档"),
   };
   setbkmode(TRANSPARENT);
-  settextstyle(a_.px(11), 0, a_.font);
-  settextcolor(RGB(40, 30, 20));
-  for (int i = 0; i < 3; ++i) a_.drawText(440 + 13 * i, 14, lines[i].in(ui.language));
+  settextstyle(a_.px(12), 0, a_.font);
+  settextcolor(RGB(20, 12, 4));
+  for (int i = 0; i < 3; ++i) a_.drawText(438 + 13 * i, 12, lines[i].in(ui.language));
 }
 
 bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
