@@ -24,7 +24,7 @@ struct POINT {
 // Text with colour codes and placeholders, printed at the cursor:
 //   &h foreground colour h (hex digit), #h background colour, /n line break back to the start
 //   column, /c the character c itself, %d %s %f the next number, string or fraction (two
-//   decimals) of the buffers. All other bytes (GBK Chinese included) print as they are.
+//   decimals) of the buffers. All other text (Chinese included, UTF-8) prints as it is.
 class RawText {
  public:
   std::string text;

@@ -448,6 +448,29 @@ void List::prevPage() {
 
 // ---- InputBox ----
 
+namespace {
+
+// The columns typed text takes: two for each character beyond ASCII.
+int columns(const std::string& text) {
+  int n = 0;
+  for (unsigned char b : text)
+    if (b < 0x80) ++n;
+    else if (b >= 0xC0) n += 2;
+  return n;
+}
+
+// True when the text ends in the first bytes of a character whose rest has not arrived yet.
+bool endsInsideCharacter(const std::string& text) {
+  size_t tail = 0;
+  while (tail < text.size() && tail < 3 && ((unsigned char)text[text.size() - 1 - tail] & 0xC0) == 0x80) ++tail;
+  if (tail == text.size()) return false;
+  const unsigned char lead = text[text.size() - 1 - tail];
+  const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return tail + 1 < len;
+}
+
+}  // namespace
+
 InputBox::InputBox(RawText text, int xpos, int ypos, int width, int position, Form* faObject,
                    int textColor, int colorLoseFocus, char pwdChar)
     : text(std::move(text)),
@@ -483,7 +506,7 @@ void InputBox::print() {
   setColor(hasFocus && enable ? textColor : colorLoseFocus);
   blanks(width);
   gotoxy(newx, newy);
-  write(pwdChar == ' ' ? nowText : std::string(nowText.size(), pwdChar));
+  write(pwdChar == ' ' ? nowText : std::string(size_t(columns(nowText)), pwdChar));
 }
 
 void InputBox::preserve() {
@@ -502,10 +525,15 @@ void InputBox::preserve() {
   int key = platform::consoleReadByte();
   if (key < 0) return;
   if (key == 8) {
+    // Backspace takes back the last character, all of its bytes.
+    while (!nowText.empty() && ((unsigned char)nowText.back() & 0xC0) == 0x80) nowText.pop_back();
     if (!nowText.empty()) nowText.pop_back();
   } else if (key == 10 || key == 13 || key == 9) {
     // Line ends and tabs are not part of the text.
-  } else if (int(nowText.size()) < width) {
+  } else if ((key & 0xC0) == 0x80) {
+    // The rest of a character arrives byte by byte; the first byte decided whether it fits.
+    if (endsInsideCharacter(nowText)) nowText += char(key);
+  } else if (columns(nowText) + (key < 0x80 ? 1 : 2) <= width) {
     nowText += char(key);
   }
   print();

@@ -1,5 +1,4 @@
-// The command line. Messages are for the terminal, so they are UTF-8 (u8 literals), never the
-// game's GBK.
+// The command line. Messages are for the terminal, in UTF-8 (u8 literals).
 #include "launcher/cmdline.h"
 
 #include <unistd.h>

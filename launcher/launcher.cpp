@@ -32,13 +32,18 @@ bool parseIndex(const std::string& token, int lo, int hi, int& out) {
   return true;
 }
 
-// A font name as stored: one word of at most CUSTOM_FONT_MAX bytes, without control bytes.
-bool validFontName(const std::string& name) {
-  if (name.empty() || name.size() > CUSTOM_FONT_MAX) return false;
-  for (unsigned char c : name)
+// A font name as setting.ini stores it: one word of at most CUSTOM_FONT_MAX bytes of GBK, without
+// control bytes.
+bool validStoredFontName(const std::string& gbk) {
+  if (gbk.empty() || gbk.size() > CUSTOM_FONT_MAX) return false;
+  for (unsigned char c : gbk)
     if (c < 0x20 || c == 0x7F) return false;
-  return true;
+  // Bytes that are no GBK text would not be written back as they were read.
+  return platform::utf8ToGbk(platform::gbkToUtf8(gbk)) == gbk;
 }
+
+// A font name (UTF-8) that setting.ini can store as it is.
+bool validFontName(const std::string& name) { return validStoredFontName(platform::utf8ToGbk(name)); }
 
 int clampIndex(int v, int count) {
   if (v < 0) return 0;
@@ -187,7 +192,7 @@ LaunchSettings readSettings(const std::string& path) {
   words.resize(5);
   parseIndex(words[0], 0, RESOLUTION_MAX - 1, s.resolution);
   parseIndex(words[1], 0, 3, s.font);
-  if (validFontName(words[2])) s.customFont = words[2];
+  if (validStoredFontName(words[2])) s.customFont = platform::gbkToUtf8(words[2]);
   int flag = 0;
   if (parseIndex(words[3], 0, 1, flag)) s.debug = flag == 1;
   parseIndex(words[4], 0, 1, s.language);
@@ -200,7 +205,7 @@ bool writeSettings(const std::string& path, const LaunchSettings& s) {
   std::string tmp = path + ".tmp";
   bool ok = false;
   if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    std::string name = validFontName(s.customFont) ? s.customFont : noCustomFont();
+    std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
     int wrote = std::fprintf(f, "%d\n%d\n%s\n%d\n%d\n", s.resolution, s.font, name.c_str(),
                              s.debug ? 1 : 0, s.language);
     ok = wrote > 0 && std::fflush(f) == 0;
@@ -365,6 +370,6 @@ LaunchChoice runLauncher() {
   }
   writeSettings(SETTING_FILE, chosen);
   // Said once, after the terminal is back as it was, so it stays in view.
-  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", platform::gbkToUtf8(choice.notice).c_str());
+  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   return choice;
 }

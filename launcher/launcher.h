@@ -21,11 +21,11 @@ inline const std::string version = std::string("v") + GAME_VERSION;
 
 // What the launcher hands over to the start of play.
 struct LaunchChoice {
-  std::string font;  // font face, GBK
+  std::string font;  // font face
   int language;      // 0 English, 1 Chinese
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
-  std::string notice;  // one line to tell the player after the launcher (GBK), or empty
+  std::string notice;  // one line to tell the player after the launcher or empty
 };
 
 // Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
@@ -38,14 +38,14 @@ LaunchChoice runLauncher();
 
 // The settings file's name, in the working directory.
 inline const std::string SETTING_FILE = "setting.ini";
-// The longest custom font name kept, in GBK bytes.
+// The longest custom font name kept, in bytes as setting.ini stores it (GBK).
 constexpr size_t CUSTOM_FONT_MAX = 64;
 
 // The five values of setting.ini.
 struct LaunchSettings {
   int resolution = 0;      // row of RESOLUTIONS
   int font = 0;            // 0 黑体, 1 宋体, 2 a new custom font, 3 the saved custom font
-  std::string customFont;  // GBK; noCustomFont() when none is saved
+  std::string customFont;  // noCustomFont() when none is saved
   bool debug = false;
   int language = 0;  // 0 English, 1 Chinese
 };
@@ -65,7 +65,7 @@ bool writeSettings(const std::string& path, const LaunchSettings& settings);
 // is to be written to setting.ini.
 LaunchChoice showLauncher(LaunchSettings& chosen);
 // The line telling the player that a custom font is not installed, so the default font draws
-// the text; empty for the built-in faces and for installed ones. GBK, in the given language.
+// the text; empty for the built-in faces and for installed ones. In the given language.
 std::string unknownFontNotice(const std::string& face, int language);
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
 // so the saved one, or 黑体, is used).

@@ -6,7 +6,6 @@
 #include "app/verify.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
-#include "platform/encoding.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "tools/manifest/manifest.h"
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
   if (!data.ok) return 1;
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
-  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "%s\n", platform::gbkToUtf8(choice.notice).c_str());
+  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;

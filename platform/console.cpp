@@ -13,11 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/console_internal.h"
-#include "platform/encoding.h"
 
 namespace platform {
 namespace console_detail {
@@ -122,16 +120,16 @@ void removeHandlers() {
 
 // ---- the screen model ----
 
-// One character cell. A double-byte GBK character fills a head cell and a tail cell.
+// One character cell. A double-width character fills a head cell and a tail cell.
 enum CellKind : uint8_t { UNKNOWN = 0, NARROW = 1, HEAD = 2, TAIL = 3 };
 struct Cell {
-  unsigned char b0 = ' ', b1 = 0;
+  char32_t ch = ' ';
   uint8_t kind = UNKNOWN;
   uint8_t attr = 7;
   // Blanks look alike whatever their foreground.
   bool operator==(const Cell& o) const {
-    if (kind != o.kind || b0 != o.b0 || b1 != o.b1) return false;
-    if (kind == NARROW && b0 == ' ') return (attr & 0xF0) == (o.attr & 0xF0);
+    if (kind != o.kind || ch != o.ch) return false;
+    if (kind == NARROW && ch == ' ') return (attr & 0xF0) == (o.attr & 0xF0);
     return attr == o.attr;
   }
   bool operator!=(const Cell& o) const { return !(*this == o); }
@@ -162,7 +160,6 @@ struct Screen {
   int termRow = 0, termCol = 0;  // 0: not known
   int termAttr = -1;
   int limitRows = kRows, limitCols = kCols;
-  std::unordered_map<unsigned, std::string> utf8Cache;
 
   Screen() : want(size_t(kRows) * kCols), have(size_t(kRows) * kCols), lo(kRows + 1, kCols + 1), hi(kRows + 1, 0) {}
   Cell& w(int r, int c) { return want[size_t(r - 1) * kCols + (c - 1)]; }
@@ -214,7 +211,7 @@ std::string cup(int r, int c) {
 }
 
 // Puts one glyph into the wanted screen at the cursor and advances the cursor.
-void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
+void putGlyph(Screen& s, char32_t ch, bool wide) {
   int r = s.row, c = s.col;
   int width = wide ? 2 : 1;
   s.col += width;
@@ -231,8 +228,7 @@ void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
     s.dirty(r, last + 1);
   }
   Cell cell;
-  cell.b0 = b0;
-  cell.b1 = b1;
+  cell.ch = ch;
   cell.attr = uint8_t(s.attr & 0xFF);
   if (wide) {
     cell.kind = HEAD;
@@ -240,7 +236,7 @@ void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
     Cell tail;
     tail.kind = TAIL;
     tail.attr = cell.attr;
-    tail.b0 = 0;
+    tail.ch = 0;
     s.w(r, c + 1) = tail;
     s.dirty(r, c + 1);
   } else {
@@ -250,14 +246,40 @@ void putGlyph(Screen& s, unsigned char b0, unsigned char b1, bool wide) {
   s.dirty(r, c);
 }
 
-const std::string& glyphUtf8(Screen& s, const Cell& cell) {
-  unsigned key = cell.kind == HEAD ? (unsigned(cell.b0) << 8 | cell.b1) : cell.b0;
-  auto it = s.utf8Cache.find(key);
-  if (it != s.utf8Cache.end()) return it->second;
-  std::string gbk;
-  gbk += char(cell.b0);
-  if (cell.kind == HEAD) gbk += char(cell.b1);
-  return s.utf8Cache[key] = gbkToUtf8(gbk);
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | c >> 6);
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | c >> 12);
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | c >> 18);
+    out += char(0x80 | (c >> 12 & 0x3F));
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The character of the UTF-8 sequence at s[i] and its length; length 0 when none starts there
+// (a stray or overlong byte, a surrogate, a sequence cut short).
+std::pair<char32_t, size_t> nextUtf8(const std::string& s, size_t i) {
+  const unsigned char b = s[i];
+  if (b < 0x80) return {b, 1};
+  size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return {0, 0};
+  char32_t c = len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char t = s[i + k];
+    if ((t & 0xC0) != 0x80) return {0, 0};
+    c = c << 6 | (t & 0x3F);
+  }
+  const char32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+  return {c, len};
 }
 
 void querySize(Screen& s) {
@@ -300,16 +322,13 @@ void emitCell(Screen& s, std::string& out, int r, int c, int& rescanFrom, int& h
     out += sgr(want.attr);
     s.termAttr = want.attr;
   }
-  bool ascii = want.kind == NARROW && want.b0 < 0x80;
-  if (ascii)
-    out += char(want.b0);
-  else
-    out += glyphUtf8(s, want);
+  bool ascii = want.kind == NARROW && want.ch < 0x80;
+  appendUtf8(out, want.ch);
   s.h(r, c) = want;
   if (width == 2) s.h(r, c + 1) = s.w(r, c + 1);
   s.termRow = r;
   s.termCol = c + width;
-  // A terminal may draw some GBK symbols one column wide, and a write into the last column
+  // A terminal may draw some symbols (e.g. Greek) one column wide, and a write into the last column
   // leaves the cursor waiting to wrap: place the cursor explicitly after both.
   if (!ascii || s.termCol > s.limitCols) s.termRow = 0;
 }
@@ -434,26 +453,26 @@ void setConsoleOutput(std::function<void(const std::string&)> s) {
   sizeChanged = 1;
 }
 
-void consoleWrite(const std::string& gbk) {
+void consoleWrite(const std::string& text) {
   Screen& s = screen();
-  size_t n = gbk.size();
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b = gbk[i];
-    if (b == '\n') {
+  size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    auto [c, len] = nextUtf8(text, i);
+    if (len == 0) {
+      putGlyph(s, 0xFFFD, false);  // not UTF-8: shows as a replacement character
+      ++i;
+      continue;
+    }
+    i += len;
+    if (c == '\n') {
       ++s.row;
       s.col = 1;
-    } else if (b == '\r') {
+    } else if (c == '\r') {
       s.col = 1;
-    } else if (b < 0x20 || b == 0x7F) {
-      putGlyph(s, '?', 0, false);
-    } else if (b < 0x80) {
-      putGlyph(s, b, 0, false);
-    } else if (b >= 0x81 && b <= 0xFE && i + 1 < n && (unsigned char)gbk[i + 1] >= 0x40 &&
-               (unsigned char)gbk[i + 1] != 0x7F && (unsigned char)gbk[i + 1] != 0xFF) {
-      putGlyph(s, b, (unsigned char)gbk[i + 1], true);
-      ++i;
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      putGlyph(s, '?', false);
     } else {
-      putGlyph(s, b, 0, false);  // not GBK: shows as a replacement character
+      putGlyph(s, c, c >= 0x80);
     }
   }
 }
@@ -488,17 +507,14 @@ void consoleShowCursor(bool shown) {
   s.commands += shown ? "\x1b[?25h" : "\x1b[?25l";
 }
 
-void consoleSetTitle(const std::string& gbk) {
-  std::string utf = gbkToUtf8(gbk), clean;
-  for (size_t i = 0; i < utf.size(); ++i) {
-    unsigned char b = utf[i];
-    if (b < 0x20 || b == 0x7F) continue;
+void consoleSetTitle(const std::string& text) {
+  std::string clean;
+  for (size_t i = 0; i < text.size();) {
+    auto [c, len] = nextUtf8(text, i);
+    i += len ? len : 1;
     // C1 controls (U+0080 to U+009F) could end the title sequence early.
-    if (b == 0xC2 && i + 1 < utf.size() && (unsigned char)utf[i + 1] < 0xA0) {
-      ++i;
-      continue;
-    }
-    clean += char(b);
+    if (len == 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+    appendUtf8(clean, c);
   }
   screen().commands += "\x1b]0;" + clean + "\x07";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal behind the launcher: ANSI/VT output on a UTF-8 terminal, raw keyboard input and
-// xterm mouse reports. The game keeps its text as GBK bytes; this layer converts at the edge.
+// xterm mouse reports. Text is UTF-8, as the terminal's.
 //
 // Output is drawn into a screen model (cells of character and Windows console attribute) and
 // sent to the terminal by consoleFlush, which writes only the cells that changed. The launcher
@@ -34,10 +34,11 @@ void consoleReset();
 
 // Replaces where the terminal bytes go; an empty function restores the terminal descriptor.
 void setConsoleOutput(std::function<void(const std::string&)> sink);
-// Writes GBK text at the cursor: a double-byte character takes two columns, "\n" moves to
-// column 1 of the next row, other control bytes show as '?'. Nothing wraps; cells beyond the
-// terminal's edge are not shown.
-void consoleWrite(const std::string& gbk);
+// Writes UTF-8 text at the cursor: a character beyond ASCII takes two columns (as it takes two
+// bytes in the GBK the launcher's layout counts in), "\n" moves to column 1 of the next row, other
+// control characters show as '?', bytes that are no UTF-8 as U+FFFD. Nothing wraps; cells beyond
+// the terminal's edge are not shown.
+void consoleWrite(const std::string& text);
 // Sets the Windows console text attribute (background * 16 + foreground) for following output.
 void consoleSetAttribute(int attr);
 // The current text attribute.
@@ -50,8 +51,8 @@ std::pair<int, int> consoleCursor();
 void consoleClear();
 // Shows or hides the terminal cursor.
 void consoleShowCursor(bool shown);
-// Sets the terminal window title (GBK; control characters are dropped).
-void consoleSetTitle(const std::string& gbk);
+// Sets the terminal window title (UTF-8; control characters and bytes that are no UTF-8 are dropped).
+void consoleSetTitle(const std::string& text);
 // Asks the terminal for a window of cols columns and lines rows (xterm window operation 8).
 void consoleRequestSize(int cols, int lines);
 // Sends what was drawn since the last flush: only the cells that changed, then the cursor.
@@ -64,8 +65,8 @@ void consoleFlush();
 void setConsoleInput(std::function<std::string()> source);
 // True when a typed byte is waiting (the console's _kbhit).
 bool consoleKeyWaiting();
-// The next typed byte, -1 when none (the console's _getch without the wait). Chinese typed on the
-// UTF-8 terminal arrives as GBK bytes; Backspace is 8, Enter 13.
+// The next typed byte, -1 when none (the console's _getch without the wait). Text arrives as
+// UTF-8, a whole character at a time; Backspace is 8, Enter 13.
 int consoleReadByte();
 // The next key press as a virtual-key number (letters upper case, VK_TAB, VK_UP, ...), or -1.
 int consoleNextKey();
@@ -79,8 +80,8 @@ std::pair<int, int> consoleMouse();
 // release report, and a press is always seen by at least one test of key 1.
 KeySource& consoleKeySource();
 constexpr unsigned CONSOLE_HOLD_MS = 120;
-// Reads one blank-delimited word typed on a line, with echo and line editing, converted to GBK
-// and cut to at most maxBytes bytes (never inside a character); empty when none was typed.
+// Reads one blank-delimited word typed on a line, with echo and line editing, cut (never inside a
+// character) so that it takes at most maxBytes bytes in GBK; empty when none was typed.
 std::string consoleReadWord(size_t maxBytes);
 
 }  // namespace platform

@@ -209,7 +209,7 @@ size_t parseOne(const std::string& p, size_t i, size_t n, uint64_t now) {
     pushTyped(c);
     return 1;
   }
-  // UTF-8: wait for the whole character, then hand it on as GBK.
+  // UTF-8: wait for the whole character, then hand it on.
   size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
   if (len == 0) return 1;
   if (i + len > n) {
@@ -219,7 +219,7 @@ size_t parseOne(const std::string& p, size_t i, size_t n, uint64_t now) {
   }
   for (size_t j = i + 1; j < i + len; ++j)
     if (((unsigned char)p[j] & 0xC0) != 0x80) return 1;
-  for (unsigned char b : utf8ToGbk(p.substr(i, len))) pushTyped(b);
+  for (size_t j = i; j < i + len; ++j) pushTyped((unsigned char)p[j]);
   return len;
 }
 
@@ -424,7 +424,7 @@ std::string consoleReadWord(size_t maxBytes) {
   auto [row, col] = consoleCursor();
   consoleGotoxy(row + 1, 1);
   (void)col;
-  return cutGbk(utf8ToGbk(word), maxBytes);
+  return gbkToUtf8(cutGbk(utf8ToGbk(word), maxBytes));
 }
 
 void setConsoleInput(std::function<std::string()> source) { in().source = std::move(source); }

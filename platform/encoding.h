@@ -1,6 +1,6 @@
 #pragma once
-// Text encoding at the edges of the game: the game keeps Chinese text as GBK bytes,
-// the terminal, fontconfig and the font renderer want UTF-8.
+// Text encoding at the edges of the game: the game keeps its text as UTF-8; the files the player
+// keeps (setting.ini) and the launcher's layout count in GBK.
 #include <string>
 
 namespace platform {

@@ -14,7 +14,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/window.h"
 
@@ -370,7 +369,7 @@ class FontCache {
     auto key = std::make_tuple(st.lfFaceName, st.lfHeight, bold, chinese);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    std::string face = platform::gbkToUtf8(st.lfFaceName);
+    const std::string& face = st.lfFaceName;
     FontFile f = resolve(face, bold, chinese);
     // A Latin face asked for Chinese text hands it to the system's Chinese face.
     if (chinese && !f.chinese) f = resolve("", bold, true);
@@ -441,18 +440,18 @@ struct Rendered {
 };
 std::unordered_map<RenderKey, Rendered, RenderKeyHash> renderCache;
 
-// The rendered text of a style and its GBK bytes, found without converting or resolving again:
+// The rendered text of a style and its text, found without resolving or rendering again:
 // labels, numbers and damage tags are drawn with the same styles on every frame.
 std::unordered_map<std::string, const Rendered*> drawCache;
 std::unordered_map<std::string, int> widthCache;
 
-std::string drawKey(const std::string& gbk) {
+std::string drawKey(const std::string& text) {
   std::string k = style.lfFaceName;
   k += '\x01';
   k += std::to_string(style.lfHeight);
   k += style.lfWeight >= 700 ? 'b' : 'n';
   k += '\x01';
-  k += gbk;
+  k += text;
   return k;
 }
 
@@ -517,10 +516,9 @@ int textwidth(const std::string& text) {
   std::string key = drawKey(text);
   auto it = widthCache.find(key);
   if (it != widthCache.end()) return it->second;
-  std::string utf8 = platform::gbkToUtf8(text);
-  TTF_Font* f = fontFor(utf8);
+  TTF_Font* f = fontFor(text);
   int w = 0, h = 0;
-  if (f) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  if (f) TTF_SizeUTF8(f, text.c_str(), &w, &h);
   if (widthCache.size() > 4096) widthCache.clear();
   widthCache.emplace(std::move(key), w);
   return w;
@@ -533,10 +531,9 @@ void outtextxy(int x, int y, const std::string& text) {
   std::string key = drawKey(text);
   auto found = drawCache.find(key);
   if (found == drawCache.end()) {
-    std::string utf8 = platform::gbkToUtf8(text);
-    TTF_Font* f = fontFor(utf8);
+    TTF_Font* f = fontFor(text);
     if (!f) return;
-    found = drawCache.emplace(std::move(key), &render(f, utf8)).first;
+    found = drawCache.emplace(std::move(key), &render(f, text)).first;
   }
   const Rendered& r = *found->second;
   if (bkMode == OPAQUE) {
@@ -579,13 +576,12 @@ void outtextxy(int x, int y, const std::string& text) {
 namespace platform {
 
 std::string resolvedFontFile(const std::string& face, int weight) {
-  return resolve(gbkToUtf8(face), weight >= 700, false).path;
+  return resolve(face, weight >= 700, false).path;
 }
 
 bool textFullyCovered(const std::string& text) {
-  std::string utf8 = gbkToUtf8(text);
-  TTF_Font* f = fontFor(utf8);
-  return f && covers(f, utf8);
+  TTF_Font* f = fontFor(text);
+  return f && covers(f, text);
 }
 
 }  // namespace platform

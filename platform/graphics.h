@@ -60,7 +60,7 @@ struct LOGFONT {
   int lfWidth = 0;       // 0: the face's own proportions
   int lfWeight = 0;      // 0 normal; 700 and above draw bold
   int lfQuality = 0;     // ANTIALIASED_QUALITY or other; text is always drawn smoothly
-  std::string lfFaceName;  // face name, GBK bytes
+  std::string lfFaceName;  // face name, UTF-8
 };
 
 // Creates the page of width x height pixels and opens the game window (flag 1 keeps the terminal shown).
@@ -118,16 +118,16 @@ void settextstyle(int height, int width, const std::string& face);
 void settextcolor(COLORREF c);
 // Sets the text background mode, TRANSPARENT or OPAQUE.
 void setbkmode(int mode);
-// Pixel width of text (GBK bytes) in the current style.
+// Pixel width of text (UTF-8) in the current style.
 int textwidth(const std::string& text);
 // Pixel height of text in the current style: the style's cell height.
 int textheight(const std::string& text);
-// Draws text (GBK bytes) with its top-left corner at pixel (x, y) in the current style and colour.
+// Draws text (UTF-8) with its top-left corner at pixel (x, y) in the current style and colour.
 void outtextxy(int x, int y, const std::string& text);
 
 namespace platform {
 // The file and face index a face name resolves to for text that may hold Chinese (for tests).
 std::string resolvedFontFile(const std::string& face, int weight);
-// True when every character of text (GBK) has a glyph in the font drawn for it in the current style.
+// True when every character of text (UTF-8) has a glyph in the font drawn for it in the current style.
 bool textFullyCovered(const std::string& text);
 }  // namespace platform

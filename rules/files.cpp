@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rules/gbk.h"
+
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -46,6 +48,8 @@ Floor readFloor(const std::string& data, std::string& warning) {
   size_t pos = 0;
   takeLine(data, pos, fl.cn);
   takeLine(data, pos, fl.en);
+  fl.cn = gbk::toUtf8(fl.cn);
+  fl.en = gbk::toUtf8(fl.en);
   std::istringstream codes(pos < data.size() ? data.substr(pos) : std::string());
   int read = 0, bad = 0;
   std::string firstBad;
@@ -113,7 +117,7 @@ Scene readScene(const std::string& bytes) {
     strip(en);
     if (l.character < -1 || l.character > 2) l.character = -1;
     if (l.character == -1) l.emotion = -1;
-    l.text = dstring(en, cn);
+    l.text = dstring(gbk::toUtf8(en), gbk::toUtf8(cn));
     s.lines.push_back(std::move(l));
   }
   return s;
@@ -150,7 +154,7 @@ std::string writeSave(const World& w, const std::string& time) {
   auto writeBag = [&](const std::vector<Equip>& bag, int worn) {
     out << bag.size() << "\n";
     for (const Equip& it : bag)
-      out << it.id << " " << getrar(it.name) << " " << it.atk << " " << it.def << " " << it.mag << " " << it.lvl << "\n";
+      out << it.id << " " << gbk::fromUtf8(getrar(it.name)) << " " << it.atk << " " << it.def << " " << it.mag << " " << it.lvl << "\n";
     out << worn << "\n";
   };
   writeBag(p.wBag, p.weapon);
@@ -211,7 +215,9 @@ std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
     bag.assign(n, Equip{});
     for (Equip& it : bag) {
       if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return "bag cut short";
-      it.name = derar(it.name);
+      // The name is GBK in the file; a name that is not cannot be written back as it was.
+      if (!gbk::valid(it.name)) return "item name not GBK";
+      it.name = derar(gbk::toUtf8(it.name));
     }
     if (!(in >> index) || index < 0 || index >= n) return "bad equipped index";
     return "";

@@ -1,6 +1,7 @@
 #pragma once
 // The game's files as the rules read and write them: map files, scene files and saves. The
 // readers take the file's bytes and never trust them: a bad file gives an error, never a crash.
+// The files' text is GBK; what the readers give, and the writer takes, is UTF-8.
 #include <array>
 #include <string>
 #include <vector>

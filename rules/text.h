@@ -1,5 +1,5 @@
 #pragma once
-// A text in both languages: English and Simplified Chinese (GBK bytes).
+// A text in both languages: English and Simplified Chinese (UTF-8, as all text inside the game).
 #include <string>
 
 class dstring {

@@ -55,7 +55,7 @@ bool tileOf(int code, Tile& out);
 
 struct Floor {
   std::array<std::array<Tile, 13>, 13> cell{};
-  std::string en, cn;  // the floor's name in both languages (GBK)
+  std::string en, cn;  // the floor's name in both languages
   bool explored = false;
   bool operator==(const Floor& o) const { return cell == o.cell && en == o.en && cn == o.cn && explored == o.explored; }
 };

@@ -40,7 +40,7 @@ class Assets {
   void load();
 
   double rate;       // window height / 480
-  std::string font;  // the text face (GBK)
+  std::string font;  // the text face
   ImageList uiList{*this}, emotionList{*this}, charList{*this}, blockList{*this}, enemyList{*this}, cgList{*this},
       itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this};
 

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/encoding.h"
-
 namespace {
 // ANSI colour number to the Windows console colour number.
 const int kWinOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -20,9 +18,17 @@ const ScreenModel::Cell& ScreenModel::cell(int r, int c) const {
 int ScreenModel::attr(int r, int c) const { return cell(r, c).attr; }
 bool ScreenModel::written(int r, int c) const { return cell(r, c).written; }
 
+int ScreenModel::columns(const std::string& text) {
+  int n = 0;
+  for (unsigned char b : text)
+    if (b < 0x80) ++n;
+    else if (b >= 0xC0) n += 2;
+  return n;
+}
+
 std::string ScreenModel::text(int r, int c, int len) const {
   std::string out;
-  for (int i = 0; i < len; ++i) out += cell(r, c + i).gbk;
+  for (int i = 0; i < len; ++i) out += cell(r, c + i).ch;
   return out;
 }
 
@@ -32,7 +38,7 @@ std::string ScreenModel::line(int r) const {
   return e == std::string::npos ? "" : s.substr(0, e + 1);
 }
 
-void ScreenModel::put(const std::string& gbk, int width) {
+void ScreenModel::put(const std::string& ch, int width) {
   if (row < 1 || row > rows_ || col < 1 || col + width - 1 > cols_) {
     ++outside;
     col += width;
@@ -40,15 +46,20 @@ void ScreenModel::put(const std::string& gbk, int width) {
   }
   // As real terminals do: writing over half of a wide character blanks its other half.
   Cell& first = at(row, col);
-  if (first.gbk.empty() && col > 1) at(row, col - 1).gbk = " ";
+  if (first.ch.empty() && col > 1) {
+    at(row, col - 1).ch = " ";
+    at(row, col - 1).wide = false;
+  }
   int last = col + width - 1;
-  if (at(row, last).gbk.size() == 2 && last + 1 <= cols_) at(row, last + 1).gbk = " ";
-  first.gbk = gbk;
+  if (at(row, last).wide && last + 1 <= cols_) at(row, last + 1).ch = " ";
+  first.ch = ch;
+  first.wide = width == 2;
   first.attr = curAttr;
   first.written = true;
   if (width == 2) {
     Cell& tail = at(row, col + 1);
-    tail.gbk = "";
+    tail.ch = "";
+    tail.wide = false;
     tail.attr = curAttr;
     tail.written = true;
   }
@@ -80,7 +91,8 @@ void ScreenModel::csi(const std::string& params, char final, bool priv) {
       if (p[0] == 2) {
         ++clears;
         for (Cell& c : cells_) {
-          c.gbk = " ";
+          c.ch = " ";
+          c.wide = false;
           c.attr = curAttr & 0xF0;
         }
       }
@@ -128,7 +140,7 @@ void ScreenModel::feed(const std::string& bytes) {
         size_t j = s.find('\x07', i);
         if (j == std::string::npos) break;
         std::string osc = s.substr(i + 2, j - i - 2);
-        if (osc.rfind("0;", 0) == 0) title = platform::utf8ToGbk(osc.substr(2));
+        if (osc.rfind("0;", 0) == 0) title = osc.substr(2);
         i = j + 1;
       } else {
         i += 2;
@@ -148,9 +160,10 @@ void ScreenModel::feed(const std::string& bytes) {
     }
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     if (i + len > s.size()) break;
-    std::string gbk = platform::utf8ToGbk(s.substr(i, len));
-    // Replacement characters and ASCII take one column, Chinese two.
-    put(s.substr(i, len) == "\xEF\xBF\xBD" ? std::string("?") : gbk, gbk.size() == 2 ? 2 : 1);
+    // Replacement characters and ASCII take one column, the rest two (as the launcher's terminal
+    // shows Chinese).
+    const bool replacement = s.substr(i, len) == "\xEF\xBF\xBD";
+    put(replacement ? std::string("?") : s.substr(i, len), len > 1 && !replacement ? 2 : 1);
     i += len;
   }
   partial_ = s.substr(i);

@@ -9,7 +9,8 @@
 class ScreenModel {
  public:
   struct Cell {
-    std::string gbk = " ";  // the character as GBK bytes; empty for the right half of a wide one
+    std::string ch = " ";  // the character (UTF-8); empty for the right half of a wide one
+    bool wide = false;     // the left half of a character two columns wide
     int attr = 7;
     bool written = false;  // something was drawn here since the start
   };
@@ -18,7 +19,9 @@ class ScreenModel {
   // Applies terminal output.
   void feed(const std::string& bytes);
 
-  // The GBK text of len columns from (row, col); a wide character counts two columns.
+  // The columns text takes on the launcher's terminal: two for each character beyond ASCII.
+  static int columns(const std::string& text);
+  // The text of len columns from (row, col); a wide character counts two columns.
   std::string text(int row, int col, int len) const;
   // The whole row, trailing blanks removed.
   std::string line(int row) const;
@@ -37,7 +40,7 @@ class ScreenModel {
   int clears = 0;
 
  private:
-  void put(const std::string& gbk, int width);
+  void put(const std::string& ch, int width);
   void csi(const std::string& params, char final, bool priv);
   Cell& at(int r, int c) { return cells_[size_t(r - 1) * cols_ + (c - 1)]; }
   int rows_, cols_;

@@ -226,7 +226,7 @@ TEST_F(TerminalInput, GarbageNeverCrashesOrHangs) {
   EXPECT_TRUE(seen);
 }
 
-TEST_F(TerminalInput, ReadWordTakesTheFirstWordAsGbk) {
+TEST_F(TerminalInput, ReadWordTakesTheFirstWordWithinItsGbkLength) {
   type("  \xE6\x80\x9D\xE6\xBA\x90 Sans\n");
   EXPECT_EQ(consoleReadWord(64), "思源");
   type("abcdefgh\n");

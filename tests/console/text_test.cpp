@@ -6,7 +6,7 @@ class RawTextPrint : public ConsoleFixture {};
 
 struct Expect {
   int row, col;
-  std::string text;  // GBK
+  std::string text;
   int attr;          // of every cell of text
 };
 
@@ -47,10 +47,10 @@ TEST_F(RawTextPrint, CodesPlaceholdersAndBreaks) {
     EXPECT_EQ(platform::consoleAttribute(), 7);  // light grey on black, whatever the background
     sync();
     for (const Expect& e : c.cells) {
-      EXPECT_EQ(screen.text(e.row, e.col, int(e.text.size())), e.text) << "at " << e.row << "," << e.col;
+      EXPECT_EQ(screen.text(e.row, e.col, ScreenModel::columns(e.text)), e.text) << "at " << e.row << "," << e.col;
       // A blank shows only its background.
-      for (int i = 0; i < int(e.text.size()); ++i) {
-        int mask = e.text[size_t(i)] == ' ' ? 0xF0 : 0xFF;
+      for (int i = 0; i < ScreenModel::columns(e.text); ++i) {
+        int mask = screen.text(e.row, e.col + i, 1) == " " ? 0xF0 : 0xFF;
         EXPECT_EQ(screen.attr(e.row, e.col + i) & mask, e.attr & mask) << "at " << e.row << "," << e.col + i;
       }
     }

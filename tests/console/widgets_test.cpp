@@ -294,3 +294,22 @@ TEST_F(Widgets, InputBoxFocusPasswordWidthAndBackspace) {
   InputBox below(toRaw("Name"), 3, 2, 8, 1, &f, 0x70, 0x80, ' ');
   EXPECT_EQ(std::make_pair(below.newx, below.newy), std::make_pair(4, 2));
 }
+
+// Chinese typed on the terminal takes two columns a character, and Backspace takes a whole one.
+TEST_F(Widgets, InputBoxCountsChineseInColumns) {
+  Form f(1, 1, 5, 40, &top, 0);
+  InputBox ib(toRaw("N:"), 2, 1, 5, 0, &f, 0x70, 0x80, ' ');
+  type(pressAt(2, 4));
+  ib.preserve();
+  type(releaseAt(2, 4));
+  ib.preserve();
+  ASSERT_TRUE(ib.hasFocus);
+  type("中文中x");  // the third character would need columns 6 and 7
+  for (int i = 0; i < 12; ++i) ib.preserve();
+  EXPECT_EQ(ib.nowText, "中文x");
+  type("\x7f\x7f");
+  for (int i = 0; i < 3; ++i) ib.preserve();
+  EXPECT_EQ(ib.nowText, "中");
+  sync();
+  EXPECT_EQ(screen.text(2, 3, 5), "中   ");
+}

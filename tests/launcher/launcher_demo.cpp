@@ -2,13 +2,12 @@
 #include <cstdio>
 
 #include "launcher/launcher.h"
-#include "platform/encoding.h"
 
 int main() {
   LaunchChoice c = runLauncher();
   char line[512];
   std::snprintf(line, sizeof line, "height=%d width=%d font=%s language=%d debug=%d load=%d\n", HEIGHT,
-                WIDTH, platform::gbkToUtf8(c.font).c_str(), c.language, c.debug ? 1 : 0,
+                WIDTH, c.font.c_str(), c.language, c.debug ? 1 : 0,
                 c.loadGame ? 1 : 0);
   std::fputs(line, stdout);
   if (FILE* f = std::fopen("launch-result.txt", "w")) {

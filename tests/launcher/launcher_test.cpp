@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console_fixture.h"
 #include "launcher/launcher.h"
+#include "platform/encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,9 @@ std::string slurp(const fs::path& p) {
   ss << f.rdbuf();
   return ss.str();
 }
+
+// setting.ini keeps the font name in GBK.
+std::string gbk(const std::string& text) { return platform::utf8ToGbk(text); }
 
 void spit(const fs::path& p, const std::string& s) {
   std::ofstream f(p, std::ios::binary);
@@ -67,12 +71,13 @@ TEST_F(Settings, ReadFallsBackPerValue) {
   const Case cases[] = {
       {"missing file", false, "", 0, 0, "黑体", false, 0},
       {"empty file", true, "", 0, 0, "黑体", false, 0},
-      {"all values", true, "2\n0\n黑体\n0\n1\n", 2, 0, "黑体", false, 1},
+      {"all values", true, gbk("2\n0\n黑体\n0\n1\n"), 2, 0, "黑体", false, 1},
       {"any whitespace", true, "  5 3\tArial\r\n1   1", 5, 3, "Arial", true, 1},
-      {"out of range", true, "9\n-1\n黑体\n7\n5\n", 0, 0, "黑体", false, 0},
-      {"saved font without a name", true, "1 3 黑体 1 1", 1, 0, "黑体", true, 1},
+      {"out of range", true, gbk("9\n-1\n黑体\n7\n5\n"), 0, 0, "黑体", false, 0},
+      {"saved font without a name", true, gbk("1 3 黑体 1 1"), 1, 0, "黑体", true, 1},
       {"short file", true, "2 1", 2, 1, "黑体", false, 0},
-      {"not numbers", true, "abc 1x 宋体 yes 1.0", 0, 0, "宋体", false, 0},
+      {"not numbers", true, gbk("abc 1x 宋体 yes 1.0"), 0, 0, "宋体", false, 0},
+      {"name that is no GBK", true, "0 3 \xFF\xFE 0 1", 0, 0, "黑体", false, 1},
       {"name too long", true, "3 3 " + std::string(100, 'n') + " 0 1", 3, 0, "黑体", false, 1},
   };
   for (const Case& c : cases) {
@@ -97,7 +102,7 @@ TEST_F(Settings, WriteRoundTripsAndReplacesWhole) {
   s.debug = true;
   s.language = 1;
   ASSERT_TRUE(writeSettings(SETTING_FILE, s));
-  EXPECT_EQ(slurp(SETTING_FILE), "4\n3\n思源黑体\n1\n1\n");
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("4\n3\n思源黑体\n1\n1\n"));
   EXPECT_FALSE(fs::exists(SETTING_FILE + ".tmp"));
   LaunchSettings back = readSettings(SETTING_FILE);
   EXPECT_EQ(back.customFont, "思源黑体");
@@ -107,7 +112,7 @@ TEST_F(Settings, WriteRoundTripsAndReplacesWhole) {
 }
 
 TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
-  spit(SETTING_FILE, "4 1 黑体 1 1");
+  spit(SETTING_FILE, gbk("4 1 黑体 1 1"));
   LaunchChoice c = launchWithSettings(readSettings(SETTING_FILE));
   EXPECT_EQ(HEIGHT, 960);
   EXPECT_EQ(WIDTH, 1280);
@@ -118,7 +123,7 @@ TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
   // A new custom font cannot be asked for: the saved one is used, or 黑体.
   spit(SETTING_FILE, "0 2 Noto 0 0");
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "Noto");
-  spit(SETTING_FILE, "0 2 黑体 0 0");
+  spit(SETTING_FILE, gbk("0 2 黑体 0 0"));
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).font, "黑体");
 }
 
@@ -164,7 +169,7 @@ class Launcher : public ConsoleFixture {
 };
 
 TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
-  spit(SETTING_FILE, "2\n0\n黑体\n0\n0\n");
+  spit(SETTING_FILE, gbk("2\n0\n黑体\n0\n0\n"));
   typeAt(clock.now + 50, "\r");
   ScreenModel seen;
   LaunchChoice c = runAndLook(seen);
@@ -213,7 +218,7 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_FALSE(c.debug);
   EXPECT_FALSE(c.loadGame);
   EXPECT_EQ(c.notice, "");
-  EXPECT_EQ(slurp(SETTING_FILE), "2\n0\n黑体\n0\n0\n");
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("2\n0\n黑体\n0\n0\n"));
 }
 
 // The launcher speaks the chosen language, and choosing the other one switches every text at once.
@@ -259,7 +264,7 @@ TEST_F(Launcher, LanguageListSwitchesTheLauncher) {
     SCOPED_TRACE(chinese ? "Chinese" : "English");
     for (const Row& r : rows) {
       const std::string& want = chinese ? r.cn : r.en;
-      EXPECT_EQ(look->text(r.row, r.col, int(want.size())), want);
+      EXPECT_EQ(look->text(r.row, r.col, ScreenModel::columns(want)), want);
     }
     EXPECT_EQ(look->text(7, 7, 15), "   640 * 480   ");  // width first, in both
     EXPECT_NE(look->line(24).find(chinese ? "切换列表" : "next list"), std::string::npos);
@@ -281,12 +286,12 @@ TEST_F(Launcher, EnterOrSpaceStartsAtOnce) {
     EXPECT_EQ(HEIGHT, 480);
     EXPECT_EQ(WIDTH, 640);
     EXPECT_EQ(c.font, "黑体");
-    EXPECT_EQ(slurp(SETTING_FILE), "0\n0\n黑体\n0\n0\n");  // a missing file is written whole
+    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n0\n黑体\n0\n0\n"));  // a missing file is written whole
   }
 }
 
 TEST_F(Launcher, MouseChoosesEverySetting) {
-  spit(SETTING_FILE, "0 0 黑体 0 0");
+  spit(SETTING_FILE, gbk("0 0 黑体 0 0"));
   uint64_t t = clock.now;
   typeAt(t + 20, clickAt(10, 12));   // 840 * 1120
   typeAt(t + 200, clickAt(10, 30));  // 宋体
@@ -302,7 +307,7 @@ TEST_F(Launcher, MouseChoosesEverySetting) {
   EXPECT_EQ(c.language, 1);
   EXPECT_TRUE(c.debug);
   EXPECT_TRUE(c.loadGame);
-  EXPECT_EQ(slurp(SETTING_FILE), "3\n1\n黑体\n1\n1\n");
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("3\n1\n黑体\n1\n1\n"));
 }
 
 TEST_F(Launcher, KeyboardChoosesEverySetting) {
@@ -333,17 +338,17 @@ TEST_F(Launcher, NewCustomFontThenMyCustom) {
                         {1, "请输入自定义字体名称：", "未找到字体“思源黑体”"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.language);
-    spit(SETTING_FILE, "0 2 黑体 0 " + std::to_string(k.language));
+    spit(SETTING_FILE, gbk("0 2 黑体 0 " + std::to_string(k.language)));
     screen = ScreenModel();
     typeAt(clock.now + 30, "\r");
     typeAt(clock.now + 500, "  \xE6\x80\x9D\xE6\xBA\x90\xE9\xBB\x91\xE4\xBD\x93 Bold\n");  // 思源黑体 Bold
     LaunchChoice c = run();
-    EXPECT_EQ(screen.text(1, 1, int(k.prompt.size())), k.prompt);
+    EXPECT_EQ(screen.text(1, 1, ScreenModel::columns(k.prompt)), k.prompt);
     EXPECT_EQ(screen.attr(1, 1), 0x0E);
     EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_EQ(c.font, "思源黑体");  // the first word only, as GBK
+    EXPECT_EQ(c.font, "思源黑体");  // the first word only
     EXPECT_EQ(c.notice.substr(0, k.notice.size()), k.notice);
-    EXPECT_EQ(slurp(SETTING_FILE), "0\n2\n思源黑体\n0\n" + std::to_string(k.language) + "\n");
+    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n2\n思源黑体\n0\n" + std::to_string(k.language) + "\n"));
   }
 
   // Next time the saved font is offered as My Custom; choosing it asks nothing.
@@ -354,7 +359,7 @@ TEST_F(Launcher, NewCustomFontThenMyCustom) {
   LaunchChoice c = run();
   EXPECT_EQ(screen.text(1, 1, 22), std::string(22, ' '));
   EXPECT_EQ(c.font, "思源黑体");
-  EXPECT_EQ(slurp(SETTING_FILE), "0\n3\n思源黑体\n0\n1\n");
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n3\n思源黑体\n0\n1\n"));
 }
 
 // A font name that no installed font answers to is said once; the built-in and installed faces are not.

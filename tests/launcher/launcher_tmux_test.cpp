@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/encoding.h"
 #include "version.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +98,7 @@ class LauncherInTmux : public ::testing::Test {
 TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   {
     std::ofstream f(dir / "setting.ini", std::ios::binary);
-    f << "0\n1\n黑体\n0\n0\n";
+    f << "0\n1\n\xBA\xDA\xCC\xE5\n0\n0\n";  // 黑体 in GBK
   }
   // Two arguments: tmux runs the program itself, without a shell.
   tmux({"new-session", "-d", "-s", "launcher", "-x", "90", "-y", "35", "-c", dir.string(), LAUNCHER_DEMO,
@@ -126,8 +125,8 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   EXPECT_EQ(at(11, 7, 15), "  1280 * 960   ");
   EXPECT_EQ(at(12, 7, 15), "  1460 * 1080  ");
   EXPECT_EQ(at(16, 35, 9), "  Start  ");
-  EXPECT_NE(screen.find(platform::gbkToUtf8("宋体")), std::string::npos);
-  EXPECT_NE(screen.find(platform::gbkToUtf8("简体 中文")), std::string::npos);
+  EXPECT_NE(screen.find(std::string("宋体")), std::string::npos);
+  EXPECT_NE(screen.find(std::string("简体 中文")), std::string::npos);
   EXPECT_NE(rows[5].find("[ ]Debug Mode"), std::string::npos);
 
   // Click "1280 * 960" (row 11), then start with Enter.
@@ -147,9 +146,9 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
 
   fs::path result = dir / "launch-result.txt";
   ASSERT_TRUE(waitFor([&] { return fs::exists(result) && slurp(result).find('\n') != std::string::npos; }));
-  EXPECT_EQ(slurp(result), "height=960 width=1280 font=" + platform::gbkToUtf8("宋体") +
+  EXPECT_EQ(slurp(result), "height=960 width=1280 font=" + std::string("宋体") +
                                " language=0 debug=0 load=0\n");
-  EXPECT_EQ(slurp(dir / "setting.ini"), "4\n1\n黑体\n0\n0\n");
+  EXPECT_EQ(slurp(dir / "setting.ini"), "4\n1\n\xBA\xDA\xCC\xE5\n0\n0\n");  // 黑体 in GBK
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::vector<int> sampleCodes() {
 
 std::string mapText(const std::vector<std::string>& codes, int perLine = 13, const std::string& sep = " ",
                     const std::string& eol = "\r\n") {
-  std::string s = "中文名" + eol + "English Name" + eol;
+  std::string s = "\xD6\xD0\xCE\xC4\xC3\xFB" + eol + "English Name" + eol;  // 中文名 in GBK, as map files hold it
   for (size_t k = 0; k < codes.size(); k++) s += codes[k] + ((k + 1) % perLine == 0 ? eol : sep);
   return s;
 }
@@ -155,8 +155,11 @@ TEST_F(TowerFiles, WithoutMapFilesTheTowerIsPlainFloor) {
 }
 
 TEST(SceneFile, LinesAreReadUntilTheFileEnds) {
-  Scene s = readScene("3\n0 8\n你好\nHello\n-1\n夜\nNight\n2 17\n");
+  // 你好 and 夜 in GBK, as scene files hold them.
+  Scene s = readScene("3\n0 8\n\xC4\xE3\xBA\xC3\nHello\n-1\n\xD2\xB9\nNight\n2 17\n");
   ASSERT_EQ(s.lines.size(), 2u);
+  EXPECT_EQ(s.lines[0].text.cn, "你好");
+  EXPECT_EQ(s.lines[1].text.cn, "夜");
   EXPECT_EQ(s.lines[0].character, 0);
   EXPECT_EQ(s.lines[0].emotion, 8);
   EXPECT_EQ(s.lines[1].text.en, "Night");
@@ -216,6 +219,7 @@ TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
       {"cut in the hero", good.substr(0, 12), "hero cut short"},
       {"cut in a floor", good.substr(0, good.size() / 2), "cut short"},
       {"hero off the board", "t 4\n1 1 1 1 1 1 0 13 0 1 0 0 0 0 0 0 0\n", "hero outside the tower"},
+      {"item name that is no GBK", std::string(good).replace(good.find("Gold_Scythe"), 11, "\xFF\xFE"), "not GBK"},
   };
   for (const Case& c : cases) {
     World w = roomWorld();
@@ -223,6 +227,25 @@ TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
     const std::string err = readSave(c.text, roomWorld().floors, w);
     EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
     EXPECT_EQ(w, before) << c.what;
+  }
+}
+
+// Item names picked up in Chinese are GBK in the file, blanks written as "_"; a GBK character whose
+// second byte is "_" stays itself.
+TEST(Save, ChineseItemNamesAreGbkInTheFileAndReadBackAsTheyWere) {
+  const struct {
+    const char* name;
+    const char* inFile;
+  } cases[] = {{"金镰", "\xBD\xF0\xC1\xAD"}, {"金 镰", "\xBD\xF0_\xC1\xAD"}, {"乢", "\x81_"}};
+  for (const auto& c : cases) {
+    World w = played();
+    w.hero.wBag[1].name = c.name;
+    const std::string text = writeSave(w, "t");
+    EXPECT_NE(text.find(std::string(" ") + c.inFile + " "), std::string::npos) << c.name;
+    World back = roomWorld();
+    ASSERT_EQ(readSave(text, roomWorld().floors, back), "") << c.name;
+    EXPECT_EQ(back.hero.wBag[1].name, c.name);
+    EXPECT_EQ(writeSave(back, "t"), text) << c.name;
   }
 }
 
