@@ -54,6 +54,32 @@ void menuMove(int d, int n, int& page, int& sel) {
   }
 }
 
+// The command of a tool key (1-5) or of V, which calls the merchant.
+Cmd toolKey(int vk) {
+  switch (vk) {
+    case '1': return Cmd::Pickaxe;
+    case '2': return Cmd::Metal;
+    case '3': return Cmd::Crystal;
+    case '4': return Cmd::Potion;
+    case '5': return Cmd::HolyWater;
+    default: return Cmd::CallMerchant;
+  }
+}
+
+// Why a tool or the merchant cannot be used now, for the message line.
+dstring whyNot(const World& w, Cmd c) {
+  switch (c) {
+    case Cmd::Pickaxe: return dstring("You don't have a pickaxe.", "你没有镐子");
+    case Cmd::Metal: return dstring("You don't have any Magic Metal.", "你没有魔法金属");
+    case Cmd::Crystal: return dstring("You don't have a Magic Crystal.", "你没有魔法水晶");
+    case Cmd::Potion: return dstring("You don't have a Great Potion.", "你没有万能解药");
+    case Cmd::HolyWater: return dstring("You don't have any Holy Water.", "你没有圣水");
+    default:
+      return w.flags[F_SHOP_OPEN] == 0 ? dstring("No merchant trades with you yet.", "还没有商人与你交易")
+                                       : dstring("The merchant isn't at her shop.", "商人不在她的店里");
+  }
+}
+
 }  // namespace
 
 // The state of one mode of the stack.
@@ -80,8 +106,10 @@ struct App::ModeState {
   std::vector<int> list;
   int now = 0;
   bool browsing = false, moved = false;
+  std::string hint;  // the message line while it is open
   // Slots
   bool saving = false;
+  bool atStart = false;  // the load menu the game started in (no game behind it)
   std::vector<SlotInfo> slots;
   std::vector<std::string> paths;
   // Shop
@@ -138,12 +166,9 @@ void App::start() {
     ui.visible = 1;
   } else if (config_.loadGame) {
     ui.visible = 1;
-    openSlots(false);
+    openSlots(false, true);
   } else {
-    // A new game will write its own autosave: the last game's is set aside first, never lost.
-    playerfiles::setAsideAutosave();
-    ui.visible = 2;
-    startScene("./text/start.txt", false);
+    newGameOpening();
   }
   redraw();
 }
@@ -310,11 +335,11 @@ void App::drain() {
         ui.dialog.visible = true;
         ui.dialog.character = 2;
         if (m.canPay) {
-          ui.dialog.text = dstring("Cost " + cost + "=[1]3 Atk [2]3 Def [3]1200 Hp [0]Cancel",
+          ui.dialog.text = dstring(cost + " souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No",
                                    cost + "灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
           ui.dialog.emotion = 18;
         } else {
-          ui.dialog.text = dstring("I need " + cost + " Soul to strengthen you", "我需要" + cost + "点灵魂才能为你提升能力");
+          ui.dialog.text = dstring("Bring me " + cost + " souls and I'll make you stronger.", "我需要" + cost + "点灵魂才能为你提升能力");
           ui.dialog.emotion = 17;
         }
         continue;
@@ -465,7 +490,9 @@ void App::key(const InputEvent& e, bool own) {
         sound.effect("menu_move");
         dirty_ = true;
       } else if (vk == VK_ESCAPE || vk == VK_SPACE || vk == m.own) {
+        // The menu's hint goes with the menu.
         ui.panel = Ui::Panel::None;
+        ui.info = "";
         sound.effect("menu_confirm");
         pop();
       }
@@ -482,6 +509,8 @@ void App::key(const InputEvent& e, bool own) {
         ui.panel = Ui::Panel::None;
         ui.info = "";
         pop();
+        // Back in the teleport or map view: its own hint again.
+        if (mode() == Mode::Teleport) ui.info = top().hint;
       }
       break;
     }
@@ -500,6 +529,7 @@ void App::key(const InputEvent& e, bool own) {
         const bool go = !m.browsing && vk == VK_SPACE && m.moved;
         const int to = m.list[m.now];
         ui.tele = 0;
+        ui.info = "";
         ui.viewFloor = ui.viewX = ui.viewY = -1;
         pop();
         if (go) command(Command{Cmd::Teleport, to});
@@ -529,13 +559,23 @@ void App::key(const InputEvent& e, bool own) {
         menuMove(d, int(m.slots.size()), ui.page, ui.sel);
         sound.effect("menu_move");
         dirty_ = true;
+      } else if (vk == 'N' && m.atStart) {
+        // The load menu the game starts in offers a new game too (said after a failed load).
+        ui.slotMenu = false;
+        view.dropThumbnails();
+        pop();
+        newGameOpening();
       } else if (vk == VK_ESCAPE || vk == VK_SPACE) {
         const int sel = ui.sel;
         ui.slotMenu = false;
         view.dropThumbnails();
         ModeState chosen = m;
         pop();
-        if (vk == VK_ESCAPE) break;
+        if (vk == VK_ESCAPE) {
+          // Leaving the load menu the game started in plays the starting hero as she is.
+          if (chosen.atStart) ui.info = "";
+          break;
+        }
         if (chosen.saving) {
           const std::string path = chosen.slots[sel].path;
           if (!save(path)) break;
@@ -544,12 +584,20 @@ void App::key(const InputEvent& e, bool own) {
           list.insert(list.end(), chosen.paths.begin() + 1, chosen.paths.end());
           if (!playerfiles::writeSaveList(list)) {
             std::cerr << "Could not write the list of saves" << std::endl;
-            ui.info = dstring("Saved, but the list of saves could not be written", "已存档，但存档列表无法写入").in(ui.language);
+            ui.info = dstring("Saved, but the list of saves couldn't be updated.", "已存档，但存档列表无法写入").in(ui.language);
           }
-        } else if (!chosen.slots[sel].exists) {
-          ui.info = dstring("There is no save in this slot", "这个存档位没有存档").in(ui.language);
-        } else {
-          load(chosen.slots[sel].path);
+        } else if (!chosen.slots[sel].exists || !load(chosen.slots[sel].path)) {
+          const std::string why = chosen.slots[sel].exists
+                                      ? ui.info
+                                      : dstring("There's no save in this slot.", "这个存档位没有存档").in(ui.language);
+          // From the start there is no game to go back to: the menu stays, with the reason.
+          if (chosen.atStart) {
+            openSlots(false, true);
+            ui.sel = sel, ui.page = sel / PER_PAGE;
+            ui.info = why + dstring(" N starts a new game.", " 按 N 开始新游戏").in(ui.language);
+          } else {
+            ui.info = why;
+          }
         }
       }
       break;
@@ -568,7 +616,7 @@ void App::key(const InputEvent& e, bool own) {
         if (!load(QUICK_PATH)) {
           // Without a quick save to go back to, a fallen hero starts again; she never plays on.
           world = newGame(tower, world.language);
-          ui.info = dstring("The quick save could not be read: a new game begins", "无法读取快速存档：开始新游戏").in(ui.language);
+          ui.info = dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
         }
       }
       break;
@@ -786,7 +834,7 @@ void App::openManual(int floor) {
   m.pages = View::manualPages(world, floor);
   ui.panel = Ui::Panel::Manual;
   ui.page = 0;
-  ui.info = dstring("You opened the manual. Press X/ESC/SPACE to exit.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
+  ui.info = dstring("Monster manual: X, Esc or Space closes it.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
   hoverInfo_ = false;
   dirty_ = true;
   push(m);
@@ -919,7 +967,7 @@ void App::walkKey(int vk, bool ctrl) {
         // Two screenshots in one second get two names: none replaces another.
         const bool shot = saveimage(playerfiles::freshName("./screenshot/" + playerfiles::timeText(true), ".png"));
         sound.effect(shot ? "screenshot" : "save_failed");
-        say(shot ? dstring("Screenshot taken", "已截屏") : dstring("Could not write the screenshot", "截屏保存失败"));
+        say(shot ? dstring("Screenshot saved.", "已截屏") : dstring("Couldn't save the screenshot.", "截屏保存失败"));
         return;
       }
       case 'G': openTeleport(true); return;
@@ -928,7 +976,7 @@ void App::walkKey(int vk, bool ctrl) {
         ModeState m;
         m.kind = Mode::Pause;
         push(m);
-        say(dstring("Pause - Press Ctrl-P to continue", "已暂停，按 Ctrl-P 解除"));
+        say(dstring("Paused. Press Ctrl+P to go on.", "已暂停，按 Ctrl-P 解除"));
         return;
       }
       default: return;
@@ -956,33 +1004,32 @@ void App::walkKey(int vk, bool ctrl) {
   switch (vk) {
     case 'G': openTeleport(false); break;
     case 'X': openManual(world.floor); break;
-    case '1': command(Command{Cmd::Pickaxe}); break;
-    case '2': command(Command{Cmd::Metal}); break;
-    case '3': command(Command{Cmd::Crystal}); break;
-    case '4': command(Command{Cmd::Potion}); break;
-    case '5': command(Command{Cmd::HolyWater}); break;
-    case 'V':
-      if (world.flags[F_SHOP_OPEN] != 0) command(Command{Cmd::CallMerchant});
+    case '1': case '2': case '3': case '4': case '5': case 'V': {
+      const Command c{toolKey(vk)};
+      // A key that cannot do anything now says why instead of doing nothing.
+      if (allowed(world, c)) command(c);
+      else say(whyNot(world, c.kind));
       break;
+    }
     case 'Z': command(Command{Cmd::Turn}); break;
     case 'M':
       sound.toggleMute();
-      say(sound.muted() ? dstring("Sound off (M turns it on)", "已静音（按 M 恢复）") : dstring("Sound on", "已开启声音"));
+      say(sound.muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）") : dstring("Sound on.", "已开启声音"));
       break;
     case 'Q':
       openMenu(Ui::Panel::Weapons, int(p.wBag.size()),
-               dstring("W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.", "W/S 或 方向键 选择武器，按 Q/ESC/空格 返回"));
+               dstring("W/S or Up/Down picks a weapon; Q, Esc or Space closes.", "W/S 或 方向键 选择武器，按 Q/ESC/空格 返回"));
       break;
     case 'E':
       openMenu(Ui::Panel::Accessories, int(p.aBag.size()),
-               dstring("W/S or Up/Down to choose accessory. Press E/ESC/SPACE to exit.", "W/S 或 方向键 选择饰品，按 E/ESC/空格 返回"));
+               dstring("W/S or Up/Down picks an accessory; E, Esc or Space closes.", "W/S 或 方向键 选择饰品，按 E/ESC/空格 返回"));
       break;
     case 'T': {
       const int n = int(toolEntries(p).size());
-      if (n == 0) say(dstring("You do not have any tools", "你没有任何道具"));
+      if (n == 0) say(dstring("You don't have any tools yet.", "你没有任何道具"));
       else
         openMenu(Ui::Panel::Tools, n,
-                 dstring("W/S or Up/Down to check tools. Press T/ESC/SPACE to exit.", "W/S 或 方向键 查看道具，按 T/ESC/空格 返回"));
+                 dstring("W/S or Up/Down browses your tools; T, Esc or Space closes.", "W/S 或 方向键 查看道具，按 T/ESC/空格 返回"));
       break;
     }
     default: break;
@@ -1002,12 +1049,12 @@ void App::move(int d) {
 
 void App::openTeleport(bool browsing) {
   if (!browsing && !FLOOR_INFO[world.floor].canTele) {
-    ui.info = dstring("You can not use teleport tool on this floor", "本层无法使用传送器").in(ui.language);
+    ui.info = dstring("You can't teleport from this floor.", "本层无法使用传送器").in(ui.language);
     dirty_ = true;
     return;
   }
   if (!browsing && !canUseTele(world)) {
-    ui.info = dstring("You can not use teleport now", "你暂时无法使用传送器").in(ui.language);
+    ui.info = dstring("You can't teleport right now.", "你暂时无法使用传送器").in(ui.language);
     dirty_ = true;
     return;
   }
@@ -1023,28 +1070,64 @@ void App::openTeleport(bool browsing) {
   ui.viewFloor = world.floor;
   ui.viewX = browsing ? -1 : world.hero.nowx;
   ui.viewY = browsing ? -1 : world.hero.nowy;
-  ui.info = browsing ? dstring("You are now browsing the map. ESC/G/SPACE to cancel", "浏览地图，按 ESC/G/空格 取消").in(ui.language)
-                     : dstring("Press ESC/G to cancel, SPACE to Teleport!", "按 ESC/G 取消，空格 开始传送！").in(ui.language);
+  // The hint is on the message line, where every hint is read, and only while it applies.
+  m.hint = browsing ? dstring("Map: W/S change floors; Esc, G or Space closes it.", "浏览地图：W/S 切换楼层，按 ESC/G/空格 取消")
+                          .in(ui.language)
+                    : dstring("W/S choose a floor, Space teleports, Esc or G cancels.", "W/S 切换楼层，按 ESC/G 取消，空格 开始传送！")
+                          .in(ui.language);
+  ui.info = m.hint;
   push(m);
 }
 
-void App::openSlots(bool saving) {
+void App::openSlots(bool saving, bool atStart) {
   ModeState m;
   m.kind = Mode::Slots;
   m.saving = saving;
+  m.atStart = atStart;
   m.paths = playerfiles::readSaveList();
   for (const std::string& p : m.paths) m.slots.push_back(readSlot(p));
   // The load menu also offers the autosaves of earlier games, newest first, after the saves.
   if (!saving)
     for (const std::string& p : playerfiles::earlierAutosaves()) m.slots.push_back(readSlot(p));
   // The first slot of the save menu makes a new save instead of showing the quick save.
-  if (saving) m.slots[0] = SlotInfo{newSavePath(m.paths), "?/?/?-??:??:??", false, false};
+  if (saving) m.slots[0] = SlotInfo{newSavePath(m.paths), "", false, false};
   ui.slotMenu = true;
   ui.saving = saving;
   ui.page = ui.sel = 0;
   ui.slots.clear();
-  for (const SlotInfo& s : m.slots) ui.slots.push_back({s.time, s.thumb ? s.path + ".png" : ""});
+  const int L = ui.language;
+  for (size_t k = 0; k < m.slots.size(); ++k) {
+    SlotInfo& s = m.slots[k];
+    checkSlot(s, tower);
+    Ui::Slot u;
+    u.time = s.time;
+    u.thumb = s.thumb ? s.path + ".png" : "";
+    u.place = s.place.in(L);
+    if (saving && k == 0) {
+      u.label = dstring("Create a new save", "新建存档").in(L);
+    } else if (s.exists && !s.problem.ok()) {
+      // A file that cannot be loaded says so, instead of whatever its first bytes spell.
+      u.damaged = true;
+      u.time = dstring("Damaged save", "存档已损坏").in(L);
+      u.label = saveProblemText(s.problem).in(L);
+    } else if (k == 0) {
+      u.label = dstring("Load autosave", "读取快速存档").in(L);
+    } else if (playerfiles::isAutosavePath(s.path)) {
+      u.label = dstring("Earlier game's autosave", "之前一局的自动存档").in(L);
+    }
+    ui.slots.push_back(u);
+  }
   push(m);
+}
+
+void App::newGameOpening() {
+  // A new game will write its own autosave: the last game's is set aside first, never lost.
+  world = newGame(tower, world.language);
+  history_.begin(world, towerId_, world.language, "");
+  playerfiles::setAsideAutosave();
+  ui.visible = 2;
+  ui.info = "";
+  startScene("./text/start.txt", false);
 }
 
 // ---- scenes ----
@@ -1107,17 +1190,26 @@ void App::defeat() {
   push(m);
   ui.visible = 0;
   ui.dialog.visible = true;
-  ui.dialog.text = dstring("You Lose. Press SPACE to read the QuickSave.", "你输了。按空格读取快速存档");
+  ui.dialog.text = dstring("You have fallen. Press Space to load your autosave.", "你输了。按空格读取快速存档");
   ui.dialog.character = ui.dialog.emotion = -1;
 }
 
 // ---- files ----
 
 bool App::load(const std::string& path) {
-  std::string bytes, err;
-  if (!readFile(path, bytes)) err = "cannot be opened";
-  else err = readSave(bytes, tower, world);
-  if (err.empty()) {
+  std::string bytes;
+  SaveProblem problem;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    problem.kind = SaveProblem::Missing;
+    problem.detail = "no such file";
+  } else if (!readFile(path, bytes)) {
+    problem.kind = SaveProblem::Damaged;
+    problem.detail = "cannot be opened";
+  } else {
+    problem = loadSave(bytes, tower, world);
+  }
+  if (problem.ok()) {
     // The save's recording goes on when it replays to this very save; otherwise a new recording
     // starts from the save.
     std::string text;
@@ -1142,14 +1234,14 @@ bool App::load(const std::string& path) {
     if (!continued) history_.begin(world, towerId_, world.language, bytes);
   }
   dirty_ = true;
-  if (!err.empty()) {
-    std::cerr << "Load Failed" << std::endl << path << ": " << err << std::endl;
-    ui.info = dstring("Load Failed", "读档失败").in(ui.language);
+  if (!problem.ok()) {
+    std::cerr << "Load failed: " << path << ": " << problem.detail << std::endl;
+    ui.info = loadFailedText(problem).in(ui.language);
     return false;
   }
   world.here().explored = true;
   ui.frame = 0;
-  ui.info = dstring("Load sucessfully", "成功读档").in(ui.language);
+  ui.info = dstring("Game loaded.", "成功读档").in(ui.language);
   return true;
 }
 
@@ -1158,8 +1250,8 @@ bool App::save(const std::string& path) {
   const bool ok = writeSaveFiles(world, path, thumb) &&
                   platform::writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
-  ui.info = ok ? dstring("Saved", "已存档").in(ui.language)
-               : dstring("Save failed: the game could not be written", "存档失败：无法写入文件").in(ui.language);
+  ui.info = ok ? dstring("Game saved.", "已存档").in(ui.language)
+               : dstring("Save failed: the game couldn't be written.", "存档失败：无法写入文件").in(ui.language);
   dirty_ = true;
   return ok;
 }
@@ -1169,7 +1261,7 @@ bool App::save(const std::string& path) {
 bool App::undo() {
   Command undone;
   if (!history_.undo(world, &undone)) {
-    ui.info = dstring("Nothing to take back: this is where the game began", "没有可以撤销的了：这里是这局的开头").in(ui.language);
+    ui.info = dstring("Nothing to undo: this is where the game began.", "没有可以撤销的了：这里是这局的开头").in(ui.language);
     dirty_ = true;
     return false;
   }
@@ -1187,7 +1279,7 @@ bool App::undo() {
   dstring what("a move", "一个动作");
   for (const auto& w : WHAT)
     if (w.cmd == undone.kind) what = dstring(w.en, w.cn);
-  ui.info = dstring("Undone: " + what.en + " (Backspace again goes further back)", "已撤销：" + what.cn + "（再按退格继续后退）")
+  ui.info = dstring("Undone: " + what.en + " (Backspace again goes further back).", "已撤销：" + what.cn + "（再按退格继续后退）")
                 .in(ui.language);
   ui.doors.clear();
   dirty_ = true;
@@ -1206,7 +1298,7 @@ bool App::startReplay(const std::string& path) {
   if (why.empty()) startOf(rec, tower, start, why);
   if (!why.empty()) {
     std::cerr << "Replay " << path << ": " << why << std::endl;
-    ui.info = dstring("This recording cannot be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
+    ui.info = dstring("This recording can't be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
     return false;
   }
   replay_ = std::move(rec);
@@ -1218,7 +1310,7 @@ bool App::startReplay(const std::string& path) {
   m.kind = Mode::Replay;
   push(m);
   replayDue_ = events_.now() + replayMs_;
-  ui.info = dstring("Replay: Space pauses, Right steps, + and - change the speed, Enter takes over",
+  ui.info = dstring("Replay: Space pauses, Right steps, +/- set the speed, Enter takes over.",
                     "回放：空格暂停，→ 单步，+/- 调速，回车接手").in(ui.language);
   return true;
 }
@@ -1226,14 +1318,14 @@ bool App::startReplay(const std::string& path) {
 void App::replayStep() {
   if (replayAt_ >= replay_.steps.size()) {
     replayPaused_ = true;
-    ui.info = dstring("The replay is over: Enter takes over", "回放结束：按回车接手").in(ui.language);
+    ui.info = dstring("The replay is over: press Enter to take over.", "回放结束：按回车接手").in(ui.language);
     dirty_ = true;
     return;
   }
   const Recording::Step s = replay_.steps[replayAt_];
   if (!allowed(world, s.command)) {
     replayPaused_ = true;
-    ui.info = dstring("The replay stops at step " + std::to_string(replayAt_ + 1) + ": the rules refuse it",
+    ui.info = dstring("The replay stops at step " + std::to_string(replayAt_ + 1) + ": the rules don't allow it.",
                       "回放在第 " + std::to_string(replayAt_ + 1) + " 步停止：规则不允许").in(ui.language);
     dirty_ = true;
     return;
@@ -1264,7 +1356,7 @@ void App::replayStep() {
   if (s.command.kind == Cmd::SceneEnd) closeDialog();
   if (hashWorld(world) != s.check) {
     replayPaused_ = true;
-    ui.info = dstring("The replay parts from its recording at step " + std::to_string(replayAt_),
+    ui.info = dstring("The replay stops matching its recording at step " + std::to_string(replayAt_) + ".",
                       "回放在第 " + std::to_string(replayAt_) + " 步与录像不符").in(ui.language);
   }
   dirty_ = true;
@@ -1285,7 +1377,7 @@ void App::replayKey(int vk) {
     // The player takes over once no scene is under way; the recording goes on from the replay.
     if (!world.scene.empty() || ui.score) return;
     pop();
-    ui.info = dstring("Your game now: the recording goes on from here", "现在由你来玩：录像从这里继续").in(ui.language);
+    ui.info = dstring("It's your game now: the recording goes on from here.", "现在由你来玩：录像从这里继续").in(ui.language);
   }
   dirty_ = true;
 }

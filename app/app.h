@@ -100,7 +100,8 @@ class App {
   void toggleFullscreen();
   void move(int d);
   void openTeleport(bool browsing);
-  void openSlots(bool saving);
+  void openSlots(bool saving, bool atStart = false);
+  void newGameOpening();
   void startScene(const std::string& file, bool fromRules);
   void sceneNext();
   void sceneFinish();

@@ -52,3 +52,37 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb)
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;
 }
+
+dstring saveProblemText(const SaveProblem& p) {
+  const std::string n = std::to_string(p.line), v = std::to_string(p.value);
+  switch (p.kind) {
+    case SaveProblem::None: return dstring();
+    case SaveProblem::Missing: return dstring("the save file is missing", "存档文件不存在");
+    case SaveProblem::CutShort: return dstring("cut short at line " + n, "存档在第 " + n + " 行被截断");
+    case SaveProblem::Damaged:
+      return p.line > 0 ? dstring("damaged at line " + n, "存档第 " + n + " 行已损坏")
+                        : dstring("the file can't be read", "无法读取存档文件");
+    case SaveProblem::Newer: return dstring("made by a newer version", "存档来自更新版本的游戏");
+    case SaveProblem::OutOfRange:
+      return dstring(p.field.en + " of " + v + " is out of range", "存档中的" + p.field.cn + "数值 " + v + " 超出范围");
+  }
+  return dstring();
+}
+
+dstring loadFailedText(const SaveProblem& p) {
+  const dstring why = saveProblemText(p);
+  return dstring("Couldn't load: " + why.en + ".", "读档失败：" + why.cn + "。");
+}
+
+void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower) {
+  std::string bytes;
+  if (!slot.exists) return;
+  if (!readFile(slot.path, bytes)) {
+    slot.problem.kind = SaveProblem::Damaged;
+    slot.problem.detail = "cannot be read";
+    return;
+  }
+  World w;
+  slot.problem = loadSave(bytes, tower, w);
+  if (slot.problem.ok()) slot.place = dstring(w.here().en, w.here().cn);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "rules/files.h"
 #include "rules/world.h"
 
 const std::string QUICK_PATH = "./save/quicksave.sav";
@@ -14,7 +15,16 @@ struct SlotInfo {
   std::string time;
   bool exists = false;
   bool thumb = false;  // a thumbnail is drawn
+  SaveProblem problem; // why the file cannot be loaded (checked by checkSlot)
+  dstring place;       // the name of the floor the save stands on
 };
+
+// Why a save cannot be loaded, short, as a slot of the load menu shows it ("cut short at line 12").
+dstring saveProblemText(const SaveProblem& p);
+// The message line after a load failed: "Couldn't load: " and the reason.
+dstring loadFailedText(const SaveProblem& p);
+// Reads the slot's save over the tower as the load would, to tell a damaged file and the floor.
+void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower);
 
 // A fresh name for a new save that never replaces another one.
 std::string newSavePath(const std::vector<std::string>& paths);

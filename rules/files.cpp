@@ -1,5 +1,6 @@
 #include "rules/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -180,78 +181,162 @@ std::string saveTime(const std::string& bytes) {
   return t;
 }
 
-std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
+namespace {
+
+// The line (from 1) of a byte position of the file.
+int lineOf(const std::string& bytes, size_t pos) {
+  pos = std::min(pos, bytes.size());
+  return 1 + int(std::count(bytes.begin(), bytes.begin() + long(pos), '\n'));
+}
+
+// The last line of the file that holds anything.
+int lastLine(const std::string& bytes) {
+  size_t end = bytes.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? 1 : lineOf(bytes, end);
+}
+
+}  // namespace
+
+SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
   std::istringstream in(bytes);
   World d = w;
   d.floors = tower;
   Player& p = d.hero;
+  SaveProblem bad;
+  // A read that failed: the file ended (cut short) or held something unreadable where it stopped.
+  auto unreadable = [&](const std::string& what) {
+    if (in.eof()) {
+      bad.kind = SaveProblem::CutShort;
+      bad.line = lastLine(bytes);
+    } else {
+      in.clear();
+      const std::streamoff at = in.tellg();
+      bad.kind = SaveProblem::Damaged;
+      bad.line = lineOf(bytes, at < 0 ? bytes.size() : size_t(at));
+    }
+    bad.detail = what + " (line " + std::to_string(bad.line) + ")";
+    return bad;
+  };
+  auto damaged = [&](const std::string& what) {
+    in.clear();
+    const std::streamoff at = in.tellg();
+    bad.kind = SaveProblem::Damaged;
+    bad.line = lineOf(bytes, at < 0 ? bytes.size() : size_t(at));
+    bad.detail = what + " (line " + std::to_string(bad.line) + ")";
+    return bad;
+  };
   std::string time;
   int version = 0;
-  if (!(in >> time >> version)) return "no header";
-  if (version < 4 || version > SAVE_VERSION) return "unknown version " + std::to_string(version);
+  if (!(in >> time >> version)) return unreadable("no header");
+  if (version > SAVE_VERSION) {
+    bad.kind = SaveProblem::Newer;
+    bad.detail = "unknown version " + std::to_string(version) + ", from a newer game";
+    return bad;
+  }
+  if (version < 4) return damaged("unknown version " + std::to_string(version));
   p.soul = 0, d.shopCost = 1, p.gold = 0, p.pickaxe = 0, p.saint = 0;
   p.poison = p.weakness = p.fragile = 0, p.potion = 0, p.immune = 0;
   if (!(in >> p.atk >> p.def >> p.hp >> p.mag >> p.lvl >> p.star >> p.nowf >> p.nowx >> p.nowy >> p.dir >> p.ykey >>
         p.bkey >> p.rkey >> p.gkey >> p.metal >> p.crystal >> p.upgrade))
-    return "hero cut short";
-  if (version > 4 && !(in >> p.soul >> d.shopCost)) return "souls cut short";
-  if (version > 5 && !(in >> p.gold >> p.pickaxe)) return "tools cut short";
-  if (version > 6 && !(in >> p.saint)) return "tools cut short";
-  if (version > 7 && !(in >> p.poison >> p.weakness >> p.fragile)) return "status cut short";
-  if (version > 8 && !(in >> p.potion >> p.immune)) return "tools cut short";
-  // Items are used while their count is above 0: a negative count would never run out.
-  const std::pair<const char*, int> counts[] = {{"yellow keys", p.ykey}, {"blue keys", p.bkey},
-                                                {"red keys", p.rkey},       {"green keys", p.gkey},
-                                                {"magic metal", p.metal},   {"magic crystal", p.crystal},
-                                                {"pickaxes", p.pickaxe},    {"holy water", p.saint},
-                                                {"great potions", p.potion}};
-  for (const auto& [what, n] : counts)
-    if (n < 0) return "negative count of " + std::string(what) + ": " + std::to_string(n);
+    return unreadable("hero cut short");
+  if (version > 4 && !(in >> p.soul >> d.shopCost)) return unreadable("souls cut short");
+  if (version > 5 && !(in >> p.gold >> p.pickaxe)) return unreadable("tools cut short");
+  if (version > 6 && !(in >> p.saint)) return unreadable("tools cut short");
+  if (version > 7 && !(in >> p.poison >> p.weakness >> p.fragile)) return unreadable("status cut short");
+  if (version > 8 && !(in >> p.potion >> p.immune)) return unreadable("tools cut short");
+  // Values play never produces: items are used while their count is above 0, so a negative count
+  // would never run out; a hero at 0 hit points has fallen; and nothing passes STAT_MAX, which is
+  // all the sidebar has room for.
+  struct Range {
+    const char* tag;  // for the error stream
+    dstring field;    // for the player
+    int value, low;
+  };
+  const Range ranges[] = {
+      {"hit points", dstring("HP", "生命"), p.hp, 1},
+      {"attack", dstring("attack", "攻击"), p.atk, 0},
+      {"defence", dstring("defence", "防御"), p.def, 0},
+      {"magic defence", dstring("magic defence", "魔防"), p.mag, 0},
+      {"souls", dstring("souls", "灵魂"), p.soul, 0},
+      {"merchant's price", dstring("the merchant's price", "商人的价格"), d.shopCost, 1},
+      {"yellow keys", dstring("yellow keys", "黄钥匙"), p.ykey, 0},
+      {"blue keys", dstring("blue keys", "蓝钥匙"), p.bkey, 0},
+      {"red keys", dstring("red keys", "红钥匙"), p.rkey, 0},
+      {"green keys", dstring("green keys", "绿钥匙"), p.gkey, 0},
+      {"magic metal", dstring("Magic Metal", "魔法金属"), p.metal, 0},
+      {"magic crystal", dstring("Magic Crystals", "魔法水晶"), p.crystal, 0},
+      {"pickaxes", dstring("pickaxes", "镐子"), p.pickaxe, 0},
+      {"holy water", dstring("Holy Water", "圣水"), p.saint, 0},
+      {"great potions", dstring("Great Potions", "万能解药"), p.potion, 0},
+  };
+  for (const Range& r : ranges) {
+    if (r.value >= r.low && r.value <= STAT_MAX) continue;
+    bad.kind = SaveProblem::OutOfRange;
+    bad.field = r.field;
+    bad.value = r.value;
+    bad.detail = (r.value < 0 && r.low == 0 ? "negative count of " + std::string(r.tag) : std::string(r.tag) + " out of range") +
+                 ": " + std::to_string(r.value);
+    return bad;
+  }
   if (p.nowf < 0 || p.nowf >= FLOOR_COUNT || !onBoard(p.nowx, p.nowy) || p.dir < 0 || p.dir > 3)
-    return "hero outside the tower";
-  auto readBag = [&](std::vector<Equip>& bag, int& index) -> std::string {
+    return damaged("hero outside the tower");
+  auto readBag = [&](std::vector<Equip>& bag, int& index, const dstring& kind, const dstring& field) -> bool {
     int n;
-    if (!(in >> n) || n < 1 || n > 10000) return "bad bag size";
+    if (!(in >> n)) return unreadable(kind.en + ": bag cut short"), false;
+    if (n < 1 || n > 10000) return damaged(kind.en + ": bad bag size"), false;
     bag.assign(n, Equip{});
     for (Equip& it : bag) {
-      if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return "bag cut short";
+      if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return unreadable(kind.en + ": bag cut short"), false;
       // The name is GBK in the file; a name that is not cannot be written back as it was.
-      if (!gbk::valid(it.name)) return "item name not GBK";
+      if (!gbk::valid(it.name)) return damaged(kind.en + ": item name not GBK"), false;
       it.name = derar(gbk::toUtf8(it.name));
+      for (int v : {it.atk, it.def, it.mag}) {
+        if (v >= 0 && v <= STAT_MAX) continue;
+        bad.kind = SaveProblem::OutOfRange;
+        bad.field = field;
+        bad.value = v;
+        bad.detail = kind.en + " statistic out of range: " + std::to_string(v);
+        return false;
+      }
     }
-    if (!(in >> index) || index < 0 || index >= n) return "bad equipped index";
-    return "";
+    if (!(in >> index)) return unreadable(kind.en + ": equipped index cut short"), false;
+    if (index < 0 || index >= n) return damaged(kind.en + ": bad equipped index"), false;
+    return true;
   };
-  std::string err = readBag(p.wBag, p.weapon);
-  if (!err.empty()) return "weapons: " + err;
-  err = readBag(p.aBag, p.accessory);
-  if (!err.empty()) return "accessories: " + err;
+  if (!readBag(p.wBag, p.weapon, dstring("weapons", "武器"), dstring("a weapon's stats", "武器属性"))) return bad;
+  if (!readBag(p.aBag, p.accessory, dstring("accessories", "饰品"), dstring("an accessory's stats", "饰品属性")))
+    return bad;
   int floors;
-  if (!(in >> floors >> d.floor)) return "floors cut short";
-  if (floors != FLOOR_COUNT) return "floor count " + std::to_string(floors);
-  if (d.floor < 0 || d.floor >= floors) return "bad floor on screen";
+  if (!(in >> floors >> d.floor)) return unreadable("floors cut short");
+  if (floors != FLOOR_COUNT) return damaged("floor count " + std::to_string(floors));
+  if (d.floor < 0 || d.floor >= floors) return damaged("bad floor on screen");
   for (int f = 0; f < floors; ++f) {
     int e;
-    if (!(in >> e)) return "floor " + std::to_string(f) + " cut short";
+    if (!(in >> e)) return unreadable("floor " + std::to_string(f) + " cut short");
     d.floors[f].explored = e != 0;
     for (int k = 0; k < 169; ++k) {
       int code;
-      if (!(in >> code)) return "floor " + std::to_string(f) + " cut short";
+      if (!(in >> code)) return unreadable("floor " + std::to_string(f) + " cut short");
       Tile t;
       // A code that names no tile leaves the cell as the tower built it.
       if (tileOf(code, t)) d.floors[f].cell[k / 13][k % 13] = t;
     }
   }
   int flags;
-  if (!(in >> flags) || flags < 0 || flags > FLAG_COUNT) return "bad flag count";
+  if (!(in >> flags)) return unreadable("flag count cut short");
+  if (flags < 0 || flags > FLAG_COUNT) return damaged("bad flag count");
   // Flags an older save does not hold are the flags of a rule that never fired.
   d.flags.fill(0);
   for (int i = 0; i < flags; ++i)
-    if (!(in >> d.flags[i])) return "flags cut short";
+    if (!(in >> d.flags[i])) return unreadable("flags cut short");
   d.scene.clear();
   d.gameEnd = false;
   w = std::move(d);
-  return "";
+  return bad;
+}
+
+std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
+  return loadSave(bytes, tower, w).detail;
 }
 
 std::string dataIdentity(const std::string& dir) {

@@ -38,8 +38,28 @@ std::string getrar(std::string s);
 std::string derar(std::string s);
 // The save file of a world, made at time (the text the slot menus show).
 std::string writeSave(const World& w, const std::string& time);
+// Why a save was refused, in a form the game can put to the player in either language.
+struct SaveProblem {
+  enum Kind {
+    None,        // the save was read
+    Missing,     // no such file (the caller tells; the reader never sees a file)
+    CutShort,    // the file ends at line `line` before the save is whole
+    Damaged,     // something unreadable at line `line`
+    Newer,       // written by a newer version of the game
+    OutOfRange,  // a value play cannot produce: `field` holds `value`
+  } kind = None;
+  int line = 0;
+  dstring field;
+  long long value = 0;
+  std::string detail;  // what was wrong, in English, for the error stream
+  bool ok() const { return kind == None; }
+};
 // Reads a save into w over the floors of the tower as built (their names, and the tiles of cells
-// whose code names no tile); an empty string on success, otherwise what was wrong (w unchanged).
+// whose code names no tile); on any problem w is unchanged. Values play cannot produce are
+// refused: hit points of 0 or less, a negative statistic, count or key, and anything above
+// STAT_MAX.
+SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
+// The same, with an empty string on success, otherwise what was wrong.
 std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
 // The time a save file starts with, or empty.
 std::string saveTime(const std::string& bytes);

@@ -48,24 +48,24 @@ bool pickGem(World& w, Tile& t, Events& ev) {
   switch (col) {
     case 0:
       p.atk = addSat(p.atk, small[size]);
-      message(ev, dstring("Attack Point improved!", "获得了攻击觉醒石，攻击提升！"));
+      message(ev, dstring("Attack Awakening Stone: attack up!", "获得了攻击觉醒石，攻击提升！"));
       break;
     case 1:
       p.def = addSat(p.def, small[size]);
-      message(ev, dstring("Defence Point improved!", "获得了防御觉醒石，防御提升！"));
+      message(ev, dstring("Defence Awakening Stone: defence up!", "获得了防御觉醒石，防御提升！"));
       break;
     case 2:
       p.mag = addSat(p.mag, magic[size]);
-      message(ev, dstring("Magic Defence Point improved!", "获得了生命觉醒石，魔防提升！"));
+      message(ev, dstring("Life Awakening Stone: magic defence up!", "获得了生命觉醒石，魔防提升！"));
       break;
     case 3:
       p.lvlup(size + 1);
-      message(ev, dstring("Level up!", "获得了梦幻觉醒石，等级提升！"));
+      message(ev, dstring("Dream Awakening Stone: level up!", "获得了梦幻觉醒石，等级提升！"));
       ev.push_back(Event{Ev::LevelUp});
       break;
     default:
       p.lvlup(5);
-      message(ev, dstring("Level up!", "获得了传说觉醒石，等级大幅度提升！"));
+      message(ev, dstring("Legendary Awakening Stone: big level up!", "获得了传说觉醒石，等级大幅度提升！"));
       ev.push_back(Event{Ev::LevelUp});
       break;
   }
@@ -75,17 +75,17 @@ bool pickGem(World& w, Tile& t, Events& ev) {
 bool pickPotion(World& w, Tile& t, Events& ev) {
   const int gain = t.variant == 0 ? 200 : t.variant == 1 ? 500 : t.variant == 2 ? 1500 : 3000;
   w.hero.hp = addSat(w.hero.hp, gain);
-  message(ev, dstring("Hp Recovered!", "获得了生命结晶，回复生命！"));
+  message(ev, dstring("Life Crystal: HP restored!", "获得了生命结晶，回复生命！"));
   return true;
 }
 
 bool pickKey(World& w, Tile& t, Events& ev) {
   Player& p = w.hero;
   switch (t.variant) {
-    case 0: p.ykey = addSat(p.ykey, 1), message(ev, dstring("You get a Yellow Key!", "获得了黄钥匙")); break;
-    case 1: p.bkey = addSat(p.bkey, 1), message(ev, dstring("You get a Blue Key!", "获得了蓝钥匙")); break;
-    case 2: p.rkey = addSat(p.rkey, 1), message(ev, dstring("You get a Red Key!", "获得了红钥匙")); break;
-    default: p.gkey = addSat(p.gkey, 1), message(ev, dstring("You get a Green Key!", "获得了绿钥匙")); break;
+    case 0: p.ykey = addSat(p.ykey, 1), message(ev, dstring("You got a yellow key.", "获得了黄钥匙")); break;
+    case 1: p.bkey = addSat(p.bkey, 1), message(ev, dstring("You got a blue key.", "获得了蓝钥匙")); break;
+    case 2: p.rkey = addSat(p.rkey, 1), message(ev, dstring("You got a red key.", "获得了红钥匙")); break;
+    default: p.gkey = addSat(p.gkey, 1), message(ev, dstring("You got a green key.", "获得了绿钥匙")); break;
   }
   return true;
 }
@@ -97,10 +97,10 @@ void openDoor(World& w, int f, int x, int y, Events& ev) {
   int* key = nullptr;
   dstring msg;
   switch (t.kind) {
-    case T_DOOR_YELLOW: key = &p.ykey, msg = dstring("You opened a Yellow Door.", "你打开了一扇黄门。"); break;
-    case T_DOOR_BLUE: key = &p.bkey, msg = dstring("You opened a Blue Door.", "你打开了一扇蓝门。"); break;
-    case T_DOOR_RED: key = &p.rkey, msg = dstring("You opened a Red Door.", "你打开了一扇红门。"); break;
-    case T_DOOR_GREEN: key = &p.gkey, msg = dstring("You opened a Green Door.", "你打开了一扇绿门。"); break;
+    case T_DOOR_YELLOW: key = &p.ykey, msg = dstring("You opened a yellow door.", "你打开了一扇黄门。"); break;
+    case T_DOOR_BLUE: key = &p.bkey, msg = dstring("You opened a blue door.", "你打开了一扇蓝门。"); break;
+    case T_DOOR_RED: key = &p.rkey, msg = dstring("You opened a red door.", "你打开了一扇红门。"); break;
+    case T_DOOR_GREEN: key = &p.gkey, msg = dstring("You opened a green door.", "你打开了一扇绿门。"); break;
     default: ev.push_back(at(Ev::Bumped, f, x, y)); return;  // gates that only the floor rules open
   }
   if (*key < 1) {  // no key: the door stays shut, silently
@@ -141,28 +141,28 @@ bool pickItem(World& w, Tile& t, Events& ev) {
     // The name is fixed in the language of the moment, like every name the hero carries.
     const Equipment& e = WEAPONS[id - 1];
     p.wBag.push_back(Equip{id, dstring(e.en, e.cn).in(w.language), e.atk, e.def, e.mag, 0});
-    message(ev, dstring("You get a new weapon. Press Q to equip.", "你获得了一把武器，按 Q 键打开武器装备页面。"));
+    message(ev, dstring("New weapon: " + std::string(e.en) + ". Press Q to equip it.", "你获得了武器「" + std::string(e.cn) + "」，按 Q 键打开武器装备页面。"));
     return true;
   }
   if (id >= 6 && id <= 10) {
     const Equipment& e = ACCESSORIES[id - 6];
     p.aBag.push_back(Equip{id - 5, dstring(e.en, e.cn).in(w.language), e.atk, e.def, e.mag, 0});
-    message(ev, dstring("You get a new accessory. Press E to equip.", "你获得了一件饰品，按 E 键打开饰品装备页面。"));
+    message(ev, dstring("New accessory: " + std::string(e.en) + ". Press E to wear it.", "你获得了饰品「" + std::string(e.cn) + "」，按 E 键打开饰品装备页面。"));
     return true;
   }
   switch (id) {
-    case 11: p.saint = addSat(p.saint, 1), message(ev, dstring("You get the Holy Water.", "你获得了圣水。")); break;
-    case 12: p.pickaxe = addSat(p.pickaxe, 1), message(ev, dstring("You get the Pickaxe.", "你获得了镐子。")); break;
+    case 11: p.saint = addSat(p.saint, 1), message(ev, dstring("You got Holy Water.", "你获得了圣水。")); break;
+    case 12: p.pickaxe = addSat(p.pickaxe, 1), message(ev, dstring("You got a pickaxe.", "你获得了镐子。")); break;
     case 13:
       p.gold = 1;
-      message(ev, dstring("You get the Soul Coin. You can gain double soul.", "你获得了灵魂金币，之后获得的灵魂翻倍。"));
+      message(ev, dstring("You got the Soul Coin: souls count double from now on.", "你获得了灵魂金币，之后获得的灵魂翻倍。"));
       break;
-    case 14: p.metal = addSat(p.metal, 1), message(ev, dstring("You get a Magic Metal.", "你获得了一个魔法金属。")); break;
+    case 14: p.metal = addSat(p.metal, 1), message(ev, dstring("You got a piece of Magic Metal.", "你获得了一个魔法金属。")); break;
     case 15:
-      p.crystal = addSat(p.crystal, 1), message(ev, dstring("You get a Magic Crystal.", "你获得了一个魔法水晶。"));
+      p.crystal = addSat(p.crystal, 1), message(ev, dstring("You got a Magic Crystal.", "你获得了一个魔法水晶。"));
       break;
-    case 16: p.potion = addSat(p.potion, 1), message(ev, dstring("You get the Great Potion.", "你获得了万能解药。")); break;
-    case 17: p.immune = 1, message(ev, dstring("You get the Earth Necklace.", "你获得了大地项链。")); break;
+    case 16: p.potion = addSat(p.potion, 1), message(ev, dstring("You got a Great Potion.", "你获得了万能解药。")); break;
+    case 17: p.immune = 1, message(ev, dstring("You got the Earth Necklace.", "你获得了大地项链。")); break;
     default: break;  // item 0 and unknown items only leave floor behind
   }
   return true;
@@ -173,7 +173,7 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
   Tile& t = w.at(f, x, y);
   const std::optional<int> cost = calcDamage(p, foeOf(t));
   if (!cost || *cost >= p.hp) {
-    message(ev, dstring("You can not defeat it.", "你无法击败它。"));
+    message(ev, dstring("You can't defeat this one yet.", "你无法击败它。"));
     ev.push_back(at(Ev::Refused, f, x, y, t.variant));
     return false;
   }
@@ -191,7 +191,7 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
     return false;
   }
   const dstring& nm = MonName[t.variant];
-  message(ev, dstring("You defeated " + nm.en + ", losing " + std::to_string(*cost) + " Hp.",
+  message(ev, dstring("You defeated the " + nm.en + " and lost " + std::to_string(*cost) + " HP.",
                       "你击败了" + nm.cn + "，失去" + std::to_string(*cost) + "生命值。"));
   const int spc = MonSpc[t.variant];
   if (spc & 64) p.weakness = 1;
@@ -226,7 +226,7 @@ bool encounter(World& w, int x, int y, Events& ev) {
   switch (t.kind) {
     case T_FLOOR: case T_STAIR: case T_ARROW: return true;
     case T_BUTTON:
-      message(ev, dstring("You pushed a button.", "你踩到了一个按钮。"));
+      message(ev, dstring("You stepped on a button.", "你踩到了一个按钮。"));
       return true;
     case T_WALL: ev.push_back(at(Ev::Bumped, f, x, y)); return false;
     case T_GEM: in = pickGem(w, t, ev); break;
@@ -268,7 +268,7 @@ void move(World& w, int d, Events& ev) {
     if (p.immune != 0) dmg = (long long)(dmg * 0.1);
     p.hp = addSat(p.hp, -dmg);
     if (dmg != 0) {
-      message(ev, dstring("You lose " + std::to_string(dmg) + "HP due to Pinch/Field/Poison",
+      message(ev, dstring("You lost " + std::to_string(dmg) + " HP to a pincer, a field or poison.",
                           "你受到了夹击/领域/剧毒伤害" + std::to_string(dmg) + "点"));
       ev.push_back(Event{Ev::Hurt, int(dmg)});
     }
@@ -287,15 +287,15 @@ void pickaxe(World& w, Events& ev) {
   Player& p = w.hero;
   const int d = p.dir >= 0 && p.dir <= 3 ? p.dir : 1;
   const int x = p.nowx + DX[d], y = p.nowy + DY[d];
-  if (!onBoard(x, y)) return;
   // Only the breakable walls give way; keys, doors and monsters of any variant stand.
-  Tile& t = w.here().cell[x][y];
-  if (breakableWall(t)) {
-    p.pickaxe -= 1;
-    t = Tile{};
-    message(ev, dstring("You used the pickaxe", "你使用了镐子"));
-    ev.push_back(Event{Ev::ItemUsed, 1});
+  if (!onBoard(x, y) || !breakableWall(w.here().cell[x][y])) {
+    message(ev, dstring("Your pickaxe only breaks cracked walls: face one.", "面前没有镐子能破除的墙"));
+    return;
   }
+  p.pickaxe -= 1;
+  w.here().cell[x][y] = Tile{};
+  message(ev, dstring("You broke the wall with your pickaxe.", "你使用了镐子"));
+  ev.push_back(Event{Ev::ItemUsed, 1});
 }
 
 void upgrade(World& w, bool weapon, Events& ev) {
@@ -303,18 +303,18 @@ void upgrade(World& w, bool weapon, Events& ev) {
   Equip& item = weapon ? p.wBag[p.weapon] : p.aBag[p.accessory];
   int& stock = weapon ? p.metal : p.crystal;
   if (item.id != 5) {
-    message(ev, weapon ? dstring("Please equip the final weapon", "请装备最终武器")
-                       : dstring("Please equip the final accessory", "请装备最终饰品"));
+    message(ev, weapon ? dstring("Magic Metal only works on Unchained: equip it.", "请装备最终武器")
+                       : dstring("A Magic Crystal only works on the Ice Queen Ring.", "请装备最终饰品"));
   } else if (item.lvl >= 5) {
     // The level table ends at 5: nothing is spent.
-    message(ev, weapon ? dstring("Your weapon is already at its highest level", "你的武器已经强化到最高等级")
-                       : dstring("Your accessory is already at its highest level", "你的饰品已经强化到最高等级"));
+    message(ev, weapon ? dstring("Your weapon is already fully upgraded.", "你的武器已经强化到最高等级")
+                       : dstring("Your accessory is already fully upgraded.", "你的饰品已经强化到最高等级"));
   } else {
     stock -= 1;
     item.lvl += 1;
     weapon ? calcWeapon(item) : calcAccessory(item);
-    message(ev, weapon ? dstring("Your weapon get upgrated", "你的武器得到了强化")
-                       : dstring("Your accessory get upgrated", "你的饰品得到了强化"));
+    message(ev, weapon ? dstring("Your weapon has been upgraded.", "你的武器得到了强化")
+                       : dstring("Your accessory has been upgraded.", "你的饰品得到了强化"));
     ev.push_back(Event{Ev::ItemUsed, weapon ? 2 : 3});
   }
 }
@@ -542,13 +542,13 @@ Events step(World& w, const Command& c) {
     case Cmd::Potion:
       p.poison = p.fragile = p.weakness = 0;
       p.potion -= 1;
-      message(ev, dstring("Removed all negative affect", "解除了所有负面效果"));
+      message(ev, dstring("The Great Potion cured every ailment.", "解除了所有负面效果"));
       ev.push_back(Event{Ev::ItemUsed, 4});
       break;
     case Cmd::HolyWater:
       p.saint -= 1;
       p.hp = addSat(p.hp, p.hp);
-      message(ev, dstring("You used the Holy Water", "你使用了圣水"));
+      message(ev, dstring("The Holy Water doubled your HP.", "你使用了圣水"));
       ev.push_back(Event{Ev::ItemUsed, 5});
       break;
     case Cmd::CallMerchant: meetMerchant(w, ev); break;

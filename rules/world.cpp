@@ -10,7 +10,7 @@ int addSat(int a, long long b) {
   if (b > (long long)INT_MAX - INT_MIN) b = (long long)INT_MAX - INT_MIN;
   if (b < (long long)INT_MIN - INT_MAX) b = (long long)INT_MIN - INT_MAX;
   long long s = (long long)a + b;
-  if (s > INT_MAX) return INT_MAX;
+  if (s > STAT_MAX) return STAT_MAX;
   if (s < INT_MIN) return INT_MIN;
   return int(s);
 }

@@ -97,7 +97,11 @@ struct Player {
   bool operator==(const Player& o) const = default;
 };
 
-// Adds to a hit-point or statistic value without passing the 32-bit range.
+// The largest hit points, statistic or count the game keeps: what the sidebar has room for. Play
+// stops every value here, and a save holding more is refused.
+constexpr int STAT_MAX = 9999999;
+// Adds to a hit-point, statistic or count without passing STAT_MAX upwards or the 32-bit range
+// downwards (a fallen hero's hit points may go far below zero).
 int addSat(int a, long long b);
 
 // Named event flags (the rest are the one-time rules' own, numbered in the rule table).

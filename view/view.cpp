@@ -25,15 +25,15 @@ std::vector<ToolEntry> toolEntries(const Player& p) {
     dstring name, what;
   };
   const Row table[] = {
-      {p.pickaxe, true, dstring("Pickaxe", "破墙镐"), dstring("Press 1 to break a wall in front of you", "按 1 破除面前的一面墙")},
-      {p.gold, false, dstring("Soul Coin", "灵魂金币"), dstring("You can always gain double soul", "你始终可以获得双倍的灵魂")},
-      {p.saint, true, dstring("Holy Water", "圣水"), dstring("Press 5 to double your HP", "按 5 使你的生命值翻倍")},
-      {p.metal, true, dstring("Magic Metal", "魔法金属"), dstring("Press 2 to upgrade your final-weapon", "按 2 升级你的最终武器")},
+      {p.pickaxe, true, dstring("Pickaxe", "破墙镐"), dstring("Press 1 to break the wall in front of you.", "按 1 破除面前的一面墙")},
+      {p.gold, false, dstring("Soul Coin", "灵魂金币"), dstring("Every soul you gain counts double.", "你始终可以获得双倍的灵魂")},
+      {p.saint, true, dstring("Holy Water", "圣水"), dstring("Press 5 to double your HP.", "按 5 使你的生命值翻倍")},
+      {p.metal, true, dstring("Magic Metal", "魔法金属"), dstring("Press 2 to upgrade Unchained.", "按 2 升级你的最终武器")},
       {p.crystal, true, dstring("Magic Crystal", "魔法水晶"),
-       dstring("Press 3 to upgrade your final-accessory", "按 3 升级你的最终饰品")},
-      {p.potion, true, dstring("Great Potion", "万能解药"), dstring("Press 4 to remove any negative affect", "按 4 解除所有负面效果")},
+       dstring("Press 3 to upgrade the Ice Queen Ring.", "按 3 升级你的最终饰品")},
+      {p.potion, true, dstring("Great Potion", "万能解药"), dstring("Press 4 to cure every ailment.", "按 4 解除所有负面效果")},
       {p.immune, false, dstring("Earth Necklace", "大地项链"),
-       dstring("Any pinch/field/poison damage will reduce by 90%", "所有夹击/领域/剧毒伤害减少90%")},
+       dstring("Pincer, field and poison: 90% less harm.", "所有夹击/领域/剧毒伤害减少90%")},
   };
   std::vector<ToolEntry> out;
   for (int k = 0; k < 7; ++k)
@@ -79,8 +79,9 @@ void View::drawPageCounter(int page, int pages) {
   settextstyle(a_.px(16), 0, "Arial");
   settextcolor(RGB(255, 255, 255));
   const int w = textwidth(s), h = textheight(s);
-  // The pixel measures are subtracted from scaled layout positions.
-  outtextxy(int(582 * a_.rate) - w, int(432 * a_.rate) - h, s);
+  // Inside the frame, left of its bottom right ornament. The pixel measures are subtracted from
+  // scaled layout positions.
+  outtextxy(int(552 * a_.rate) - w, int(428 * a_.rate) - h, s);
 }
 
 void View::drawTag(const World& w, const Tile& t, int x, int y) {
@@ -197,13 +198,13 @@ void View::drawCard(const ImageList& list, bool worn, const Equip& e, int xpos, 
   setStyle(a_.px(16), a_.font, 0);
   settextcolor(WHITE);
   setbkmode(TRANSPARENT);
-  const int h = textheight("攻击");
+  const int h = lineHeight();
   std::string title = e.name;
   if (e.lvl > 0) title += " +" + std::to_string(e.lvl);
   a_.drawText(xpos + 2 * h, ypos + 110, title);
   a_.drawText(xpos, ypos + 110, dstring("Atk", "攻击").in(ui.language));
   a_.drawText(xpos + h, ypos + 110, dstring("Def", "防御").in(ui.language));
-  a_.drawText(xpos + h, ypos + 220, dstring("Mag", "魔防").in(ui.language));
+  a_.drawText(xpos + h, ypos + 220, dstring("MDef", "魔防").in(ui.language));
   setStyle(a_.px(14), "Arial", 900);
   settextcolor(RGB(255, 85, 85));
   a_.drawText(xpos, ypos + 155, std::to_string(e.atk));
@@ -224,43 +225,47 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   setbkmode(TRANSPARENT);
   settextstyle(int(24 * a_.rate), 0, a_.font);
   settextcolor(RGB(255, 255, 255));
-  a_.drawText(30, 30, dstring("Hp:", "生命：").in(L));
+  a_.drawText(30, 30, dstring("HP:", "生命：").in(L));
   a_.drawText(60, 30, dstring("Atk:", "攻击：").in(L));
   a_.drawText(90, 30, dstring("Def:", "防御：").in(L));
-  a_.drawText(120, 30, dstring("Mag:", "魔防：").in(L));
+  a_.drawText(120, 30, dstring("MDef:", "魔防：").in(L));
   a_.drawText(280, 30, dstring("Equipped:", "装备：").in(L));
-  if (souls) a_.drawText(400, 30, dstring("Soul:", "灵魂：").in(L));
+  if (souls) a_.drawText(400, 30, dstring("Souls:", "灵魂：").in(L));
 
   drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
   drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
 
+  // The values start after the widest label of either language.
+  int labels = 0;
+  for (const char* l : {"生命：", "MDef:", "Souls:"}) labels = std::max(labels, textwidth(l));
   settextstyle(int(24 * a_.rate), 0, "Arial");
-  const int c = int(textwidth("生命：") / a_.rate + 30 + 5);
+  const int c = int(labels / a_.rate + 30 + 5);
+  // Every value fits the sidebar, up to the largest a save may hold: a long one is drawn smaller.
+  const int room = 164 - c;
   settextcolor(p.poison ? RGB(85, 255, 85) : RGB(255, 85, 255));
-  a_.drawText(30, c, std::to_string(hp));
+  fitText(30, c, room, 24, std::to_string(hp));
   settextcolor(RGB(255, 85, 85));
-  a_.drawText(60, c, std::to_string(atk) + (p.weakness ? "↓" : ""));
+  fitText(60, c, room, 24, std::to_string(atk) + (p.weakness ? "↓" : ""));
   settextcolor(RGB(145, 200, 225));
-  a_.drawText(90, c, std::to_string(def) + (p.fragile ? "↓" : ""));
+  fitText(90, c, room, 24, std::to_string(def) + (p.fragile ? "↓" : ""));
   settextcolor(RGB(85, 255, 85));
-  a_.drawText(120, c, std::to_string(mag));
+  fitText(120, c, room, 24, std::to_string(mag));
 
   const int keys[4] = {p.ykey, p.bkey, p.rkey, p.gkey};
   const COLORREF keyColors[4] = {RGB(255, 128, 0), RGB(145, 200, 225), RGB(255, 85, 85), RGB(85, 255, 85)};
   for (int k = 0; k < 4; ++k) a_.blockList.draw(4, 150 + 30 * k, 30, k, true);
   for (int k = 0; k < 4; ++k) {
     settextcolor(keyColors[k]);
-    a_.drawText(150 + 30 * k, c, std::to_string(keys[k]));
+    fitText(150 + 30 * k, c, room, 24, std::to_string(keys[k]));
   }
   if (souls) {
     settextcolor(RGB(145, 200, 225));
-    a_.drawText(400, c, std::to_string(p.soul));
+    fitText(400, c, room, 24, std::to_string(p.soul));
   }
 }
 
 void View::drawManual(const World& w, const Ui& ui, int f) {
   a_.uiList.draw(5, 20, 170, -1, false);
-  const int L = ui.language;
   bool seen[MonNum] = {};
   int cnt = 0;
   for (int i = 0; i < 13; i++) {
@@ -269,52 +274,53 @@ void View::drawManual(const World& w, const Ui& ui, int f) {
       if (t.kind != T_MONSTER || seen[t.variant]) continue;
       seen[t.variant] = true;
       // Cards come six to a page, in the order each kind first appears.
-      if (ui.page == cnt / 6) {
-        const int arg = cnt - 6 * ui.page + 1;
-        const Foe foe = foeOf(t);
-        a_.enemyList.drawBlock(t.variant, 2 * arg - 1, 1, ui.frame, true);
-        settextcolor(WHITE);
-        setbkmode(TRANSPARENT);
-        const int X = 64 * arg - 12, Y = 266;
-        setStyle(a_.px(12), a_.font, 0);
-        const int h = textheight("攻击");
-        std::string abilities;
-        for (int k = 0; k < 10; k++)
-          if (foe.spc & (1 << k)) abilities += MonSpcName[k].in(L);
-        a_.drawText(X, Y, MonName[t.variant].in(L));
-        a_.drawText(X + h, Y, dstring("Hp", "生命").in(L));
-        a_.drawText(X, Y + 110, dstring("Atk", "攻击").in(L));
-        a_.drawText(X + h, Y + 110, dstring("Def", "防御").in(L));
-        a_.drawText(X, Y + 220, abilities);
-        a_.drawText(X + h, Y + 220, dstring("Dmg", "伤害").in(L));
-        setStyle(a_.px(14), "Arial", 900);
-        settextcolor(RGB(255, 85, 255));
-        a_.drawText(X + h, Y + 45, std::to_string(foe.hp));
-        settextcolor(RGB(255, 85, 85));
-        a_.drawText(X, Y + 155, std::to_string(foe.atk));
-        settextcolor(RGB(145, 199, 215));
-        a_.drawText(X + h, Y + 155, std::to_string(foe.def));
-        const Player& player = w.hero;
-        const std::optional<int> dmg = calcDamage(player, foe);
-        if (!dmg)
-          settextcolor(RGB(200, 0, 0));
-        else if (*dmg == 0)
-          settextcolor(RGB(85, 255, 85));
-        else if (*dmg >= player.hp)
-          settextcolor(RGB(200, 0, 0));
-        else if (*dmg >= player.hp / 2)
-          settextcolor(RGB(181, 125, 38));
-        else if (*dmg >= player.hp / 5)
-          settextcolor(RGB(255, 255, 85));
-        else
-          settextcolor(WHITE);
-        a_.drawText(X + h, Y + 265, costText(dmg));
-        setWeight(0);
-      }
+      if (ui.page == cnt / 6) drawManualCard(w, ui, t, cnt - 6 * ui.page + 1);
       cnt++;
     }
   }
   drawPageCounter(ui.page + 1, (cnt - 1) / 6 + 1);
+}
+
+void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot) {
+  const int L = ui.language;
+  // A card: the picture, then three lines beside it at sizes that read well at 640 x 480: the
+  // name; hit points, attack and defence; what the fight costs and the monster's abilities.
+  const Foe foe = foeOf(t);
+  a_.enemyList.drawBlock(t.variant, 2 * slot - 1, 1, ui.frame, true);
+  const int X = manualRow(slot), Y = MANUAL_COL;
+  setbkmode(TRANSPARENT);
+  setStyle(a_.px(16), a_.font, 0);
+  settextcolor(WHITE);
+  a_.drawText(X - 8, Y, MonName[t.variant].in(L));
+  // A label in grey and its value after it.
+  auto field = [&](int row, int col, const dstring& label, const std::string& value, COLORREF colour) {
+    setStyle(a_.px(14), a_.font, 0);
+    settextcolor(RGB(200, 200, 210));
+    const std::string l = label.in(L);
+    a_.drawText(row, col, l);
+    const int at = col + int(textwidth(l) / a_.rate) + 5;
+    setStyle(a_.px(14), "Arial", 900);
+    settextcolor(colour);
+    a_.drawText(row, at, value);
+    setWeight(0);
+  };
+  field(X + 12, Y, dstring("HP", "生命"), std::to_string(foe.hp), RGB(255, 85, 255));
+  field(X + 12, Y + 110, dstring("Atk", "攻击"), std::to_string(foe.atk), RGB(255, 85, 85));
+  field(X + 12, Y + 220, dstring("Def", "防御"), std::to_string(foe.def), RGB(145, 199, 215));
+  const Player& player = w.hero;
+  const std::optional<int> dmg = calcDamage(player, foe);
+  COLORREF cost = WHITE;
+  if (!dmg || (*dmg != 0 && *dmg >= player.hp)) cost = RGB(255, 64, 64);
+  else if (*dmg == 0) cost = RGB(85, 255, 85);
+  else if (*dmg >= player.hp / 2) cost = RGB(255, 160, 64);
+  else if (*dmg >= player.hp / 5) cost = RGB(255, 255, 85);
+  field(X + 30, Y, dstring("Dmg", "伤害"), costText(dmg), cost);
+  std::string abilities;
+  for (int k = 0; k < 10; k++)
+    if (foe.spc & (1 << k)) abilities += (abilities.empty() || L == 1 ? "" : ", ") + MonSpcName[k].in(L);
+  setStyle(a_.px(14), a_.font, 0);
+  settextcolor(RGB(255, 220, 120));
+  a_.drawText(X + 30, Y + 110, abilities);
 }
 
 void View::drawDialog(const Ui& ui) {
@@ -380,7 +386,7 @@ void View::drawPanelEntries(const World& w, const Ui& ui) {
     settextstyle(a_.px(16), 0, a_.font);
     settextcolor(RGB(255, 255, 255));
     setbkmode(TRANSPARENT);
-    const int h = textheight("攻击");
+    const int h = lineHeight();
     std::string title = tools[i].name.in(ui.language);
     if (tools[i].count != -1) title += " (" + std::to_string(tools[i].count) + ")";
     a_.drawText(r, 312, title);
@@ -405,24 +411,36 @@ void View::drawSlotMenu(const Ui& ui) {
   const int n = int(ui.slots.size());
   backdrop(0, false);
   a_.uiList.draw(5, 20, 170, -1, false);
+  setbkmode(TRANSPARENT);
   for (int i = PER_PAGE * ui.page; i < std::min(n, PER_PAGE * ui.page + PER_PAGE); ++i) {
-    const int top = 48 + 76 * (i - PER_PAGE * ui.page);
+    const Ui::Slot& slot = ui.slots[i];
+    const int top = entryRow(i - PER_PAGE * ui.page);
     a_.uiList.draw(i == ui.sel ? 7 : 8, top, 202, -1, false);
-    if (!ui.slots[i].thumb.empty())
-      if (const IMAGE* img = thumbnail(ui.slots[i].thumb)) putimage(a_.px(204), a_.px(top + 2), img);
-    settextstyle(a_.px(24), 0, a_.font);
-    settextcolor(RGB(255, 255, 255));
-    setbkmode(TRANSPARENT);
-    const int h = textheight("攻击");
-    a_.drawText(top, 312, ui.slots[i].time);
-    if (i == 0) {
-      settextcolor(0x55FF55);
-      a_.drawText(top + h, 312,
-                  ui.saving ? dstring("Create New", "新建存档").in(ui.language)
-                            : dstring("Load Autosave", "读取快速存档").in(ui.language));
-    }
+    if (!slot.thumb.empty())
+      if (const IMAGE* img = thumbnail(slot.thumb)) putimage(a_.px(204), a_.px(top + 2), img);
+    // Three lines beside the thumbnail, in layout units at every size: when (or that the file is
+    // damaged), what the slot is (or why it is damaged), and the floor it stands on.
+    settextstyle(a_.px(20), 0, a_.font);
+    settextcolor(slot.damaged ? RGB(255, 128, 0) : RGB(255, 255, 255));
+    a_.drawText(top + 4, 280, slot.time);
+    settextstyle(a_.px(16), 0, a_.font);
+    settextcolor(slot.damaged ? RGB(255, 170, 85) : RGB(85, 255, 85));
+    a_.drawText(top + 30, 280, slot.label);
+    settextcolor(RGB(200, 200, 210));
+    a_.drawText(top + 50, 280, slot.place);
   }
   drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
+  drawMessage(ui);
+}
+
+int View::lineHeight() const { return int(textheight("攻击") / a_.rate); }
+
+void View::fitText(int row, int col, int width, int size, const std::string& text) {
+  // The largest size up to `size` at which the text fits `width`, kept on the row's middle.
+  int px = a_.px(size);
+  settextstyle(px, 0, "Arial");
+  while (px > a_.px(8) && textwidth(text) > a_.px(width)) settextstyle(--px, 0, "Arial");
+  a_.drawText(row + int((a_.px(size) - px) / 2 / a_.rate), col, text);
 }
 
 void View::drawScore(const World& w, const Ui& ui) {
@@ -438,11 +456,11 @@ void View::drawScore(const World& w, const Ui& ui) {
   const std::string label = diff.in(L);
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
   const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey);
-  a_.drawText(135, 215, dstring("Diff: " + label, "难度：" + label).in(L));
-  a_.drawText(165, 215, dstring("Hp: " + std::to_string(p.hp), "生命：" + std::to_string(p.hp)).in(L));
-  a_.drawText(195, 215, dstring("A/D/M: " + adm, "攻/防/魔：" + adm).in(L));
-  a_.drawText(225, 215, dstring("Key Y/B/R: " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
-  a_.drawText(255, 215, dstring("Ending: NE", "结局：NE").in(L));
+  a_.drawText(135, 215, dstring("Difficulty: " + label, "难度：" + label).in(L));
+  a_.drawText(165, 215, dstring("HP: " + std::to_string(p.hp), "生命：" + std::to_string(p.hp)).in(L));
+  a_.drawText(195, 215, dstring("Atk/Def/MDef: " + adm, "攻/防/魔：" + adm).in(L));
+  a_.drawText(225, 215, dstring("Keys (yellow/blue/red): " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
+  a_.drawText(255, 215, dstring("Ending: Normal", "结局：NE").in(L));
   const std::string version = std::string("v") + GAME_VERSION;
   a_.drawText(285, 215, dstring("Version: " + version, "版本：" + version).in(L));
 }
@@ -601,20 +619,10 @@ void View::compose(const World& w, const Ui& ui) {
   if (ui.visible == 1 && !manual) drawBoard(w, ui, f);
   if (ui.visible == 0 && !w.gameEnd) a_.uiList.draw(6, 20, 170, -1, false);
   if (manual) drawManual(w, ui, f);
-  if (ui.tele != 0) {
-    settextcolor(RGB(0, 170, 0));
-    setbkmode(TRANSPARENT);
-    settextstyle(int(24 * a_.rate), 0, a_.font);
-    a_.drawText(400, 170, dstring("W/S to teleport", "W/S 切换楼层").in(ui.language));
-  }
   if (menu) a_.uiList.draw(5, 20, 170, -1, false);
   if (ui.tele != 2 && ui.visible == 1 && !manual && !menu) drawHero(w, ui);
   if (ui.visible == 1) drawSidebar(w, ui);
-  setbkmode(TRANSPARENT);
-  settextcolor(RGB(0, 0, 0));
-  settextstyle(int(16 * a_.rate), 0, a_.font);
-  a_.drawText(460, 170, ui.info);
-  if (ui.pad) drawPadLegend(ui);
+  drawMessage(ui);
   if (ui.dialog.visible) drawDialog(ui);
   if (menu) drawPanelEntries(w, ui);
 }

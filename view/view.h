@@ -39,8 +39,11 @@ struct Ui {
   std::vector<DoorFrame> doors;
 
   struct Slot {
-    std::string time;
+    std::string time;   // when it was saved; for a damaged save, that it is damaged
     std::string thumb;  // thumbnail file, empty for none
+    std::string label;  // what the slot is ("Load autosave", "Earlier autosave"), or why it is damaged
+    std::string place;  // the floor the save stands on
+    bool damaged = false;
   };
   bool slotMenu = false;
   bool saving = false;
@@ -79,6 +82,10 @@ class View {
   bool composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed);
   // The number of manual pages of floor f (six cards to a page).
   static int manualPages(const World& w, int f);
+  // The monster manual's cards, six to a page: card `slot` (1-6) has its picture's top at layout
+  // row manualRow(slot) and its lines of text from column MANUAL_COL.
+  static constexpr int MANUAL_COL = 246;
+  static int manualRow(int slot) { return 64 * slot - 12; }
   // Forgets the slot menu's thumbnails (they are read again when next shown).
   void dropThumbnails() { thumbs_.clear(); }
 
@@ -101,6 +108,7 @@ class View {
   void drawTag(const World& w, const Tile& t, int x, int y);
   void drawSidebar(const World& w, const Ui& ui);
   void drawManual(const World& w, const Ui& ui, int f);
+  void drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot);
   void drawCard(const ImageList& list, bool worn, const Equip& e, int x, int y, bool full, const Ui& ui);
   void drawDialog(const Ui& ui);
   void drawPanelEntries(const World& w, const Ui& ui);
@@ -109,6 +117,11 @@ class View {
   void drawPageCounter(int page, int pages);
   void drawSettings(const Ui& ui);
   void drawPadLegend(const Ui& ui);
+  // The height of a line of the current text style, in layout units.
+  int lineHeight() const;
+  // Draws text (Arial) at layout position (row, col) at size units, smaller when it would pass
+  // width units.
+  void fitText(int row, int col, int width, int size, const std::string& text);
   const IMAGE* thumbnail(const std::string& file);
 
   Assets& a_;

@@ -101,13 +101,13 @@ TEST_F(Loop, FightsAreWonOrRefused) {
   EXPECT_EQ(t.hero().hp, 962);
   EXPECT_EQ(t.hero().nowy, 6);
   EXPECT_EQ(t.cell(5, 6).code(), 0);
-  EXPECT_EQ(t.ui().info, "You defeated Blue Ghost Slime, losing 38 Hp.");
+  EXPECT_EQ(t.ui().info, "You defeated the Blue Ghost Slime and lost 38 HP.");
   at(5, 5);
   t.key("W");
   t.play();
   EXPECT_EQ(t.hero().nowx, 5);
   EXPECT_EQ(t.hero().dir, 1);
-  EXPECT_EQ(t.ui().info, "You can not defeat it.");
+  EXPECT_EQ(t.ui().info, "You can't defeat this one yet.");
   EXPECT_EQ(t.cell(4, 5).code(), 9905);
 }
 
@@ -124,7 +124,7 @@ TEST_F(Loop, AKeyOpensItsDoorOverThreeFramesWithoutMovingTheHero) {
   EXPECT_EQ(t.hero().ykey, 0);
   EXPECT_EQ(t.hero().nowy, 6);
   EXPECT_EQ(t.cell(5, 7).code(), 0);
-  EXPECT_EQ(t.ui().info, "You opened a Yellow Door.");
+  EXPECT_EQ(t.ui().info, "You opened a yellow door.");
   EXPECT_EQ(t.app->mode(), App::Mode::Walk);
   EXPECT_TRUE(t.ui().doors.empty());
   EXPECT_GE(t.input.now() - before, 150u);  // three frames, 50 ms apart
@@ -136,7 +136,7 @@ TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
   t.key("D");
   t.play();
   EXPECT_EQ(t.hero().hp, 900);
-  EXPECT_EQ(t.ui().info, "You lose 100HP due to Pinch/Field/Poison");
+  EXPECT_EQ(t.ui().info, "You lost 100 HP to a pincer, a field or poison.");
 
   at(5, 7);
   t.hero().poison = 1;
@@ -150,7 +150,7 @@ TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
   t.key("D");
   t.play();
   EXPECT_EQ(t.hero().hp, 889 - 10);
-  EXPECT_EQ(t.ui().info, "You lose 10HP due to Pinch/Field/Poison");
+  EXPECT_EQ(t.ui().info, "You lost 10 HP to a pincer, a field or poison.");
 }
 
 TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
@@ -182,7 +182,7 @@ TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
   EXPECT_EQ(t.ui().visible, 0);
   EXPECT_TRUE(t.ui().dialog.visible);
-  EXPECT_EQ(t.ui().dialog.text.en, "You Lose. Press SPACE to read the QuickSave.");
+  EXPECT_EQ(t.ui().dialog.text.en, "You have fallen. Press Space to load your autosave.");
   t.key("W");  // no other key leaves it, nor moves the fallen hero
   t.play();
   EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
@@ -207,7 +207,7 @@ TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
   EXPECT_EQ(t.world().floor, 0);
   EXPECT_EQ(t.ui().visible, 1);
   EXPECT_FALSE(t.ui().dialog.visible);
-  EXPECT_EQ(t.ui().info, "The quick save could not be read: a new game begins");
+  EXPECT_EQ(t.ui().info, "The autosave couldn't be read, so a new game begins.");
 }
 
 TEST_F(Loop, MonstersFlickerEveryThreeTenthsOfASecondWhileIdle) {

@@ -62,7 +62,7 @@ class Saves : public ::testing::Test {
 TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   varyEverything();
   ASSERT_TRUE(t.app->save("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Saved");
+  EXPECT_EQ(t.ui().info, "Game saved.");
   EXPECT_TRUE(std::filesystem::exists("./save/a.sav.png"));
   const std::string first = slurp("./save/a.sav");
   // Names are one word in the file: an underscore comes back as a blank.
@@ -74,7 +74,7 @@ TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   t.world().flags[F_SHOP_OPEN] = 0;
   t.world().floors[1].cell[3][3] = Tile{};
   ASSERT_TRUE(t.app->load("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Load sucessfully");
+  EXPECT_EQ(t.ui().info, "Game loaded.");
   EXPECT_TRUE(t.world() == saved);
   const Player& p = t.hero();
   EXPECT_EQ(p.wBag.back().name, "");
@@ -136,31 +136,46 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
     while (in >> tok) out << (k++ == index ? with : tok) << " ";
     return out.str();
   };
-  const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""},
-      {"truncated in the floors", good.substr(0, good.size() / 2)},
-      {"truncated in the flags", good.substr(0, good.size() - 40)},
-      {"unknown version", replaceToken(1, "12")},
-      {"version too old", replaceToken(1, "3")},
-      {"hero off the grid", replaceToken(9, "13")},
-      {"hero on floor 40", replaceToken(8, "40")},
-      {"letters for a number", replaceToken(2, "ten")},
-      {"zero weapons", replaceToken(29, "0")},
+  // The message line gives the reason in the player's words.
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
   };
-  for (auto& [what, text] : cases) {
-    run.writeText("../save/bad.sav", text);
+  const std::string cut = "Couldn't load: cut short at line ";
+  const Case cases[] = {
+      {"empty", "", cut + "1."},
+      {"truncated in the floors", good.substr(0, good.size() / 2), cut},
+      {"truncated in the flags", good.substr(0, good.size() - 40), cut},
+      {"unknown version", replaceToken(1, "12"), "Couldn't load: made by a newer version."},
+      {"version too old", replaceToken(1, "3"), "Couldn't load: damaged at line 1."},
+      {"hero off the grid", replaceToken(9, "13"), "Couldn't load: damaged at line 1."},
+      {"hero on floor 40", replaceToken(8, "40"), "Couldn't load: damaged at line 1."},
+      {"letters for a number", replaceToken(2, "ten"), "Couldn't load: damaged at line 1."},
+      {"zero weapons", replaceToken(29, "0"), "Couldn't load: damaged at line 1."},
+      {"no hit points", replaceToken(4, "0"), "Couldn't load: HP of 0 is out of range."},
+      {"attack past the sidebar", replaceToken(2, "2147483647"), "Couldn't load: attack of 2147483647 is out of range."},
+  };
+  for (const Case& c : cases) {
+    run.writeText("../save/bad.sav", c.text);
     t.ui().info = "";
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(t.app->load("./save/bad.sav")) << what;
+    EXPECT_FALSE(t.app->load("./save/bad.sav")) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Load Failed"), std::string::npos) << what;
-    EXPECT_EQ(t.ui().info, "Load Failed") << what;
-    EXPECT_TRUE(t.world() == before) << what;
+    EXPECT_NE(err.find("Load failed"), std::string::npos) << c.what;
+    EXPECT_EQ(t.ui().info.substr(0, c.shown.size()), c.shown) << c.what;
+    EXPECT_TRUE(t.world() == before) << c.what;
   }
   testing::internal::CaptureStderr();
   EXPECT_FALSE(t.app->load("./save/missing.sav"));
   testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.ui().info, "Couldn't load: the save file is missing.");
   EXPECT_TRUE(t.world() == before);
+  t.ui().language = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(t.app->load("./save/bad.sav"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.ui().info, "读档失败：存档中的攻击数值 2147483647 超出范围。");
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ TEST_P(Screen, MessageLineAndManualPageCounter) {
   t.play();
   ASSERT_EQ(t.app->mode(), App::Mode::Manual);
   EXPECT_EQ(cellAt(5, 5), BOOK);
-  EXPECT_TRUE(colourIn(WHITE, 416, 432, 555, 582));
-  EXPECT_FALSE(colourIn(WHITE, 416, 432, 500, 540));
+  // "1/1" sits inside the frame, left of its corner ornament.
+  EXPECT_TRUE(colourIn(WHITE, 410, 428, 525, 552));
+  EXPECT_FALSE(colourIn(WHITE, 410, 436, 555, 586));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Screen, ::testing::Values(1.0, 1.5));

@@ -4,6 +4,8 @@
 // monsters' first animation tick, so the pictures do not depend on the animation's rhythm.
 //
 // GLOAMREACH_GOLDEN_RECORD=1 writes the pictures anew (only when drawing is meant to change).
+// GLOAMREACH_GOLDEN_LOOK=<folder> writes every moment at all six window sizes there instead of
+// comparing, for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +53,8 @@ struct Size {
   double rate;
 };
 const Size kSizes[] = {{"640", 1.0}, {"1460", 2.25}};
+const Size kAllSizes[] = {{"640", 1.0},   {"800", 1.25},  {"960", 1.5},
+                          {"1120", 1.75}, {"1280", 2.0}, {"1460", 2.25}};
 
 struct Param {
   const Moment* moment;
@@ -63,9 +67,15 @@ struct Param {
 
 std::vector<Param> allParams() {
   std::vector<Param> v;
-  for (const Moment& m : kMoments)
-    for (const Size& s : kSizes)
+  const bool look = std::getenv("GLOAMREACH_GOLDEN_LOOK") != nullptr;
+  for (const Moment& m : kMoments) {
+    for (const Size& s : kAllSizes) {
+      bool golden = false;
+      for (const Size& g : kSizes) golden = golden || g.rate == s.rate;
+      if (!look && !golden) continue;
       for (int lang : {0, 1}) v.push_back({&m, s, lang});
+    }
+  }
   return v;
 }
 
@@ -112,6 +122,11 @@ TEST_P(Golden, PageMatchesTheRecordedPicture) {
   }
 
   const IMAGE& page = *GetWorkingImage();
+  if (const char* look = std::getenv("GLOAMREACH_GOLDEN_LOOK")) {
+    fs::create_directories(look);
+    ASSERT_TRUE(saveimage(std::string(look) + "/" + p.name() + ".png", &page));
+    return;
+  }
   const std::string file = std::string(GOLDEN_DIR) + "/png/" + p.name() + ".png";
   if (std::getenv("GLOAMREACH_GOLDEN_RECORD")) {
     ASSERT_TRUE(saveimage(file, &page)) << file;

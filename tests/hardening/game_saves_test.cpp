@@ -71,7 +71,7 @@ TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
     EXPECT_FALSE(t.app->load("./save/bad.sav"));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(std::string("negative count of ") + c.name), std::string::npos) << err;
-    EXPECT_EQ(t.ui().info, "Load Failed");
+    EXPECT_NE(t.ui().info.find("-2147483648 is out of range"), std::string::npos) << t.ui().info;
     EXPECT_EQ(p.*c.count, 3);
   }
 }
@@ -96,7 +96,7 @@ TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
       EXPECT_FALSE(platform::isTemporaryName(e.path().filename().string())) << e.path();
   }
   ASSERT_TRUE(t.app->save("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Saved");
+  EXPECT_EQ(t.ui().info, "Game saved.");
   EXPECT_NE(slurp("./save/a.sav"), sav);
 }
 

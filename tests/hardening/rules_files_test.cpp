@@ -34,11 +34,17 @@ TEST(RulesSaves, NegativeCountsAreRefusedWithTheirName) {
       EXPECT_NE(err.find(c.name), std::string::npos) << err;
       EXPECT_EQ(w.hero.hp, 77);  // nothing taken from the refused file
     }
+    // The largest count play keeps loads; one more, or the top of the int range, does not.
     World saved = newGame(kTower, 0);
-    saved.hero.*c.count = INT_MAX;
+    saved.hero.*c.count = STAT_MAX;
     World w;
     EXPECT_EQ(readSave(writeSave(saved, "t"), kTower, w), "");
-    EXPECT_EQ(w.hero.*c.count, INT_MAX);
+    EXPECT_EQ(w.hero.*c.count, STAT_MAX);
+    for (int bad : {STAT_MAX + 1, INT_MAX}) {
+      saved.hero.*c.count = bad;
+      EXPECT_NE(readSave(writeSave(saved, "t"), kTower, w).find(std::string(c.name) + " out of range"), std::string::npos);
+      EXPECT_EQ(w.hero.*c.count, STAT_MAX);
+    }
   }
 }
 

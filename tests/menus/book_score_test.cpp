@@ -38,7 +38,7 @@ TEST_F(BookTest, PagesOfTheManual) {
     EXPECT_EQ(mode(), c.open ? Mode::Manual : Mode::Walk);
     EXPECT_EQ(ui().panel, c.open ? Ui::Panel::Manual : Ui::Panel::None);
     EXPECT_EQ(ui().page, c.page);
-    EXPECT_EQ(ui().info, c.open ? "You opened the manual. Press X/ESC/SPACE to exit." : "");
+    EXPECT_EQ(ui().info, c.open ? "Monster manual: X, Esc or Space closes it." : "");
     EXPECT_EQ(hero().nowx, 9);  // no step while it is open
     if (c.open) {
       tap({'W'});
@@ -125,8 +125,8 @@ TEST_F(ScoreTest, TheEndingLeavesTheCardUpAndItsDifficultyFollowsTheGreenKeys) {
     int gkey, language;
     const char* text;
   };
-  const Case cases[] = {{0, 0, "Diff: Very Easy"}, {1, 0, "Diff: Easy"},   {2, 0, "Diff: Normal"},
-                        {3, 0, "Diff: Very Easy"}, {1, 1, "难度：简单"}, {2, 1, "难度：普通"},
+  const Case cases[] = {{0, 0, "Difficulty: Very Easy"}, {1, 0, "Difficulty: Easy"},   {2, 0, "Difficulty: Normal"},
+                        {3, 0, "Difficulty: Very Easy"}, {1, 1, "难度：简单"}, {2, 1, "难度：普通"},
                         {0, 1, "难度：咸鱼"}};
   start();
   world().flags[F_LAST_FIGHT] = 1;  // the District Chief is beaten: the ending plays
@@ -146,7 +146,7 @@ TEST_F(ScoreTest, TheEndingLeavesTheCardUpAndItsDifficultyFollowsTheGreenKeys) {
     t.redraw();
     const auto shown = diffLine();
     EXPECT_EQ(shown, drawnDiff(c.text));
-    EXPECT_NE(shown, drawnDiff(c.language ? "难度：简单简单" : "Diff: Hard"));
+    EXPECT_NE(shown, drawnDiff(c.language ? "难度：简单简单" : "Difficulty: Hard"));
   }
 }
 

@@ -22,7 +22,7 @@ TEST_F(CommandTest, CtrlCommandsNeverMoveTheHero) {
   EXPECT_EQ(hero().nowy, 6);
   EXPECT_EQ(hero().dir, 1);
   EXPECT_EQ(mode(), Mode::Walk);
-  EXPECT_EQ(ui().info, "Screenshot taken");
+  EXPECT_EQ(ui().info, "Screenshot saved.");
   int shots = 0;
   for (const auto& e : fs::directory_iterator("./screenshot"))
     if (e.path().extension() == ".png") ++shots;
@@ -72,7 +72,7 @@ TEST_F(CommandTest, PickaxeBreaksWallsOnly) {
     play();
     EXPECT_EQ(hero().pickaxe, c.breaks ? 1 : 2);
     EXPECT_EQ(t.cell(4, 6).code(), c.breaks ? 0 : c.code);
-    EXPECT_EQ(ui().info, c.breaks ? "You used the pickaxe" : "");
+    EXPECT_EQ(ui().info, c.breaks ? "You broke the wall with your pickaxe." : "Your pickaxe only breaks cracked walls: face one.");
   }
 }
 
@@ -89,7 +89,8 @@ TEST_F(CommandTest, PickaxeFacingTheEdgeChangesNothing) {
     hold({'1'}, 400);
     play();
     EXPECT_TRUE(world() == before);
-    EXPECT_EQ(ui().info, "");
+    // Nothing happens, and the message line says why.
+    EXPECT_EQ(ui().info, pickaxes ? "Your pickaxe only breaks cracked walls: face one." : "You don't have a pickaxe.");
     EXPECT_EQ(mode(), Mode::Walk);
   }
 }
@@ -103,11 +104,11 @@ TEST_F(CommandTest, UpgradesRaiseTheFinalItemUpToLevelFive) {
     const char* info;
   };
   const Case cases[] = {
-      {'2', true, 0, 0, 1, 1, "Your weapon get upgrated"},
-      {'2', false, 0, 0, 0, 2, "Please equip the final weapon"},
-      {'2', true, 5, 0, 5, 2, "Your weapon is already at its highest level"},
+      {'2', true, 0, 0, 1, 1, "Your weapon has been upgraded."},
+      {'2', false, 0, 0, 0, 2, "Magic Metal only works on Unchained: equip it."},
+      {'2', true, 5, 0, 5, 2, "Your weapon is already fully upgraded."},
       {'2', true, 5, 1, 5, 2, "你的武器已经强化到最高等级"},
-      {'3', true, 4, 0, 5, 1, "Your accessory get upgrated"},
+      {'3', true, 4, 0, 5, 1, "Your accessory has been upgraded."},
       {'3', false, 0, 1, 0, 2, "请装备最终饰品"},
       {'3', true, 5, 1, 5, 2, "你的饰品已经强化到最高等级"},
   };
@@ -144,12 +145,12 @@ TEST_F(CommandTest, PotionAndHolyWater) {
   play();
   EXPECT_EQ(p.poison + p.fragile + p.weakness, 0);
   EXPECT_EQ(p.potion, 0);
-  EXPECT_EQ(ui().info, "Removed all negative affect");
+  EXPECT_EQ(ui().info, "The Great Potion cured every ailment.");
 
   struct Case {
     int hp, saint, hpAfter, saintAfter;
   };
-  for (Case c : {Case{700, 1, 1400, 0}, Case{2000000000, 2, INT_MAX, 1}, Case{700, 0, 700, 0}}) {
+  for (Case c : {Case{700, 1, 1400, 0}, Case{STAT_MAX - 1, 2, STAT_MAX, 1}, Case{700, 0, 700, 0}}) {
     p.hp = c.hp;
     p.saint = c.saint;
     tap({'5'});
@@ -169,7 +170,7 @@ TEST_F(CommandTest, PauseEndsOnlyWithCtrlAndPTogether) {
   tap({'W'});
   play();
   EXPECT_EQ(mode(), Mode::Pause);
-  EXPECT_EQ(ui().info, "Pause - Press Ctrl-P to continue");
+  EXPECT_EQ(ui().info, "Paused. Press Ctrl+P to go on.");
   EXPECT_EQ(hero().nowx, 5);
 
   tap({VK_CONTROL, 'P'});
@@ -203,7 +204,7 @@ TEST_F(CommandTest, TeleportRefusals) {
   world().flags[35] = 1;  // a sealed room holds the hero
   tap({'G'});
   play();
-  EXPECT_EQ(ui().info, "You can not use teleport now");
+  EXPECT_EQ(ui().info, "You can't teleport right now.");
   EXPECT_EQ(world().floor, 1);
   EXPECT_EQ(ui().tele, 0);
   EXPECT_EQ(mode(), Mode::Walk);
@@ -248,7 +249,7 @@ TEST_F(CommandTest, BrowsingShowsEveryFloorAndReturns) {
       EXPECT_EQ(mode(), Mode::Walk);
       EXPECT_EQ(ui().tele, 0);
       EXPECT_EQ(ui().viewFloor, -1);
-      EXPECT_EQ(ui().info, "You are now browsing the map. ESC/G/SPACE to cancel");
+      EXPECT_EQ(ui().info, "") << "the map's hint goes with the map";
     }
   }
 }

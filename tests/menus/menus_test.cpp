@@ -58,7 +58,7 @@ TEST_F(EquipMenuTest, EveryLeaveKeyKeepsTheLastHighlighted) {
     EXPECT_EQ(hero().weapon, 1) << "leave key " << leave;
     EXPECT_EQ(mode(), Mode::Walk);
     EXPECT_EQ(ui().panel, Ui::Panel::None);
-    EXPECT_EQ(ui().info, "W/S or Up/Down to choose weapon. Press Q/ESC/SPACE to exit.");
+    EXPECT_EQ(ui().info, "") << "the menu's hint goes with the menu";
   }
 }
 

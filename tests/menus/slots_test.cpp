@@ -53,7 +53,7 @@ TEST_F(SlotTest, NewSaveGoesRightAfterTheQuickSave) {
   EXPECT_TRUE(fs::exists("./save/save3.sav.png"));
   EXPECT_EQ(savedHp("./save/save1.sav"), 30);
   EXPECT_EQ(savedHp("./save/quicksave.sav"), 10);
-  EXPECT_EQ(ui().info, "Saved");
+  EXPECT_EQ(ui().info, "Game saved.");
   EXPECT_EQ(hero().nowx, 5);  // Ctrl+S never steps down
   EXPECT_FALSE(fs::exists("./save/savelist.ini.tmp"));
 }
@@ -109,7 +109,7 @@ TEST_F(SlotTest, LoadMenuPagingPicksTheRightSlot) {
     hero().hp = 1;
     choose('L', c.moves);
     EXPECT_EQ(hero().hp, 100 + c.slot);
-    EXPECT_EQ(ui().info, "Load sucessfully");
+    EXPECT_EQ(ui().info, "Game loaded.");
   }
 }
 

@@ -231,7 +231,7 @@ TEST_F(Undo, HoldingBackspaceRewindsToTheStartAndNoFurther) {
   t.press({platform::VK_BACK}, 1, 2000);
   t.play();
   EXPECT_TRUE(t.world() == start);
-  EXPECT_NE(t.ui().info.find("Nothing to take back"), std::string::npos) << t.ui().info;
+  EXPECT_NE(t.ui().info.find("Nothing to undo"), std::string::npos) << t.ui().info;
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST(Hazards, PinchTakesAShareOfTheHitPointsPerPair) {
       {"both pairs", 1000, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, 750},
       {"odd hit points truncate", 1001, {{4, 5}, {6, 5}}, 500},
       {"no pair, no damage", 1000, {{4, 5}, {5, 4}}, 0},
-      {"huge hit points do not wrap", INT_MAX, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, int(INT_MAX * 3LL / 4)},
+      {"the largest hit points", STAT_MAX, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, int(STAT_MAX * 3LL / 4)},
+      {"huge hit points do not wrap", INT_MAX, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, STAT_MAX},
   };
   for (const Case& c : cases) {
     World w = roomWorld();

@@ -19,24 +19,24 @@ struct EncounterCase {
 
 const EncounterCase kEncounters[] = {
     {"wall", 100, false, "", nullptr, 0},
-    {"small potion", 300, true, "Hp Recovered!", &Player::hp, 200},
-    {"potion", 301, true, "Hp Recovered!", &Player::hp, 500},
-    {"large potion", 302, true, "Hp Recovered!", &Player::hp, 1500},
-    {"big potion", 303, true, "Hp Recovered!", &Player::hp, 3000},
-    {"potion of any higher size", 399, true, "Hp Recovered!", &Player::hp, 3000},
-    {"yellow key", 400, true, "You get a Yellow Key!", &Player::ykey, 1},
-    {"blue key", 401, true, "You get a Blue Key!", &Player::bkey, 1},
-    {"red key", 402, true, "You get a Red Key!", &Player::rkey, 1},
-    {"green key", 403, true, "You get a Green Key!", &Player::gkey, 1},
-    {"key of any higher variant is green", 409, true, "You get a Green Key!", &Player::gkey, 1},
+    {"small potion", 300, true, "Life Crystal: HP restored!", &Player::hp, 200},
+    {"potion", 301, true, "Life Crystal: HP restored!", &Player::hp, 500},
+    {"large potion", 302, true, "Life Crystal: HP restored!", &Player::hp, 1500},
+    {"big potion", 303, true, "Life Crystal: HP restored!", &Player::hp, 3000},
+    {"potion of any higher size", 399, true, "Life Crystal: HP restored!", &Player::hp, 3000},
+    {"yellow key", 400, true, "You got a yellow key.", &Player::ykey, 1},
+    {"blue key", 401, true, "You got a blue key.", &Player::bkey, 1},
+    {"red key", 402, true, "You got a red key.", &Player::rkey, 1},
+    {"green key", 403, true, "You got a green key.", &Player::gkey, 1},
+    {"key of any higher variant is green", 409, true, "You got a green key.", &Player::gkey, 1},
     {"yellow door without a key", 500, false, "", &Player::ykey, 0},
     {"rune door", 900, false, "", nullptr, 0},
     {"stair", 1101, true, "", nullptr, 0},
-    {"button", 1200, true, "You pushed a button.", nullptr, 0},
+    {"button", 1200, true, "You stepped on a button.", nullptr, 0},
     {"a person", 9701, false, "", nullptr, 0},
-    {"pickaxe", 9812, true, "You get the Pickaxe.", &Player::pickaxe, 1},
-    {"slime", 9902, true, "You defeated Blue Ghost Slime, losing 38 Hp.", &Player::hp, -38},
-    {"the Chief refuses", 9901, false, "You can not defeat it.", &Player::hp, 0},
+    {"pickaxe", 9812, true, "You got a pickaxe.", &Player::pickaxe, 1},
+    {"slime", 9902, true, "You defeated the Blue Ghost Slime and lost 38 HP.", &Player::hp, -38},
+    {"the Chief refuses", 9901, false, "You can't defeat this one yet.", &Player::hp, 0},
 };
 
 class Encounter : public ::testing::TestWithParam<EncounterCase> {};
@@ -68,14 +68,14 @@ struct GemCase {
 };
 
 const GemCase kGems[] = {
-    {200, 1, 0, 0, 0, 0, "Attack Point improved!"},
-    {202, 5, 0, 0, 0, 0, "Attack Point improved!"},
-    {204, 0, 3, 0, 0, 0, "Defence Point improved!"},
-    {208, 0, 0, 25, 0, 0, "Magic Defence Point improved!"},
-    {209, 3, 3, 0, 1, 500, "Level up!"},
-    {210, 6, 6, 0, 2, 1000, "Level up!"},
-    {214, 15, 15, 0, 5, 2500, "Level up!"},
-    {220, 15, 15, 0, 5, 2500, "Level up!"},
+    {200, 1, 0, 0, 0, 0, "Attack Awakening Stone: attack up!"},
+    {202, 5, 0, 0, 0, 0, "Attack Awakening Stone: attack up!"},
+    {204, 0, 3, 0, 0, 0, "Defence Awakening Stone: defence up!"},
+    {208, 0, 0, 25, 0, 0, "Life Awakening Stone: magic defence up!"},
+    {209, 3, 3, 0, 1, 500, "Dream Awakening Stone: level up!"},
+    {210, 6, 6, 0, 2, 1000, "Dream Awakening Stone: level up!"},
+    {214, 15, 15, 0, 5, 2500, "Legendary Awakening Stone: big level up!"},
+    {220, 15, 15, 0, 5, 2500, "Legendary Awakening Stone: big level up!"},
 };
 
 TEST(Step, GemsRaiseStatisticsAndVanish) {
@@ -99,10 +99,10 @@ TEST(Step, GemsRaiseStatisticsAndVanish) {
 
 TEST(Step, PickUpsSaturateAtTheTopOfTheRange) {
   World w = roomWorld();
-  w.hero.hp = INT_MAX - 100;
+  w.hero.hp = STAT_MAX - 100;
   w.here().cell[5][6] = code(303);
   step(w, move(UP));
-  EXPECT_EQ(w.hero.hp, INT_MAX);
+  EXPECT_EQ(w.hero.hp, STAT_MAX);
 }
 
 // The message line in Chinese: the text is the game's own GBK.
@@ -125,10 +125,10 @@ TEST(Step, EachDoorTakesAKeyOfItsOwnColourAndTheHeroStaysThisTurn) {
     int code;
     int Player::*key;
     const char* message;
-  } doors[] = {{500, &Player::ykey, "You opened a Yellow Door."},
-               {600, &Player::bkey, "You opened a Blue Door."},
-               {700, &Player::rkey, "You opened a Red Door."},
-               {800, &Player::gkey, "You opened a Green Door."}};
+  } doors[] = {{500, &Player::ykey, "You opened a yellow door."},
+               {600, &Player::bkey, "You opened a blue door."},
+               {700, &Player::rkey, "You opened a red door."},
+               {800, &Player::gkey, "You opened a green door."}};
   for (const auto& d : doors) {
     SCOPED_TRACE(d.code);
     World w = roomWorld();
@@ -236,7 +236,7 @@ TEST(Fight, AFightIsFoughtOnlyWhenTheHeroSurvivesIt) {
   w.hero.hp = 38;  // the slime costs 38
   Events ev = fightAhead(w, 9902);
   EXPECT_TRUE(has(ev, Ev::Refused));
-  EXPECT_EQ(messageOf(ev), "You can not defeat it.");
+  EXPECT_EQ(messageOf(ev), "You can't defeat this one yet.");
   EXPECT_EQ(w.hero.hp, 38);
   EXPECT_EQ(w.hero.nowx, 6);
   EXPECT_EQ(w.here().cell[5][6], code(9902));
@@ -245,7 +245,7 @@ TEST(Fight, AFightIsFoughtOnlyWhenTheHeroSurvivesIt) {
   ev = step(w, move(UP));
   EXPECT_TRUE(has(ev, Ev::Fought));
   EXPECT_EQ(w.hero.hp, 1);
-  EXPECT_EQ(messageOf(ev), "You defeated Blue Ghost Slime, losing 38 Hp.");
+  EXPECT_EQ(messageOf(ev), "You defeated the Blue Ghost Slime and lost 38 HP.");
   EXPECT_EQ(w.here().cell[5][6], Tile{});
   EXPECT_EQ(w.hero.nowx, 5);
 }
@@ -316,7 +316,7 @@ TEST(Fight, TheFightWithTheChiefIsHandedToTheEnding) {
   // The second District Chief (index 1) is an ordinary fight.
   w.here().cell[5][6] = code(9901);
   ev = step(w, move(UP));
-  EXPECT_EQ(messageOf(ev), "You defeated District Chief, losing 0 Hp.");
+  EXPECT_EQ(messageOf(ev), "You defeated the District Chief and lost 0 HP.");
   EXPECT_EQ(w.hero.nowx, 5);
 }
 
@@ -380,13 +380,13 @@ TEST(FloorRules, AButtonIsWalkedOnAndStaysPressedByItsRule) {
   w.hero.nowx = 2, w.hero.nowy = 2;
   ev = step(w, move(UP));
   EXPECT_TRUE(has(ev, Ev::Button));
-  EXPECT_EQ(messageOf(ev), "You pushed a button.");
+  EXPECT_EQ(messageOf(ev), "You stepped on a button.");
   EXPECT_EQ(w.floors[2].cell[1][2], code(1201));
   EXPECT_EQ(w.floors[1].cell[6][1], Tile{});
   step(w, move(3));
   ev = step(w, move(UP));
   EXPECT_FALSE(has(ev, Ev::Button)) << "pressed once only";
-  EXPECT_EQ(messageOf(ev), "You pushed a button.");
+  EXPECT_EQ(messageOf(ev), "You stepped on a button.");
   EXPECT_EQ(w.floors[2].cell[1][2], code(1201));
 }
 

@@ -97,11 +97,11 @@ TEST(Hero, LevelUpByFive) {
   EXPECT_EQ(p.atk, 25);
   EXPECT_EQ(p.def, 25);
   EXPECT_EQ(p.hp, 3500);
-  p.hp = INT_MAX - 5;
-  p.atk = INT_MAX;
+  p.hp = STAT_MAX - 5;
+  p.atk = STAT_MAX;
   p.lvlup(5);
-  EXPECT_EQ(p.hp, INT_MAX);
-  EXPECT_EQ(p.atk, INT_MAX);
+  EXPECT_EQ(p.hp, STAT_MAX);
+  EXPECT_EQ(p.atk, STAT_MAX);
 }
 
 TEST(Hero, FinalItemsFollowTheLevelTable) {
@@ -140,10 +140,11 @@ TEST(Hero, EmptyingTheBagsWearsTheEmptyItems) {
 
 TEST(Hero, AddSatClampsAtBothEnds) {
   EXPECT_EQ(addSat(5, 7), 12);
-  EXPECT_EQ(addSat(INT_MAX, 1), INT_MAX);
-  EXPECT_EQ(addSat(INT_MAX - 1, INT_MAX), INT_MAX);  // Holy Water doubling near the top
+  EXPECT_EQ(addSat(STAT_MAX, 1), STAT_MAX);
+  EXPECT_EQ(addSat(STAT_MAX - 1, STAT_MAX), STAT_MAX);  // Holy Water doubling near the top
+  EXPECT_EQ(addSat(INT_MAX, 1), STAT_MAX);
   EXPECT_EQ(addSat(INT_MIN, -1), INT_MIN);
-  EXPECT_EQ(addSat(-5, LLONG_MAX), INT_MAX);
+  EXPECT_EQ(addSat(-5, LLONG_MAX), STAT_MAX);
   EXPECT_EQ(addSat(5, LLONG_MIN), INT_MIN);
   EXPECT_EQ(addSat(-3, 2), -1);  // a hero below 0 stays below 0
 }

@@ -99,7 +99,7 @@ TEST_F(Shop, OneVisitBuysAtMostOnce) {
 TEST_F(Shop, OfferAndRefusalTexts) {
   visit(5, 9, {});  // the offer stays open
   EXPECT_TRUE(ui().dialog.visible);
-  EXPECT_EQ(ui().dialog.text.en, "Cost 5=[1]3 Atk [2]3 Def [3]1200 Hp [0]Cancel");
+  EXPECT_EQ(ui().dialog.text.en, "5 souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No");
   EXPECT_EQ(ui().dialog.text.cn, "5灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
   EXPECT_EQ(ui().dialog.character, YUNA);
   EXPECT_EQ(ui().dialog.emotion, YUNA_SMILE);
@@ -111,7 +111,7 @@ TEST_F(Shop, PriceRisesAndTheNextVisitIsRefused) {
   EXPECT_EQ(hero().soul, 0);
   EXPECT_EQ(world().shopCost, 6);
   EXPECT_TRUE(ui().dialog.visible);  // the refusal waits for Space
-  EXPECT_EQ(ui().dialog.text.en, "I need 6 Soul to strengthen you");
+  EXPECT_EQ(ui().dialog.text.en, "Bring me 6 souls and I'll make you stronger.");
   EXPECT_EQ(ui().dialog.text.cn, "我需要6点灵魂才能为你提升能力");
   EXPECT_EQ(ui().dialog.emotion, YUNA_NORMAL);
   // The refusal takes nothing: 1 buys nothing, and Space closes it.
@@ -142,15 +142,15 @@ TEST_F(Shop, HeldKeyBuysOnce) {
 
 TEST_F(Shop, PurchasesNeverOverflow) {
   Player& p = hero();
-  p.atk = INT_MAX - 1;
-  p.def = INT_MAX;
-  p.hp = INT_MAX - 100;
+  p.atk = STAT_MAX - 1;
+  p.def = STAT_MAX;
+  p.hp = STAT_MAX - 100;
   visit(1, 10, {"1"});
   visit(2, 10, {"2"});
   visit(3, 10, {"3"});
-  EXPECT_EQ(p.atk, INT_MAX);
-  EXPECT_EQ(p.def, INT_MAX);
-  EXPECT_EQ(p.hp, INT_MAX);
+  EXPECT_EQ(p.atk, STAT_MAX);
+  EXPECT_EQ(p.def, STAT_MAX);
+  EXPECT_EQ(p.hp, STAT_MAX);
   EXPECT_EQ(p.soul, 7);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Items, WeaponsAndAccessoriesGoIntoTheBags) {
     EXPECT_EQ(w.mag, e.mag);
     EXPECT_EQ(w.lvl, 0);
     EXPECT_EQ(w.name, e.en);
-    EXPECT_EQ(ui().info, "You get a new weapon. Press Q to equip.");
+    EXPECT_EQ(ui().info, "New weapon: " + std::string(e.en) + ". Press Q to equip it.");
     EXPECT_EQ(p.weapon, worn);  // not worn until chosen in the menu
   }
   for (const EquipCase& e : accessories) {
@@ -214,7 +214,7 @@ TEST_F(Items, WeaponsAndAccessoriesGoIntoTheBags) {
     EXPECT_EQ(a.mag, e.mag);
     EXPECT_EQ(a.lvl, 0);
     EXPECT_EQ(a.name, e.en);
-    EXPECT_EQ(ui().info, "You get a new accessory. Press E to equip.");
+    EXPECT_EQ(ui().info, "New accessory: " + std::string(e.en) + ". Press E to wear it.");
     EXPECT_EQ(p.accessory, wornAcc);
   }
 }
@@ -228,14 +228,14 @@ struct ToolCase {
 
 TEST_F(Items, ToolsAndLastingEffects) {
   const ToolCase cases[] = {
-      {11, &Player::saint, 1, "You get the Holy Water."},
-      {12, &Player::pickaxe, 1, "You get the Pickaxe."},
-      {13, &Player::gold, 1, "You get the Soul Coin. You can gain double soul."},
-      {13, &Player::gold, 1, "You get the Soul Coin. You can gain double soul."},  // a second coin adds nothing
-      {14, &Player::metal, 1, "You get a Magic Metal."},
-      {15, &Player::crystal, 1, "You get a Magic Crystal."},
-      {16, &Player::potion, 1, "You get the Great Potion."},
-      {17, &Player::immune, 1, "You get the Earth Necklace."},
+      {11, &Player::saint, 1, "You got Holy Water."},
+      {12, &Player::pickaxe, 1, "You got a pickaxe."},
+      {13, &Player::gold, 1, "You got the Soul Coin: souls count double from now on."},
+      {13, &Player::gold, 1, "You got the Soul Coin: souls count double from now on."},  // a second coin adds nothing
+      {14, &Player::metal, 1, "You got a piece of Magic Metal."},
+      {15, &Player::crystal, 1, "You got a Magic Crystal."},
+      {16, &Player::potion, 1, "You got a Great Potion."},
+      {17, &Player::immune, 1, "You got the Earth Necklace."},
   };
   start();
   for (const ToolCase& c : cases) {
@@ -264,10 +264,10 @@ TEST_F(Items, NamesKeepTheLanguageOfThePickup) {
   start(true, 1);
   take(5);
   EXPECT_EQ(hero().wBag.back().name, "冲破禁锢");
-  EXPECT_EQ(ui().info, "你获得了一把武器，按 Q 键打开武器装备页面。");
+  EXPECT_EQ(ui().info, "你获得了武器「冲破禁锢」，按 Q 键打开武器装备页面。");
   take(8);
   EXPECT_EQ(hero().aBag.back().name, "霜花指环");
-  EXPECT_EQ(ui().info, "你获得了一件饰品，按 E 键打开饰品装备页面。");
+  EXPECT_EQ(ui().info, "你获得了饰品「霜花指环」，按 E 键打开饰品装备页面。");
   world().language = 0;
   EXPECT_EQ(hero().wBag.back().name, "冲破禁锢");
 }

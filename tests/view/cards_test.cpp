@@ -52,16 +52,17 @@ class Manual : public Page {
     ui.panel = Ui::Panel::Manual;
     for (auto& row : w.here().cell) row.fill(Tile{});
   }
-  static int slotRow(int slot) { return 64 * slot - 12; }
+  static int nameRow(int slot) { return View::manualRow(slot) - 8; }
+  static constexpr int NAME_WIDTH = 300;
   // The name line of each of the six cards of the page, as drawn for world.
   std::vector<Pixels> names(const World& world) {
     compose(world, ui);
     std::vector<Pixels> out;
-    for (int slot = 1; slot <= 6; ++slot) out.push_back(box(slotRow(slot), 266, nameHeight(), 110));
+    for (int slot = 1; slot <= 6; ++slot) out.push_back(box(nameRow(slot), View::MANUAL_COL, nameHeight(), NAME_WIDTH));
     return out;
   }
   int nameHeight() {
-    setStyle(12, assets().font, 0);
+    setStyle(16, assets().font, 0);
     return textheight("攻击");
   }
   // The name lines of an empty manual page with the names of the monsters written by hand.
@@ -70,9 +71,9 @@ class Manual : public Page {
     for (auto& row : empty.here().cell) row.fill(Tile{});
     compose(empty, ui);
     for (size_t k = 0; k < monsters.size(); ++k)
-      text(slotRow(int(k) + 1), 266, MonName[monsters[k]].en, 12, assets().font, 0, WHITE);
+      text(nameRow(int(k) + 1), View::MANUAL_COL, MonName[monsters[k]].en, 16, assets().font, 0, WHITE);
     std::vector<Pixels> out;
-    for (int slot = 1; slot <= 6; ++slot) out.push_back(box(slotRow(slot), 266, nameHeight(), 110));
+    for (int slot = 1; slot <= 6; ++slot) out.push_back(box(nameRow(slot), View::MANUAL_COL, nameHeight(), NAME_WIDTH));
     return out;
   }
 };
@@ -96,24 +97,28 @@ TEST_F(Manual, TheSecondPageHoldsTheSeventhKind) {
   EXPECT_EQ(names(w), namesByHand({8}));
 }
 
+// The third line: what the fight costs ("?" when it cannot be won) and the abilities, named in
+// words and parted by commas.
 TEST_F(Manual, ACardShowsTheAbilitiesAndAQuestionMarkForAFightThatCannotBeWon) {
-  w.hero.atk = 100, w.hero.def = 10;  // cannot hurt the Ghost Advanced Knight (defence 120)
+  w.hero.atk = 100, w.hero.def = 10;  // cannot hurt the Ghost High Knight (defence 120)
   w.here().cell[1][1] = code(9902);
   w.here().cell[1][2] = code(9923);
   ASSERT_EQ(calcDamage(w.hero, foeOf(code(9923))), std::nullopt);
-  const int X = slotRow(2), Y = 266, h = nameHeight();
+  const int X = View::manualRow(2) + 30, Y = View::MANUAL_COL;
+  setStyle(14, assets().font, 0);
+  const int h = textheight("攻击"), costAt = Y + textwidth("Dmg") + 5;
   compose(w, ui);
-  const Pixels abilities = box(X, Y + 220, h, 100), cost = box(X + h, Y + 265, 16, 30);
+  const Pixels abilities = box(X, Y + 110, h, 200), cost = box(X, costAt, h, 20);
 
   World empty = w;
   for (auto& row : empty.here().cell) row.fill(Tile{});
   compose(empty, ui);
-  const Pixels bare = box(X + h, Y + 265, 16, 30);
-  text(X, Y + 220, "MagicDouble", 12, assets().font, 0, WHITE);
-  EXPECT_EQ(abilities, box(X, Y + 220, h, 100));
-  text(X + h, Y + 265, "?", 14, "Arial", 900, RGB(200, 0, 0));
-  EXPECT_NE(box(X + h, Y + 265, 16, 30), bare);
-  EXPECT_EQ(cost, box(X + h, Y + 265, 16, 30));
+  const Pixels bare = box(X, costAt, h, 20);
+  text(X, Y + 110, "Magic attack, Double strike", 14, assets().font, 0, RGB(255, 220, 120));
+  EXPECT_EQ(abilities, box(X, Y + 110, h, 200));
+  text(X, costAt, "?", 14, "Arial", 900, RGB(255, 64, 64));
+  EXPECT_NE(box(X, costAt, h, 20), bare);
+  EXPECT_EQ(cost, box(X, costAt, h, 20));
 }
 
 }  // namespace
