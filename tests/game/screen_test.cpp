@@ -103,6 +103,48 @@ TEST_P(Screen, MessageLineAndManualPageCounter) {
   EXPECT_FALSE(colourIn(WHITE, 410, 436, 555, 586));
 }
 
+// The largest values a save may hold stay inside the sidebar: the board beside it is untouched.
+TEST_P(Screen, TheSidebarFitsTheLargestValues) {
+  auto board = [&] {
+    std::vector<COLORREF> out;
+    for (double r = 20; r < 436; r += 2)
+      for (double c = 170; c < 300; c += 2) out.push_back(t.pixel(r, c));
+    return out;
+  };
+  t.world().flags[F_SHOP_OPEN] = 1;
+  Player& p = t.hero();
+  p.hp = p.atk = p.def = p.mag = p.soul = 1;
+  t.redraw();
+  const auto small = board();
+  p.hp = p.atk = p.def = p.mag = p.soul = STAT_MAX;
+  p.ykey = p.bkey = p.rkey = p.gkey = STAT_MAX;
+  p.weakness = p.fragile = 1;
+  t.hero().wBag.push_back(Equip{5, "W", STAT_MAX, STAT_MAX, STAT_MAX, 0});
+  t.hero().weapon = 1;
+  t.redraw();
+  EXPECT_TRUE(colourIn(RGB(255, 85, 255), 32, 52, 60, 166)) << "the hit points are drawn";
+  EXPECT_EQ(board(), small);
+}
+
+// Each slot's lines sit beside its own thumbnail at every size: the first slot's label above the
+// second slot's top, the floor's name of each slot on its third line.
+TEST_P(Screen, SlotLabelsSitInTheirOwnSlot) {
+  ASSERT_TRUE(t.app->save("./save/quicksave.sav"));
+  ASSERT_TRUE(t.app->save("./save/save1.sav"));
+  t.chord({"Ctrl", "L"});
+  t.play();
+  ASSERT_EQ(t.app->mode(), App::Mode::Slots);
+  ASSERT_EQ(t.ui().slots.size(), 2u);
+  const COLORREF LABEL = RGB(85, 255, 85), PLACE = RGB(200, 200, 210);
+  for (int k = 0; k < 2; ++k) {
+    const int top = 48 + 76 * k;
+    EXPECT_TRUE(colourIn(WHITE, top + 4, top + 26, 280, 480)) << k;
+    EXPECT_TRUE(colourIn(PLACE, top + 50, top + 68, 280, 400)) << k;
+  }
+  EXPECT_TRUE(colourIn(LABEL, 48 + 30, 48 + 48, 280, 400));
+  EXPECT_FALSE(colourIn(LABEL, 48 + 50, 48 + 76 + 76, 280, 400));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, Screen, ::testing::Values(1.0, 1.5));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/input.h"
 #include "tests/support/play.h"
@@ -173,6 +174,30 @@ TEST(StartOfPlay, LoadGameLeftWithEscapeStartsOnFloorZeroWithoutTheOpening) {
   EXPECT_EQ(t.hero().worn().name, "Unchained");
   EXPECT_FALSE(t.ui().dialog.visible);
   EXPECT_EQ(t.ui().dialog.text.en, "");  // the opening scene never played
+}
+
+// From the launcher's Load Game there is no game to fall back to: a save that cannot be loaded
+// keeps the menu up with the reason, and N starts a new game with its opening.
+TEST(StartOfPlay, AFailedLoadFromTheStartMenuSaysWhyAndOffersANewGame) {
+  RunFolder run;
+  run.fillMissingMaps();
+  run.fillMissingScenes();
+  std::filesystem::create_directories("./save");
+  std::ofstream("./save/quicksave.sav") << "2026/01/02-03:04:05\n9\n1 2 3";
+  TestGame t;
+  t.begin(true, false);
+  ASSERT_EQ(t.app->mode(), App::Mode::Slots);
+  ASSERT_FALSE(t.ui().slots.empty());
+  EXPECT_TRUE(t.ui().slots[0].damaged);
+  t.key("Space");
+  t.play();
+  EXPECT_EQ(t.app->mode(), App::Mode::Slots);
+  EXPECT_EQ(t.ui().info, "Couldn't load: cut short at line 3. N starts a new game.");
+  t.key("N");
+  t.play();
+  EXPECT_EQ(t.app->mode(), App::Mode::Scene);
+  EXPECT_EQ(t.ui().visible, 2);
+  EXPECT_EQ(t.ui().dialog.text.en, "Line 1");  // the opening plays
 }
 
 }  // namespace

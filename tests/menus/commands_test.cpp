@@ -327,5 +327,39 @@ TEST_F(CommandTest, LookingAtAFloorNeverRunsItsRules) {
   EXPECT_EQ(world().at(MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y).code(), 0);
 }
 
+// A tool key or V that cannot do anything says why on the message line and changes nothing.
+TEST_F(CommandTest, UnavailableToolsAndMerchantSayWhy) {
+  struct Case {
+    int key;
+    int language;
+    int shop;  // the merchant's shop flag
+    const char* info;
+  };
+  const Case cases[] = {
+      {'1', 0, 0, "You don't have a pickaxe."},
+      {'2', 0, 0, "You don't have any Magic Metal."},
+      {'3', 0, 0, "You don't have a Magic Crystal."},
+      {'4', 0, 0, "You don't have a Great Potion."},
+      {'5', 0, 0, "You don't have any Holy Water."},
+      {'V', 0, 0, "No merchant trades with you yet."},
+      {'V', 0, 1, "The merchant isn't at her shop."},
+      {'4', 1, 0, "你没有万能解药"},
+      {'V', 1, 0, "还没有商人与你交易"},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)) + " " + c.info);
+    speak(c.language);
+    world().flags[F_SHOP_OPEN] = c.shop;
+    ui().info = "";
+    const World before = world();
+    tap({c.key});
+    play();
+    EXPECT_EQ(ui().info, c.info);
+    EXPECT_TRUE(world() == before);
+    EXPECT_EQ(mode(), Mode::Walk);
+  }
+}
+
 }  // namespace
 }  // namespace menus_test

@@ -195,5 +195,57 @@ TEST_F(SlotTest, SaveMenuShowsThumbnailsOfExistingSaves) {
   EXPECT_NE(t.pixel(48 + 30, 204 + 30), RGB(200, 10, 10));
 }
 
+// What each slot of the load menu is: the autosave, a save, an earlier game's autosave, a file
+// that cannot be loaded (with why, instead of whatever its first bytes spell). Every good slot
+// names the floor it stands on; choosing a damaged one says why on the message line.
+TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
+  start();
+  makeSave("./save/quicksave.sav", 10);
+  makeSave("./save/save1.sav", 20);
+  writeFile("./save/save2.sav", "\x01\x02garbage that is no save at all \xff\xfe");
+  const std::string good = fileText("./save/save1.sav");
+  size_t third = 0;
+  for (int k = 0; k < 3; ++k) third = good.find('\n', third) + 1;
+  writeFile("./save/save3.sav", good.substr(0, third));  // the first three lines
+  makeSave("./save/autosave-2026-01-02-03-04-05.sav", 30);
+  writeList({"./save/quicksave.sav", "./save/save1.sav", "./save/save2.sav", "./save/save3.sav"});
+  tap({VK_CONTROL, 'L'});
+  play();
+  ASSERT_EQ(mode(), Mode::Slots);
+  const std::vector<Ui::Slot>& slots = ui().slots;
+  ASSERT_EQ(slots.size(), 5u);
+  struct Want {
+    bool damaged;
+    std::string time, label;
+  };
+  const Want want[] = {
+      {false, "", "Load autosave"},
+      {false, "", ""},
+      {true, "Damaged save", "damaged at line 1"},
+      {true, "Damaged save", "cut short at line 3"},
+      {false, "", "Earlier game's autosave"},
+  };
+  for (size_t k = 0; k < slots.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(slots[k].damaged, want[k].damaged);
+    EXPECT_EQ(slots[k].label, want[k].label);
+    if (want[k].damaged) {
+      EXPECT_EQ(slots[k].time, want[k].time);
+      EXPECT_EQ(slots[k].place, "");
+    } else {
+      EXPECT_EQ(slots[k].time.size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
+      EXPECT_EQ(slots[k].place, world().here().en);
+    }
+  }
+  hero().hp = 42;
+  tap({VK_DOWN}, 3);
+  tap({VK_SPACE});
+  play();
+  EXPECT_EQ(hero().hp, 42);
+  EXPECT_EQ(ui().info, "Couldn't load: cut short at line 3.");
+  choose('L', {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+  EXPECT_EQ(hero().hp, 30);
+}
+
 }  // namespace
 }  // namespace menus_test

@@ -268,4 +268,74 @@ TEST(Save, AVersionFourSaveLoadsWithTheLaterFieldsAtTheirStart) {
   EXPECT_EQ(w.hero.worn().name, "Gold Scythe");
 }
 
+// Values play never produces are refused, naming what is wrong for the player.
+TEST(Save, ValuesPlayCannotProduceAreRefusedWithTheirName) {
+  struct Case {
+    const char* what;
+    void (*edit)(World&);
+    const char* field;
+    long long value;
+  };
+  const Case cases[] = {
+      {"no hit points", [](World& w) { w.hero.hp = 0; }, "HP", 0},
+      {"negative hit points", [](World& w) { w.hero.hp = -5; }, "HP", -5},
+      {"negative attack", [](World& w) { w.hero.atk = -1; }, "attack", -1},
+      {"defence past the sidebar", [](World& w) { w.hero.def = STAT_MAX + 1; }, "defence", STAT_MAX + 1LL},
+      {"magic defence near 2^31", [](World& w) { w.hero.mag = 2147483600; }, "magic defence", 2147483600},
+      {"negative souls", [](World& w) { w.hero.soul = -3; }, "souls", -3},
+      {"a price of nothing", [](World& w) { w.shopCost = 0; }, "the merchant's price", 0},
+      {"negative keys", [](World& w) { w.hero.rkey = -1; }, "red keys", -1},
+      {"a weapon past the sidebar", [](World& w) { w.hero.wBag.push_back(Equip{2, "x", STAT_MAX + 1, 0, 0, 0}); },
+       "a weapon's stats", STAT_MAX + 1LL},
+  };
+  for (const Case& c : cases) {
+    World saved = played();
+    c.edit(saved);
+    World w = roomWorld();
+    const World before = w;
+    const SaveProblem p = loadSave(writeSave(saved, "t"), roomWorld().floors, w);
+    EXPECT_EQ(p.kind, SaveProblem::OutOfRange) << c.what;
+    EXPECT_EQ(p.field.en, c.field) << c.what;
+    EXPECT_EQ(p.value, c.value) << c.what;
+    EXPECT_EQ(w, before) << c.what;
+  }
+  // The edges themselves load.
+  World edge = played();
+  edge.hero.hp = 1;
+  edge.hero.atk = edge.hero.def = edge.hero.mag = edge.hero.soul = STAT_MAX;
+  World w = roomWorld();
+  EXPECT_TRUE(loadSave(writeSave(edge, "t"), roomWorld().floors, w).ok());
+  EXPECT_EQ(w.hero.atk, STAT_MAX);
+}
+
+// A file that is not a whole save says where it stops being one.
+TEST(Save, ACutOrDamagedSaveNamesItsLine) {
+  const std::string good = writeSave(played(), "t");
+  auto lines = [&](int n) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) at = good.find('\n', at) + 1;
+    return good.substr(0, at);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    SaveProblem::Kind kind;
+    int line;
+  };
+  const Case cases[] = {
+      {"empty", "", SaveProblem::CutShort, 1},
+      {"the header only", lines(2), SaveProblem::CutShort, 2},
+      {"five lines", lines(5), SaveProblem::CutShort, 5},
+      {"cut inside a number's line", lines(4) + "1 2", SaveProblem::CutShort, 5},
+      {"letters in line 3", lines(2) + "ten 10 1000 0\n" + good.substr(lines(3).size()), SaveProblem::Damaged, 3},
+      {"a newer game's save", "t 10\n", SaveProblem::Newer, 0},
+  };
+  for (const Case& c : cases) {
+    World w = roomWorld();
+    const SaveProblem p = loadSave(c.text, roomWorld().floors, w);
+    EXPECT_EQ(p.kind, c.kind) << c.what << ": " << p.detail;
+    EXPECT_EQ(p.line, c.line) << c.what << ": " << p.detail;
+  }
+}
+
 }  // namespace
