@@ -1188,9 +1188,9 @@ void App::defeat() {
   ModeState m;
   m.kind = Mode::Defeat;
   push(m);
-  ui.visible = 0;
+  ui.visible = 3;
   ui.dialog.visible = true;
-  ui.dialog.text = dstring("You have fallen. Press Space to load your autosave.", "你输了。按空格读取快速存档");
+  ui.dialog.text = dstring("Press Space to load your autosave and try again.", "你输了。按空格读取快速存档");
   ui.dialog.character = ui.dialog.emotion = -1;
 }
 

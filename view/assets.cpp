@@ -151,6 +151,7 @@ void Assets::load() {
   // Full-window backdrops.
   loadImage(cgList, "./cg/cover.png", 640, 480, "", -1);
   loadImage(cgList, "./cg/final.png", 640, 480, "", -1);
+  loadImage(cgList, "./cg/defeat.png", 640, 480, "", -1);
 
   // Equipment and tool icons.
   const char* weapons[] = {"./item/empty.bmp", "./item/weapon1.bmp", "./item/weapon2.bmp",

@@ -606,10 +606,27 @@ void View::drawMessage(const Ui& ui) {
   if (ui.pad) drawPadLegend(ui);
 }
 
+void View::drawDefeat(const Ui& ui) {
+  // The night of a defeat over the whole window, its title in pale letters over the dark sky, and
+  // below it the dialog that says what to do.
+  backdrop(2, false);
+  setbkmode(TRANSPARENT);
+  settextstyle(a_.px(48), 0, a_.font);
+  const std::string title = dstring("You have fallen", "你倒下了").in(ui.language);
+  const int across = int((640 - textwidth(title) / a_.rate) / 2);
+  settextcolor(RGB(20, 8, 16));
+  a_.drawText(62, across + 2, title);
+  settextcolor(RGB(246, 240, 222));
+  a_.drawText(60, across, title);
+  drawMessage(ui);
+  if (ui.dialog.visible) drawDialog(ui);
+}
+
 void View::compose(const World& w, const Ui& ui) {
   if (ui.settings.open) return drawSettings(ui);
   if (ui.score) return drawScore(w, ui);
   if (ui.slotMenu) return drawSlotMenu(ui);
+  if (ui.visible == 3) return drawDefeat(ui);
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
   const bool manual = ui.panel == Ui::Panel::Manual;
   const bool menu = ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories || ui.panel == Ui::Panel::Tools;

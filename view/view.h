@@ -20,7 +20,8 @@ struct DoorFrame {
 // What the player sees besides the world: the message line, the dialog, menus and panels.
 struct Ui {
   int language = 0;
-  int visible = 1;  // 1 the board; 0 the board hidden by the story; 2 the opening (backdrop only)
+  // 1 the board; 0 the board hidden by the story; 2 the opening (backdrop only); 3 the defeat screen
+  int visible = 1;
   std::string info; // the message line
   struct Dialog {
     bool visible = false;
@@ -114,6 +115,7 @@ class View {
   void drawPanelEntries(const World& w, const Ui& ui);
   void drawSlotMenu(const Ui& ui);
   void drawScore(const World& w, const Ui& ui);
+  void drawDefeat(const Ui& ui);
   void drawPageCounter(int page, int pages);
   void drawSettings(const Ui& ui);
   void drawPadLegend(const Ui& ui);

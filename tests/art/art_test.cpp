@@ -57,6 +57,7 @@ std::vector<Entry> catalogue() {
       {"tier/button.bmp", "_x", 64, 32, 32},     {"tier/arrow.bmp", "_x", 128, 32, 32},
       {"enemy/chief.bmp", "_x", 64, 39, 32},     {"enemy/chief2.bmp", "_x", 192, 86, 96},
       {"cg/cover.png", "", 640, 480, 640},       {"cg/final.png", "", 640, 480, 640},
+      {"cg/defeat.png", "", 640, 480, 640},
   };
   for (const char* name : {"hana_normal", "hana_angry", "hana_climax", "hana_confused", "hana_curious",
                            "hana_embarrassed", "hana_evasive", "hana_excited", "hana_glad", "hana_happy", "hana_hot",
@@ -208,6 +209,8 @@ TEST_F(ArtRun, BackgroundsSuitTheirTextColour) {
       {"asset/book.png", 20, 20, 376, 376, false}, {"cg/cover.png", 170, 460, 416, 18, true},
       {"cg/final.png", 170, 460, 416, 18, true},   {"cg/cover.png", 88, 372, 50, 16, false},
       {"cg/final.png", 88, 372, 50, 16, false},
+      // the defeat screen: its pale title over the night sky, the message line on the parapet
+      {"cg/defeat.png", 120, 60, 400, 48, false},  {"cg/defeat.png", 170, 460, 416, 18, true},
   };
   for (const Area& a : areas) {
     Surface s = load(a.file);

@@ -174,15 +174,15 @@ TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   EXPECT_EQ(t.ui().visible, 1);
   EXPECT_EQ(t.hero().hp, 777);
   EXPECT_EQ(t.hero().nowy, 7);  // where the quick save was written
-  // ...and without Space it stays on screen over the blacked-out board.
+  // ...and without Space the defeat screen stays.
   t.hero().hp = 99;
   t.key("D");
   t.idle(500);
   t.play();
   EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
-  EXPECT_EQ(t.ui().visible, 0);
+  EXPECT_EQ(t.ui().visible, 3);
   EXPECT_TRUE(t.ui().dialog.visible);
-  EXPECT_EQ(t.ui().dialog.text.en, "You have fallen. Press Space to load your autosave.");
+  EXPECT_EQ(t.ui().dialog.text.en, "Press Space to load your autosave and try again.");
   t.key("W");  // no other key leaves it, nor moves the fallen hero
   t.play();
   EXPECT_EQ(t.app->mode(), App::Mode::Defeat);

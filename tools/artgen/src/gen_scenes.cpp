@@ -1,4 +1,4 @@
-// The two full-window backdrops. During play the board (rows 20-436, columns 170-586) and the
+// The full-window backdrops: the tower at dusk, the dawn of the ending and the night of a defeat. During play the board (rows 20-436, columns 170-586) and the
 // sidebar (rows 20-436, columns 20-170) cover most of the picture, so what matters is the frame
 // around them: the sky above, the right margin, and the bottom band where the message line is
 // written in black. The left part shows in the story scenes and behind the save and load lists,
@@ -98,6 +98,31 @@ void birds(Canvas& c, const Pal& p, char col, const std::vector<std::pair<int, i
   }
 }
 
+// The parapet in front: pale stone, where the message line is written in black.
+void parapet(Canvas& c, const Pal& p) {
+  int W = c.w(), H = c.h();
+  for (int y = 428; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool merlon = y < 440 && ((x / 24) % 2 == 0);
+      if (y < 440 && !merlon) continue;
+      Rgb col;
+      int yy = y < 440 ? y - 428 : y - 440;
+      if (y < 440) {
+        col = (yy == 0 || x % 24 == 0) ? p('P') : (x % 24 == 23 ? p('r') : p('p'));
+      } else if (yy < 4) {
+        col = yy == 0 ? p('P') : yy == 3 ? p('r') : p('p');
+      } else {
+        int course = (yy - 4) / 12, off = course % 2 ? 20 : 0;
+        bool joint = (yy - 4) % 12 == 11 || (x + off) % 40 == 39;
+        double n = smoothNoise(x, y, 5, 13);
+        col = joint ? p('r') : (n > 0.62 && bayer4(x, y) < 6 ? p('p') : p('q'));
+        if (!joint && (yy - 4) % 12 == 0) col = p('p');
+      }
+      c.put(x, y, col);
+    }
+  for (int x = 0; x < W; ++x) c.put(x, 427, (x / 24) % 2 == 0 ? p('k') : c.get(x, 427));
+}
+
 void cover(Canvas& c, const GenContext& g) {
   Pal p{g, g.str(0, "cover")};
   int W = c.w(), H = c.h();
@@ -145,27 +170,7 @@ void cover(Canvas& c, const GenContext& g) {
   // a distant second spire in the right margin
   drawTower(c, p, Tower{608, 300, 470, 10, 7}, 'h', 'f', 'w', 'W', 9, false);
   birds(c, p, 'h', {{540, 150}, {556, 160}, {600, 140}, {620, 182}, {30, 60}});
-  // the parapet in front: pale stone lit by the sunset, where the message line is written
-  for (int y = 428; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      bool merlon = y < 440 && ((x / 24) % 2 == 0);
-      if (y < 440 && !merlon) continue;
-      Rgb col;
-      int yy = y < 440 ? y - 428 : y - 440;
-      if (y < 440) {
-        col = (yy == 0 || x % 24 == 0) ? p('P') : (x % 24 == 23 ? p('r') : p('p'));
-      } else if (yy < 4) {
-        col = yy == 0 ? p('P') : yy == 3 ? p('r') : p('p');
-      } else {
-        int course = (yy - 4) / 12, off = course % 2 ? 20 : 0;
-        bool joint = (yy - 4) % 12 == 11 || (x + off) % 40 == 39;
-        double n = smoothNoise(x, y, 5, 13);
-        col = joint ? p('r') : (n > 0.62 && bayer4(x, y) < 6 ? p('p') : p('q'));
-        if (!joint && (yy - 4) % 12 == 0) col = p('p');
-      }
-      c.put(x, y, col);
-    }
-  for (int x = 0; x < W; ++x) c.put(x, 427, (x / 24) % 2 == 0 ? p('k') : c.get(x, 427));
+  parapet(c, p);
 }
 
 void finalScene(Canvas& c, const GenContext& g) {
@@ -233,11 +238,67 @@ void finalScene(Canvas& c, const GenContext& g) {
   for (int k = 0; k < 12; ++k) px(-6 + k, -30 + (k * k) / 14);
 }
 
+
+// Defeat: the tower looms over a blood-red night; Hana's scythe stands alone in the ground and the
+// souls she freed drift back up to the tower. The sky above row 260 stays dark for the title the
+// game writes in pale letters; the parapet keeps the message line readable.
+void defeatScene(Canvas& c, const GenContext& g) {
+  Pal p{g, g.str(0, "defeat")};
+  int W = c.w(), H = c.h();
+  std::vector<Rgb> sky{p('1'), p('2'), p('3'), p('4'), p('5')};
+  const double horizon = 420;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      double t = std::pow(std::clamp(y / horizon, 0.0, 1.0), 2.2);
+      double glow = std::exp(-std::pow((x - 320) / 300.0, 2)) * std::clamp((y - 250) / 170.0, 0.0, 1.0) * 0.2;
+      double band = (smoothNoise(x * 0.25, y, 20, 61) - 0.5) * 0.05;
+      c.put(x, y, rampDither(sky, t + glow + band, x, y));
+    }
+  // a few cold stars
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < W; ++x)
+      if (noise(x, y, 63) > 0.9975) c.put(x, y, p('s'));
+  // the ground, then the tower rising from it in the middle, windows burning red
+  for (int x = 0; x < W; ++x) {
+    int f = int(ridge(x, 405, 35, 80, 64));
+    for (int y = f; y < H; ++y) c.put(x, y, y == f ? p('F') : p('f'));
+  }
+  drawTower(c, p, Tower{320, 150, 430, 70, 44}, 't', 'u', 'w', 'W', 7, false);
+  // souls drifting up to the tower: pale wisps with a fading trail
+  const int wisps[][2] = {{120, 330}, {190, 280}, {470, 300}, {540, 350}, {250, 230}, {400, 250}, {80, 250}, {580, 260}};
+  for (auto [x, y] : wisps) {
+    disc(c, x, y, 2.5, p('m'));
+    c.put(x, y, p('M'));
+    for (int k = 1; k < 14; ++k)
+      if (bayer4(x, y + k) < 16 - k) c.put(x + int(std::sin(k * 0.6) * 2), y + 2 + k, p('n'));
+  }
+  // the scythe, thrust into the ground on the left, its ribbon stirring
+  const int sx = 150, ground = 402;
+  for (int y = ground - 120; y < ground + 6; ++y) {
+    c.put(sx, y, p('a'));
+    c.put(sx + 1, y, p('A'));
+  }
+  for (int k = 0; k < 46; ++k) {
+    // the blade: a curve from the top of the shaft, broad near the shaft, fine at the point
+    double t = k / 45.0;
+    int bx = sx + 2 + int(k * 1.05), by = ground - 120 + int(std::pow(t, 1.8) * 34);
+    int thick = int((1 - t) * 6) + 1;
+    for (int j = 0; j < thick; ++j) c.put(bx, by + j, j == 0 ? p('B') : p('b'));
+  }
+  for (int k = 0; k < 3; ++k) hline(c, sx - 2, sx + 3, ground - 96 + k, p('x'));
+  for (int k = 0; k < 9; ++k) {
+    c.put(sx - 3 - k, ground - 96 + k / 2 + int(std::sin(k * 0.9)), p('x'));
+    c.put(sx - 3 - k, ground - 95 + k / 2 + int(std::sin(k * 0.9)), p('X'));
+  }
+  parapet(c, p);
+}
+
 }  // namespace
 
 void registerSceneGenerators() {
   generators()["cover"] = cover;
   generators()["final"] = finalScene;
+  generators()["defeat"] = defeatScene;
 }
 
 }  // namespace art
