@@ -608,7 +608,7 @@ void View::drawMessage(const Ui& ui) {
 
 void View::drawDefeat(const Ui& ui) {
   // The night of a defeat over the whole window, its title in pale letters over the dark sky, and
-  // below it the dialog that says what to do.
+  // at the bottom the dialog that says what to do.
   backdrop(2, false);
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(48), 0, a_.font);
@@ -618,7 +618,10 @@ void View::drawDefeat(const Ui& ui) {
   a_.drawText(62, across + 2, title);
   settextcolor(RGB(246, 240, 222));
   a_.drawText(60, across, title);
-  drawMessage(ui);
+  // What brought her down (the last message) under the title, clear of the dialog.
+  settextstyle(a_.px(16), 0, a_.font);
+  settextcolor(RGB(225, 205, 215));
+  a_.drawText(118, int((640 - textwidth(ui.info) / a_.rate) / 2), ui.info);
   if (ui.dialog.visible) drawDialog(ui);
 }
 
