@@ -164,6 +164,13 @@ void App::start() {
     ui.visible = 1;
   } else if (!config_.savePath.empty() && load(config_.savePath)) {
     ui.visible = 1;
+  } else if (!config_.savePath.empty()) {
+    // A save named on the command line that cannot be loaded: the load menu, with the reason,
+    // instead of a new game that the player did not ask for.
+    const std::string why = ui.info;
+    ui.visible = 1;
+    openSlots(false, true);
+    ui.info = why + dstring(" N starts a new game.", " 按 N 开始新游戏").in(ui.language);
   } else if (config_.loadGame) {
     ui.visible = 1;
     openSlots(false, true);

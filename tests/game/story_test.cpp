@@ -184,20 +184,27 @@ TEST(StartOfPlay, AFailedLoadFromTheStartMenuSaysWhyAndOffersANewGame) {
   run.fillMissingScenes();
   std::filesystem::create_directories("./save");
   std::ofstream("./save/quicksave.sav") << "2026/01/02-03:04:05\n9\n1 2 3";
-  TestGame t;
-  t.begin(true, false);
-  ASSERT_EQ(t.app->mode(), App::Mode::Slots);
-  ASSERT_FALSE(t.ui().slots.empty());
-  EXPECT_TRUE(t.ui().slots[0].damaged);
-  t.key("Space");
-  t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Slots);
-  EXPECT_EQ(t.ui().info, "Couldn't load: cut short at line 3. N starts a new game.");
-  t.key("N");
-  t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Scene);
-  EXPECT_EQ(t.ui().visible, 2);
-  EXPECT_EQ(t.ui().dialog.text.en, "Line 1");  // the opening plays
+  // Chosen in the launcher's load menu, or named on the command line (--load quick).
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "--load" : "Load Game");
+    TestGame t;
+    if (named) t.config.savePath = "./save/quicksave.sav";
+    t.begin(!named, false);
+    ASSERT_EQ(t.app->mode(), App::Mode::Slots);
+    ASSERT_FALSE(t.ui().slots.empty());
+    EXPECT_TRUE(t.ui().slots[0].damaged);
+    if (!named) {
+      t.key("Space");
+      t.play();
+    }
+    EXPECT_EQ(t.app->mode(), App::Mode::Slots);
+    EXPECT_EQ(t.ui().info, "Couldn't load: cut short at line 3. N starts a new game.");
+    t.key("N");
+    t.play();
+    EXPECT_EQ(t.app->mode(), App::Mode::Scene);
+    EXPECT_EQ(t.ui().visible, 2);
+    EXPECT_EQ(t.ui().dialog.text.en, "Line 1");  // the opening plays
+  }
 }
 
 }  // namespace
