@@ -170,7 +170,7 @@ void App::start() {
     const std::string why = ui.info;
     ui.visible = 1;
     openSlots(false, true);
-    ui.info = why + dstring(" N starts a new game.", " 按 N 开始新游戏").in(ui.language);
+    ui.info = why + dstring(" N starts a new game.", "按 N 开始新游戏").in(ui.language);
   } else if (config_.loadGame) {
     ui.visible = 1;
     openSlots(false, true);
@@ -601,7 +601,7 @@ void App::key(const InputEvent& e, bool own) {
           if (chosen.atStart) {
             openSlots(false, true);
             ui.sel = sel, ui.page = sel / PER_PAGE;
-            ui.info = why + dstring(" N starts a new game.", " 按 N 开始新游戏").in(ui.language);
+            ui.info = why + dstring(" N starts a new game.", "按 N 开始新游戏").in(ui.language);
           } else {
             ui.info = why;
           }
