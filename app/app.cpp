@@ -1097,7 +1097,10 @@ void App::openSlots(bool saving, bool atStart) {
   if (!saving)
     for (const std::string& p : playerfiles::earlierAutosaves()) m.slots.push_back(readSlot(p));
   // The first slot of the save menu makes a new save instead of showing the quick save.
-  if (saving) m.slots[0] = SlotInfo{newSavePath(m.paths), "", false, false};
+  if (saving) {
+    m.slots[0] = SlotInfo{};
+    m.slots[0].path = newSavePath(m.paths);
+  }
   ui.slotMenu = true;
   ui.saving = saving;
   ui.page = ui.sel = 0;
