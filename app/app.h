@@ -12,7 +12,7 @@
 #include "rules/step.h"
 #include "rules/world.h"
 #include "app/controls.h"
-#include "app/recording.h"
+#include "recording/recording.h"
 #include "app/sound.h"
 #include "view/view.h"
 
