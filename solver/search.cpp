@@ -1,6 +1,7 @@
 // The search: reach-and-take moves found by a flood fill over the floors, free things taken at once,
 // a beam of states per depth pruned by dominance, expanded on every core.
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -103,7 +104,18 @@ struct Reach {
   bool teleport = false;  // the hero can teleport from where he stands
 
   int hazard(const World& w, int f, int x, int y) {
-    if (!hazDone[f]) haz[f] = calcHazards(w, f), hazDone[f] = true;
+    if (!hazDone[f]) {
+      // Most floors hold no monster that hurts its neighbours: no need to ask the rules.
+      bool any = false;
+      for (int i = 1; i <= 11 && !any; ++i)
+        for (int j = 1; j <= 11 && !any; ++j) {
+          const Tile& t = w.at(f, i, j);
+          any = t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum && (MonSpc[t.variant] & (16 | 32));
+        }
+      if (any) haz[f] = calcHazards(w, f);
+      else haz[f] = HazardGrid{};
+      hazDone[f] = true;
+    }
     return haz[f][x][y];
   }
   void reset() {
@@ -171,9 +183,14 @@ void reach(const World& w, Reach& r, bool allFloors) {
         const int hz = r.hazard(w, f, nx, ny);
         const Rule* link = ruleCells()[f][nx][ny].link;
         if (tg == Trig::None && link) {
-          if (!allFloors || hz != 0) continue;
           const int tf = link->tf, tx = link->tx, ty = link->ty;
-          if (tf < 0 || tf >= FLOOR_COUNT || !onBoard(tx, ty)) continue;
+          if (hz != 0 || tf < 0 || tf >= FLOOR_COUNT || !onBoard(tx, ty)) continue;
+          // A floor never seen is a thing to take: arriving runs its rules (its gates may open).
+          if (!w.floors[tf].explored) {
+            addTarget(r, n, c, d, Step::Kind::Cell, true, 0);
+            continue;
+          }
+          if (!allFloors) continue;
           const Trig lt = triggerAt(w, tf, tx, ty);
           if (lt != Trig::None) {
             addTarget(r, n, c, d, Step::Kind::Cell, lt == Trig::Free, 0);
@@ -410,6 +427,7 @@ struct Node {
   std::shared_ptr<const Trail> trail;
   double value = 0;
   uint64_t key = 0;
+  uint64_t tiles = 0;  // the tiles' part of the key
   Resources res{};
   size_t moves = 0;  // commands so far, scene cues left out
   int depth = 0;
@@ -426,13 +444,44 @@ struct Hash {
 
 // Everything of a state but the resources: the tiles, the flags, the floors seen, the area the
 // hero can walk in, the equipment.
-uint64_t keyOf(const World& w, int region) {
-  Hash k;
-  for (const Floor& fl : w.floors) {
-    k.add(fl.explored);
-    for (const auto& row : fl.cell)
-      for (const Tile& t : row) k.add(uint64_t(t.code() * 2 + (t.beaten ? 1 : 0)));
+// The tiles' part of the key: a sum of one random-looking value per cell and tile, so that a
+// successor's is its parent's plus what changed.
+inline uint64_t cellHash(int cell, const Tile& t) {
+  uint64_t v = uint64_t(cell) << 20 ^ uint64_t(uint16_t(t.code() * 2 + (t.beaten ? 1 : 0))) ^ uint64_t(t.beaten) << 19;
+  v ^= v >> 33;
+  v *= 0xff51afd7ed558ccdull;
+  v ^= v >> 33;
+  v *= 0xc4ceb9fe1a85ec53ull;
+  v ^= v >> 33;
+  return v;
+}
+
+uint64_t tilesHash(const World& w) {
+  uint64_t h = 0;
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    for (int x = 0; x < 13; ++x)
+      for (int y = 0; y < 13; ++y) h += cellHash(cellOf(f, x, y), w.at(f, x, y));
+  return h;
+}
+
+uint64_t tilesHashAfter(uint64_t h, const World& was, const World& now) {
+  for (int f = 0; f < FLOOR_COUNT; ++f) {
+    const auto& a = was.floors[f].cell;
+    const auto& b = now.floors[f].cell;
+    if (std::memcmp(&a, &b, sizeof a) == 0) continue;  // equal bytes: equal tiles (the reverse need not hold)
+    for (int x = 0; x < 13; ++x)
+      for (int y = 0; y < 13; ++y)
+        if (!(a[x][y] == b[x][y])) h += cellHash(cellOf(f, x, y), b[x][y]) - cellHash(cellOf(f, x, y), a[x][y]);
   }
+  return h;
+}
+
+uint64_t keyOf(const World& w, uint64_t tiles, int region) {
+  Hash k;
+  k.add(tiles);
+  uint64_t seen = 0;
+  for (int f = 0; f < FLOOR_COUNT; ++f) seen |= uint64_t(w.floors[f].explored) << f;
+  k.add(seen);
   for (int v : w.flags) k.add(uint64_t(v));
   k.add(uint64_t(w.floor));
   k.add(uint64_t(int64_t(region)));
@@ -460,6 +509,15 @@ int topFloor(const World& w) {
 // How much the fights ahead would cost a hero: every monster standing on the floors up to the
 // horizon (and the hall of floor 0 once the top is near), counted by kind. A monster he cannot hurt
 // costs as if he could just scratch it, and then some.
+// A monster the hero cannot hurt yet costs as if he could just scratch it, and this much more for
+// every point of attack he lacks.
+constexpr double UNHURT_PER_ATTACK = 50;
+// The share of the saving on every fight ahead that a point of a statistic is credited with: not
+// every monster ahead will be fought.
+constexpr double STAT_SHARE = 0.5;
+// A yellow key is worth as much as this many points of attack or defence (blue 3, red 8, green 5 times that).
+constexpr double KEY_POINTS = 3;
+
 struct Ahead {
   std::array<int, MonNum> count{};
   double cost(const Player& p) const {
@@ -473,7 +531,7 @@ struct Ahead {
         each = *c;
       } else {
         std::optional<int> scratch = calcDamage(p, m, (long long)m.def + 1);
-        each = (scratch ? *scratch : 1e6) + 50.0 * (m.def + 1 - p.calcAtk());
+        each = (scratch ? *scratch : 1e6) + UNHURT_PER_ATTACK * (m.def + 1 - p.calcAtk());
       }
       total += count[v] * std::min(each, 1e6);
     }
@@ -506,11 +564,11 @@ Weights weightsFor(const World& w, int horizon) {
   a.atk = addSat(a.atk, 5);
   d.def = addSat(d.def, 5);
   m.mag = addSat(m.mag, 20);
-  // Half of what all of them would save: not every monster ahead will be fought.
-  k.atk = std::max(1.0, 0.5 * (now - ahead.cost(a)) / 5);
-  k.def = std::max(1.0, 0.5 * (now - ahead.cost(d)) / 5);
-  k.mag = std::max(0.1, 0.5 * (now - ahead.cost(m)) / 20);
-  const double gem = 3 * std::max(k.atk, k.def);
+  k.atk = std::max(1.0, STAT_SHARE * (now - ahead.cost(a)) / 5);
+  k.def = std::max(1.0, STAT_SHARE * (now - ahead.cost(d)) / 5);
+  k.mag = std::max(0.1, STAT_SHARE * (now - ahead.cost(m)) / 20);
+  // A key is worth a gem's gain (a +3 gem for a yellow one).
+  const double gem = KEY_POINTS * std::max(k.atk, k.def);
   k.key[0] = gem;
   k.key[1] = 3 * gem;
   k.key[2] = 8 * gem;
@@ -547,9 +605,11 @@ bool before(const Node& a, const Node& b) {
 using NodePtr = std::unique_ptr<Node>;
 
 // Fills in what the search compares of a state whose world is in place.
-void finish(Node& n, std::shared_ptr<const Trail> trail, size_t moves, int depth, int region, const Weights& k) {
+void finish(Node& n, uint64_t tiles, std::shared_ptr<const Trail> trail, size_t moves, int depth, int region,
+            const Weights& k) {
   n.value = valueOf(n.w, k);
-  n.key = keyOf(n.w, region);
+  n.tiles = tiles;
+  n.key = keyOf(n.w, tiles, region);
   n.res = resourcesOf(n.w.hero);
   n.furthest = explored(n.w);
   n.trail = std::move(trail);
@@ -568,10 +628,6 @@ struct Pool {
   bool truncated = false;
 
   void add(NodePtr n) {
-    if (n->value < floorValue) {
-      truncated = true;
-      return;
-    }
     auto [b, e] = byKey.equal_range(n->key);
     for (auto it = b; it != e; ++it) {
       NodePtr& old = nodes[it->second];
@@ -594,7 +650,6 @@ struct Pool {
     if (kept.size() > size_t(width)) {
       truncated = true;
       kept.resize(size_t(width));
-      floorValue = std::max(floorValue, kept.back()->value);
     }
     nodes = std::move(kept);
     live = nodes.size();
@@ -648,11 +703,12 @@ void expand(const Node& parent, Pool& pool, Worker& wk, const Shared& sh) {
   Play pl{&base->commands, &base->steps, sh.scenes};
   if (!closeUp(w, wk.r, true, pl)) return;
   const size_t moves0 = parent.moves + countMoves(base->commands);
+  const uint64_t tiles0 = tilesHashAfter(parent.tiles, parent.w, w);
   std::shared_ptr<const Trail> from = base->commands.empty() ? parent.trail : std::shared_ptr<const Trail>(base);
   if (pl.scoreCard || w.gameEnd) {
     auto done = std::make_unique<Node>();
     done->w = w;
-    finish(*done, from, moves0, parent.depth, 0, sh.weights);
+    finish(*done, tiles0, from, moves0, parent.depth, 0, sh.weights);
     wk.finished.push_back(std::move(done));
     return;
   }
@@ -670,13 +726,13 @@ void expand(const Node& parent, Pool& pool, Worker& wk, const Shared& sh) {
     const size_t moves = moves0 + countMoves(tr->commands);
     tr->prev = from;
     if (cp.scoreCard || n->w.gameEnd) {
-      finish(*n, tr, moves, parent.depth + 1, 0, sh.weights);
+      finish(*n, 0, tr, moves, parent.depth + 1, 0, sh.weights);
       wk.finished.push_back(std::move(n));
       return;
     }
     reach(n->w, wk.r2, false);
     wk.r2.teleport = canUseTele(n->w) && FLOOR_INFO[n->w.hero.nowf].canTele;
-    finish(*n, tr, moves, parent.depth + 1, wk.r2.region(), sh.weights);
+    finish(*n, tilesHashAfter(tiles0, w, n->w), tr, moves, parent.depth + 1, wk.r2.region(), sh.weights);
     pool.add(std::move(n));
   };
   for (const Target& t : wk.r.targets) {
@@ -751,7 +807,10 @@ std::string describeStuck(const DeadEnd& d) {
   std::string s = "the furthest climb stops on " + cellText(p.nowf, p.nowx, p.nowy) + " with " + std::to_string(p.hp) +
                   " hp, attack " + std::to_string(p.calcAtk()) + ", defence " + std::to_string(p.calcDef()) +
                   ", keys yellow " + std::to_string(p.ykey) + ", blue " + std::to_string(p.bkey) + ", red " +
-                  std::to_string(p.rkey) + ", green " + std::to_string(p.gkey) + "; in its way:";
+                  std::to_string(p.rkey) + ", green " + std::to_string(p.gkey) + "; floors seen:";
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    if (d.w.floors[f].explored) s += " " + std::to_string(f);
+  s += "; in its way:";
   if (d.blocked.empty()) s += " nothing left to take";
   int shown = 0;
   for (const Blocked& b : d.blocked) {
@@ -802,7 +861,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
       run.complete = true;
       return run;
     }
-    finish(*n, t, countMoves(t->commands), 0, 0, sh.weights);
+    finish(*n, tilesHash(n->w), t, countMoves(t->commands), 0, 0, sh.weights);
     layer.push_back(std::move(n));
   }
   std::vector<Worker> workers(size_t(std::max(1, threads)));
