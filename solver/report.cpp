@@ -37,13 +37,15 @@ std::string keys(const Player& p) {
          std::to_string(p.gkey);
 }
 
-struct Stay {
-  int floor = 0;
-  Player arrive, leave;
+// Everything the climb did on one floor, over all its visits.
+struct FloorStay {
+  bool seen = false;
+  int visits = 0;
+  Player arrive, leave;  // on first arriving, on leaving for the last time
   int lowest = 0;
   int fights = 0;
   long long fightCost = 0;
-  int tightest = -1;  // hit points left after the stay's tightest fight
+  int tightest = -1;  // hit points left after the floor's tightest fight that cost anything
   std::string tightestFoe;
 };
 
@@ -100,33 +102,41 @@ std::string report(const World& start, const Result& r) {
 
   // Replay the climb to follow the hero floor by floor.
   World w = start;
-  std::vector<Stay> stays;
+  std::array<FloorStay, FLOOR_COUNT> floors{};
+  std::vector<int> order;  // floors in the order first reached
   std::vector<Fight> fights;
-  auto open = [&](const World& now) {
-    Stay s;
-    s.floor = now.floor;
-    s.arrive = s.leave = now.hero;
-    s.lowest = now.hero.hp;
-    stays.push_back(s);
+  int drunk = 0, drunkLast = 0;  // Holy Water drunk, and of those in the hall of the last fight
+  auto arrive = [&](const World& now) {
+    FloorStay& s = floors[now.floor];
+    if (!s.seen) {
+      s.seen = true;
+      s.arrive = now.hero;
+      s.lowest = now.hero.hp;
+      order.push_back(now.floor);
+    }
+    ++s.visits;
+    s.leave = now.hero;
   };
-  open(w);
+  arrive(w);
   for (const Command& c : r.commands) {
     const int before = w.floor;
     const Events ev = step(w, c);
-    Stay& s = stays.back();
+    FloorStay& s = floors[before];
+    for (const Event& e : ev)
+      if (e.kind == Ev::ItemUsed && e.a == 5) ++drunk, drunkLast += w.floor == 0;
     for (const Event& e : ev)
       if (e.kind == Ev::Fought) {
         fights.push_back(Fight{e.f, e.x, e.y, e.a, e.b, w.hero.hp});
-        ++s.fights;
-        s.fightCost += e.b;
-        if (e.b > 0 && (s.tightest < 0 || w.hero.hp < s.tightest)) {
-          s.tightest = w.hero.hp;
-          s.tightestFoe = MonName[e.a].en + " at (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
+        FloorStay& at = floors[e.f];
+        ++at.fights;
+        at.fightCost += e.b;
+        if (e.b > 0 && (at.tightest < 0 || w.hero.hp < at.tightest)) {
+          at.tightest = w.hero.hp;
+          at.tightestFoe = MonName[e.a].en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
         }
       }
     if (w.floor != before && !w.gameEnd) {
-      s.leave = w.hero;
-      open(w);
+      arrive(w);
     } else {
       s.leave = w.hero;
       s.lowest = std::min(s.lowest, w.hero.hp);
@@ -134,17 +144,18 @@ std::string report(const World& start, const Result& r) {
   }
 
   out << "## The hero floor by floor\n\n";
-  out << "Each stay in the climb's order: the hero on arriving and on leaving (A/D/M is attack, defence and "
-         "magic defence with equipment; keys yellow/blue/red/green), the lowest hit points of the stay, the fights "
-         "and their cost, and the stay's tightest fight (hit points left after it).\n\n";
-  out << "| Floor | Arrive hp | A/D/M | keys | souls | Leave hp | A/D/M | keys | souls | lowest hp | fights (cost) | "
-         "tightest fight |\n";
-  out << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-  for (const Stay& s : stays) {
-    out << "| " << s.floor << " | " << num(s.arrive.hp) << " | " << adm(s.arrive) << " | " << keys(s.arrive) << " | "
+  out << "Floors in the order the climb first reaches them: the hero on first arriving and on leaving for the last "
+         "time (A/D/M is attack, defence and magic defence with equipment; keys yellow/blue/red/green), the visits, "
+         "the lowest hit points there, the fights and their cost, and the tightest fight (hit points left after it).\n\n";
+  out << "| Floor | Arrive hp | A/D/M | keys | souls | Leave hp | A/D/M | keys | souls | visits | lowest hp | fights (cost) "
+         "| tightest fight |\n";
+  out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (int f : order) {
+    const FloorStay& s = floors[f];
+    out << "| " << f << " | " << num(s.arrive.hp) << " | " << adm(s.arrive) << " | " << keys(s.arrive) << " | "
         << s.arrive.soul << " | " << num(s.leave.hp) << " | " << adm(s.leave) << " | " << keys(s.leave) << " | "
-        << s.leave.soul << " | " << num(s.lowest) << " | " << s.fights << " (" << num(s.fightCost) << ") | "
-        << (s.tightest >= 0 ? s.tightestFoe + ": " + num(s.tightest) + " left" : std::string("-")) << " |\n";
+        << s.leave.soul << " | " << s.visits << " | " << num(s.lowest) << " | " << s.fights << " (" << num(s.fightCost)
+        << ") | " << (s.tightest >= 0 ? s.tightestFoe + ": " + num(s.tightest) + " left" : std::string("-")) << " |\n";
   }
 
   out << "\n## The tightest fights\n\n";
@@ -193,22 +204,24 @@ std::string report(const World& start, const Result& r) {
   // The designer's summary: where the climb is tight and where it is a walk.
   out << "\n## Summary for the designer\n\n";
   std::vector<std::string> hard, easy;
-  for (const Stay& s : stays) {
-    if (s.floor == 0 || s.fights == 0) continue;
-    const double share = s.arrive.hp > 0 ? double(s.fightCost) / s.arrive.hp : 0;
+  for (int f : order) {
+    const FloorStay& s = floors[f];
+    if (f == 0 || s.fights == 0) continue;
     if (s.tightest >= 0 && s.tightest < std::max(200, s.arrive.hp / 10))
-      hard.push_back("floor " + std::to_string(s.floor) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
-    else if (share < 0.02 && s.leave.hp >= s.arrive.hp)
-      easy.push_back("floor " + std::to_string(s.floor) + " (fights cost " + num(s.fightCost) + " of " +
-                     num(s.arrive.hp) + " hp)");
+      hard.push_back("floor " + std::to_string(f) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
+    else if (s.fightCost * 50 < s.arrive.hp)
+      easy.push_back("floor " + std::to_string(f) + " (" + std::to_string(s.fights) + " fights cost " +
+                     num(s.fightCost) + " of " + num(s.arrive.hp) + " hp)");
   }
   out << "- Tight (a fight leaves under a tenth of the hit points the hero arrived with, or under 200): "
       << (hard.empty() ? "none" : "") ;
   for (size_t i = 0; i < hard.size(); ++i) out << (i ? "; " : "") << hard[i];
-  out << ".\n- Easy (the fights cost under 2% of the hit points on arrival and the hero leaves stronger): "
+  out << ".\n- Easy (all the floor's fights together cost under 2% of the hit points the hero arrived with): "
       << (easy.empty() ? "none" : "");
   for (size_t i = 0; i < easy.size(); ++i) out << (i ? "; " : "") << easy[i];
   out << ".\n";
+  out << "- Holy Water drunk: " << drunk << ", of which " << drunkLast
+      << " just before the last fight, where each one doubles the hit points the climb ends with.\n";
   out << "- Final hit points " << num(r.finalHp) << "; unused at the end: " << h.saint << " Holy Water, "
       << h.metal + h.crystal << " upgrades, " << h.soul << " souls.\n";
   return out.str();
