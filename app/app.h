@@ -98,6 +98,7 @@ class App {
   void settingsKey(int vk);
   void fillSettings();
   void toggleFullscreen();
+  void hint();
   void move(int d);
   void openTeleport(bool browsing);
   void openSlots(bool saving);

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include "rules/files.h"
 #include "rules/monsters.h"
 #include "solver/solver.h"
 
@@ -55,6 +57,20 @@ struct Fight {
 
 }  // namespace
 
+
+SceneLengths sceneFiles(const std::string& dir) {
+  auto lengths = std::make_shared<std::map<std::string, int>>();
+  for (std::string stem : {"start", "end"}) (*lengths)[stem] = 0;
+  for (int i = 0; i <= 14; ++i) (*lengths)["event" + std::to_string(i)] = 0;
+  for (auto& [stem, n] : *lengths) {
+    std::string bytes;
+    if (readFile(dir + "/text/" + stem + ".txt", bytes)) n = int(readScene(bytes).lines.size());
+  }
+  return [lengths](const std::string& stem) {
+    auto it = lengths->find(stem);
+    return it == lengths->end() ? 0 : it->second;
+  };
+}
 
 std::string tileName(const Tile& t) {
   switch (t.kind) {

@@ -881,9 +881,14 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     sh.weights = weightsFor(layer.front()->w, std::min(FLOOR_COUNT - 1, top + 1));
     std::vector<Pool> pools;
     for (size_t t = 0; t < workers.size(); ++t) pools.emplace_back(width);
+    std::atomic<bool> late{false};
     auto work = [&](size_t t) {
       for (size_t i = t; i < layer.size(); i += workers.size()) {
         if (cancel && cancel->load()) return;
+        if (Clock::now() > deadline) {
+          late = true;
+          return;
+        }
         expand(*layer[i], pools[t], workers[t], sh);
       }
     };
@@ -894,6 +899,10 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
       for (size_t t = 1; t < workers.size(); ++t) ts.emplace_back(work, t);
       work(0);
       for (std::thread& th : ts) th.join();
+    }
+    if (late) {
+      run.stopped = "time";
+      break;
     }
     Pool merged(width);
     std::vector<NodePtr> all;
@@ -999,7 +1008,7 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
       res.stopped = stopped;
       break;
     }
-    if (budget.width > 0 || width >= budget.maxWidth) break;
+    if (budget.width > 0 || width >= budget.maxWidth || (budget.firstClimb && haveBest && best.found)) break;
   }
   res.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   if (haveBest && best.found) {
@@ -1026,7 +1035,9 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
 
 Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel) {
   Hint h;
-  const Result r = solve(w, budget, scenes, nullptr, cancel);
+  Budget b = budget;
+  b.firstClimb = true;
+  const Result r = solve(w, b, scenes, nullptr, cancel);
   h.seconds = r.seconds;
   h.lost = r.verdict == Result::Verdict::Unfinishable;
   if (r.verdict != Result::Verdict::Won) return h;

@@ -23,6 +23,9 @@ namespace solver {
 // How many lines a scene file has (by its stem, "event8"); the solver sends one line cue per line
 // and one more, as the game does. Nothing known: a few lines.
 using SceneLengths = std::function<int(const std::string& stem)>;
+// The lengths of the game's scene files in dir/text, read once (a file that cannot be read has no
+// lines, as the game plays it).
+SceneLengths sceneFiles(const std::string& dir);
 
 struct Budget {
   double seconds = 60;        // wall-clock time for the whole search
@@ -30,6 +33,7 @@ struct Budget {
   int threads = 0;            // 0: every core
   int width = 0;              // states kept per depth; 0: widen (1, 4, 16, ...) until time or memory ends
   int maxWidth = 1 << 16;     // when widening, never past this
+  bool firstClimb = false;    // when widening, stop at the first width that finds a climb
 };
 
 // What one move of the climb did, and the hero after it.
@@ -79,7 +83,8 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
              const std::function<void(const std::string&)>& progress = nullptr,
              const std::atomic<bool>* cancel = nullptr);
 
-// The next thing to take from the world in play, for a hint.
+// The next thing to take from the world in play, for a hint: the first climb found within the
+// budget (widening from one state a depth) gives it.
 struct Hint {
   bool known = false;        // a winning climb was found; f, x, y is its next thing to take
   bool lost = false;         // proved: this game can no longer be won

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 
 #include "recording/recording.h"
@@ -86,17 +85,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   // The scenes' lengths, read once: the search asks from every thread.
-  std::map<std::string, int> lengths;
-  for (std::string stem : {"start", "end"}) lengths[stem] = 0;
-  for (int i = 0; i <= 14; ++i) lengths["event" + std::to_string(i)] = 0;
-  for (auto& [stem, n] : lengths) {
-    std::string bytes;
-    if (readFile(data + "/text/" + stem + ".txt", bytes)) n = int(readScene(bytes).lines.size());
-  }
-  const solver::SceneLengths scenes = [&lengths](const std::string& stem) {
-    auto it = lengths.find(stem);
-    return it == lengths.end() ? 0 : it->second;
-  };
+  const solver::SceneLengths scenes = solver::sceneFiles(data);
 
   Recording rec;
   rec.tower = dataIdentity(data);
