@@ -1006,12 +1006,12 @@ void App::hint() {
     if (h.f >= 0) {
       ui.hintF = h.f, ui.hintX = h.x, ui.hintY = h.y, ui.hintCode = world.at(h.f, h.x, h.y).code();
       const std::string at = std::to_string(h.f) + " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
-      ui.info = dstring("Next: " + h.what + " on floor " + at + ". This game can still be won (" + fin + " hp).",
+      ui.info = dstring("Next: " + h.what + ", floor " + at + ". Still winnable (" + fin + " hp).",
                         "下一步：第" + std::to_string(h.f) + "层 (" + std::to_string(h.x) + "," + std::to_string(h.y) +
                             ")。本局仍可通关（" + fin + " 生命）。")
                     .in(ui.language);
     } else {
-      ui.info = dstring("Next: " + h.what + ". This game can still be won (" + fin + " hp).",
+      ui.info = dstring("Next: " + h.what + ". Still winnable (" + fin + " hp).",
                         "下一步：使用道具或购买。本局仍可通关（" + fin + " 生命）。")
                     .in(ui.language);
     }

@@ -1043,14 +1043,24 @@ Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, cons
   if (r.verdict != Result::Verdict::Won) return h;
   h.known = true;
   h.finalHp = r.finalHp;
+  // Free things may be taken in any order: of those the climb starts with, one on the floor in view
+  // is the one to show.
+  const Step* next = r.steps.empty() ? nullptr : &r.steps.front();
   for (const Step& s : r.steps) {
+    if (s.decision) break;
+    if (s.f == w.floor) {
+      next = &s;
+      break;
+    }
+  }
+  if (next) {
+    const Step& s = *next;
     h.f = s.f, h.x = s.x, h.y = s.y;
     Tile t;
     if (s.f >= 0 && tileOf(s.code, t)) h.what = tileName(t);
     else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
     else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
     else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
-    break;
   }
   return h;
 }
