@@ -848,7 +848,8 @@ struct Run {
 };
 
 Run beam(const World& start, int width, int threads, const SceneLengths& scenes, Clock::time_point deadline,
-         size_t memoryBytes, const std::atomic<bool>* cancel, const std::function<void(const std::string&)>& progress) {
+         size_t memoryBytes, bool firstClimb, const std::atomic<bool>* cancel,
+         const std::function<void(const std::string&)>& progress) {
   Run run;
   Shared sh{&scenes, Weights{}};
   std::vector<NodePtr> layer;
@@ -922,6 +923,10 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     }
     layer = std::move(merged.nodes);
     ++depth;
+    if (firstClimb && run.found) {
+      run.stopped = "first climb";
+      break;
+    }
     size_t bytes = 0;
     for (const NodePtr& n : layer) bytes = std::max(bytes, stateBytes(*n));
     run.bytes = std::max(run.bytes, bytes);
@@ -986,7 +991,7 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   // Widen until a run meets every state it can reach without dropping one for width (its result is
   // then exact), or the budget ends.
   for (int width = budget.width > 0 ? budget.width : 1;; width *= 4) {
-    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, cancel, progress);
+    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress);
     res.expanded += run.expanded;
     res.generated += run.generated;
     res.peakStates = std::max(res.peakStates, run.peak);
@@ -1005,7 +1010,7 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
       break;
     }
     if (!stopped.empty()) {
-      res.stopped = stopped;
+      if (stopped != "first climb") res.stopped = stopped;
       break;
     }
     if (budget.width > 0 || width >= budget.maxWidth || (budget.firstClimb && haveBest && best.found)) break;
