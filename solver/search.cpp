@@ -589,17 +589,33 @@ double valueOf(const World& w, const Weights& k) {
   return v * mult;
 }
 
+// A successor as the pool weighs it, without its world: which choice of which expanded state
+// makes it. The few kept are made again in full, so the many dropped cost no memory.
+struct Cand {
+  double value = 0;
+  uint64_t key = 0;
+  Resources res{};
+  size_t moves = 0;
+  int parent = 0;  // index of the expanded state in its depth
+  int choice = 0;  // index of the choice in choicesOf()
+};
+
 // a is at least as good as b.
-bool covers(const Node& a, const Node& b) {
+template <class T>
+bool covers(const T& a, const T& b) {
   for (int i = 0; i < RES; ++i)
     if (a.res[i] < b.res[i]) return false;
   return a.res != b.res || a.moves <= b.moves;
 }
 
-bool before(const Node& a, const Node& b) {
+// The same order for successors, down to which state and choice made them, so that the kept ones do
+// not depend on how the work was shared among the threads.
+bool before(const Cand& a, const Cand& b) {
   if (a.value != b.value) return a.value > b.value;
   if (a.moves != b.moves) return a.moves < b.moves;
-  return a.key < b.key;
+  if (a.key != b.key) return a.key < b.key;
+  if (a.parent != b.parent) return a.parent < b.parent;
+  return a.choice < b.choice;
 }
 
 using NodePtr = std::unique_ptr<Node>;
@@ -617,44 +633,47 @@ void finish(Node& n, uint64_t tiles, std::shared_ptr<const Trail> trail, size_t 
   n.depth = depth;
 }
 
-// The states of one depth: dominated ones go at once, and past the width the worst go.
+// The successors of one depth: dominated ones go at once, and past the width the worst go.
 struct Pool {
-  explicit Pool(int width) : width(width) {}
-  int width;
-  std::vector<NodePtr> nodes;  // null once dominated
+  explicit Pool(size_t width) : width(width) {}
+  size_t width;
+  std::vector<Cand> nodes;
+  std::vector<bool> dead;
   std::unordered_multimap<uint64_t, size_t> byKey;
   size_t live = 0;
-  double floorValue = -INFINITY;
   bool truncated = false;
 
-  void add(NodePtr n) {
-    auto [b, e] = byKey.equal_range(n->key);
+  void add(const Cand& n) {
+    auto [b, e] = byKey.equal_range(n.key);
     for (auto it = b; it != e; ++it) {
-      NodePtr& old = nodes[it->second];
-      if (!old) continue;
-      if (covers(*old, *n)) return;
-      if (covers(*n, *old)) old.reset(), --live;
+      const size_t i = it->second;
+      if (dead[i]) continue;
+      if (covers(nodes[i], n)) return;
+      if (covers(n, nodes[i])) dead[i] = true, --live;
     }
-    byKey.emplace(n->key, nodes.size());
-    nodes.push_back(std::move(n));
+    byKey.emplace(n.key, nodes.size());
+    nodes.push_back(n);
+    dead.push_back(false);
     ++live;
-    if (nodes.size() >= 2 * size_t(width) + 16) compact();
+    if (nodes.size() >= 2 * live + 1024) compact();
   }
 
+  // Drops the dominated, and past the width the worst.
   void compact() {
-    std::vector<NodePtr> kept;
+    std::vector<Cand> kept;
     kept.reserve(live);
-    for (NodePtr& n : nodes)
-      if (n) kept.push_back(std::move(n));
-    std::sort(kept.begin(), kept.end(), [](const NodePtr& a, const NodePtr& b) { return before(*a, *b); });
-    if (kept.size() > size_t(width)) {
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (!dead[i]) kept.push_back(nodes[i]);
+    std::sort(kept.begin(), kept.end(), [](const Cand& a, const Cand& b) { return before(a, b); });
+    if (kept.size() > width) {
       truncated = true;
-      kept.resize(size_t(width));
+      kept.resize(width);
     }
     nodes = std::move(kept);
+    dead.assign(nodes.size(), false);
     live = nodes.size();
     byKey.clear();
-    for (size_t i = 0; i < nodes.size(); ++i) byKey.emplace(nodes[i]->key, i);
+    for (size_t i = 0; i < nodes.size(); ++i) byKey.emplace(nodes[i].key, i);
   }
 };
 
@@ -694,82 +713,117 @@ bool finalFightInReach(const World& w, const Reach& r) {
   return false;
 }
 
-// Expands one state: takes what is free, then makes one successor per choice.
-void expand(const Node& parent, Pool& pool, Worker& wk, const Shared& sh) {
+// A choice of an expanded state: a thing in reach to take, or commands that need no walking (the
+// merchant's wares, a Holy Water, a Great Potion).
+struct Choice {
+  const Target* target = nullptr;
+  std::vector<Command> commands;
+  Step::Kind kind = Step::Kind::Take;
+};
+
+std::vector<Choice> choicesOf(const World& w, const Reach& r) {
+  std::vector<Choice> out;
+  for (const Target& t : r.targets)
+    if (!t.free) out.push_back(Choice{&t, {}, t.kind});
+  const Player& p = w.hero;
+  if (allowed(w, Command{Cmd::CallMerchant}))
+    for (int k = 1; k <= 3; ++k)
+      if (allowed(w, Command{Cmd::Buy, k})) out.push_back(Choice{nullptr, {Command{Cmd::CallMerchant}, Command{Cmd::Buy, k}}, Step::Kind::Buy});
+  if (p.saint > 0) {
+    // A Holy Water is worth most at the end: drink one only for a fight that needs it, or for the last.
+    bool needed = finalFightInReach(w, r);
+    for (const Blocked& b : r.blocked) needed = needed || (b.cost >= 0 && b.cost < 2LL * p.hp);
+    if (needed) out.push_back(Choice{nullptr, {Command{Cmd::HolyWater}}, Step::Kind::Drink});
+  }
+  if (p.potion > 0 && (p.poison || p.fragile || p.weakness))
+    out.push_back(Choice{nullptr, {Command{Cmd::Potion}}, Step::Kind::Cure});
+  return out;
+}
+
+// A state ready to be expanded: its free things taken, its reach known.
+struct Expanded {
+  World w;
+  std::shared_ptr<const Trail> from;
+  size_t moves0 = 0;
+  uint64_t tiles0 = 0;
+  int depth = 0;
+  bool ok = false;
+};
+
+// Plays a choice from an expanded state into n->w; false when the rules do not take it.
+bool playChoice(const Expanded& e, const Reach& r, const Choice& ch, Node& n, Reach& local, const Shared& sh,
+                bool& scoreCard) {
+  n.w = e.w;
+  auto tr = std::make_shared<Trail>();
+  Play cp{&tr->commands, &tr->steps, sh.scenes};
+  bool ok;
+  if (ch.target) {
+    ok = take(n.w, r, *ch.target, cp);
+  } else {
+    const int hp0 = n.w.hero.hp;
+    ok = true;
+    for (const Command& cmd : ch.commands) ok = ok && play(n.w, cmd, cp);
+    if (ok) logStep(cp, ch.kind, -1, ch.commands.back().kind == Cmd::Buy ? ch.commands.back().a : 0, hp0, true, 0, n.w);
+  }
+  if (!ok || !closeUp(n.w, local, false, cp)) return false;
+  scoreCard = cp.scoreCard;
+  const size_t moves = e.moves0 + countMoves(tr->commands);
+  tr->prev = e.from;
+  if (scoreCard || n.w.gameEnd) {
+    finish(n, 0, tr, moves, e.depth + 1, 0, sh.weights);
+    return true;
+  }
+  reach(n.w, local, false);
+  local.teleport = canUseTele(n.w) && FLOOR_INFO[n.w.hero.nowf].canTele;
+  finish(n, tilesHashAfter(e.tiles0, e.w, n.w), tr, moves, e.depth + 1, local.region(), sh.weights);
+  return true;
+}
+
+// Expands one state: takes what is free, then weighs one successor per choice.
+void expand(const Node& parent, int index, Expanded& e, Pool& pool, Worker& wk, const Shared& sh) {
   ++wk.expanded;
-  World w = parent.w;
+  e.w = parent.w;
   auto base = std::make_shared<Trail>();
   base->prev = parent.trail;
   Play pl{&base->commands, &base->steps, sh.scenes};
-  if (!closeUp(w, wk.r, true, pl)) return;
-  const size_t moves0 = parent.moves + countMoves(base->commands);
-  const uint64_t tiles0 = tilesHashAfter(parent.tiles, parent.w, w);
-  std::shared_ptr<const Trail> from = base->commands.empty() ? parent.trail : std::shared_ptr<const Trail>(base);
-  if (pl.scoreCard || w.gameEnd) {
+  if (!closeUp(e.w, wk.r, true, pl)) return;
+  e.ok = true;
+  e.moves0 = parent.moves + countMoves(base->commands);
+  e.tiles0 = tilesHashAfter(parent.tiles, parent.w, e.w);
+  e.depth = parent.depth;
+  e.from = base->commands.empty() ? parent.trail : std::shared_ptr<const Trail>(base);
+  if (pl.scoreCard || e.w.gameEnd) {
     auto done = std::make_unique<Node>();
-    done->w = w;
-    finish(*done, tiles0, from, moves0, parent.depth, 0, sh.weights);
+    done->w = e.w;
+    finish(*done, e.tiles0, e.from, e.moves0, parent.depth, 0, sh.weights);
     wk.finished.push_back(std::move(done));
+    e.ok = false;
     return;
   }
-  reach(w, wk.r, true);
+  reach(e.w, wk.r, true);
+  const std::vector<Choice> choices = choicesOf(e.w, wk.r);
   size_t made = 0;
-  // One successor: the commands of make, then whatever they made free.
-  auto child = [&](auto&& make) {
-    auto n = std::make_unique<Node>();
-    n->w = w;
-    auto tr = std::make_shared<Trail>();
-    Play cp{&tr->commands, &tr->steps, sh.scenes};
-    if (!make(n->w, cp) || !closeUp(n->w, wk.r2, false, cp)) return;
+  Node n;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    bool scoreCard = false;
+    if (!playChoice(e, wk.r, choices[i], n, wk.r2, sh, scoreCard)) continue;
     ++wk.generated;
     ++made;
-    const size_t moves = moves0 + countMoves(tr->commands);
-    tr->prev = from;
-    if (cp.scoreCard || n->w.gameEnd) {
-      finish(*n, 0, tr, moves, parent.depth + 1, 0, sh.weights);
-      wk.finished.push_back(std::move(n));
-      return;
+    if (scoreCard || n.w.gameEnd) {
+      wk.finished.push_back(std::make_unique<Node>(std::move(n)));
+      n = Node{};
+      continue;
     }
-    reach(n->w, wk.r2, false);
-    wk.r2.teleport = canUseTele(n->w) && FLOOR_INFO[n->w.hero.nowf].canTele;
-    finish(*n, tilesHashAfter(tiles0, w, n->w), tr, moves, parent.depth + 1, wk.r2.region(), sh.weights);
-    pool.add(std::move(n));
-  };
-  for (const Target& t : wk.r.targets) {
-    if (t.free) continue;
-    child([&](World& c, Play& cp) { return take(c, wk.r, t, cp); });
-  }
-  // Choices that need no walking: the merchant's wares, a Holy Water, a Great Potion.
-  const Player& p = w.hero;
-  std::vector<std::pair<std::vector<Command>, Step::Kind>> uses;
-  if (allowed(w, Command{Cmd::CallMerchant}))
-    for (int k = 1; k <= 3; ++k)
-      if (allowed(w, Command{Cmd::Buy, k}))
-        uses.push_back({{Command{Cmd::CallMerchant}, Command{Cmd::Buy, k}}, Step::Kind::Buy});
-  if (p.saint > 0) {
-    // A Holy Water is worth most at the end: drink one only for a fight that needs it, or for the last.
-    bool needed = finalFightInReach(w, wk.r);
-    for (const Blocked& b : wk.r.blocked) needed = needed || (b.cost >= 0 && b.cost < 2LL * p.hp);
-    if (needed) uses.push_back({{Command{Cmd::HolyWater}}, Step::Kind::Drink});
-  }
-  if (p.potion > 0 && (p.poison || p.fragile || p.weakness)) uses.push_back({{Command{Cmd::Potion}}, Step::Kind::Cure});
-  for (const auto& [cmds, kind] : uses) {
-    child([&, &cmds = cmds, kind = kind](World& c, Play& cp) {
-      const int hp0 = c.hero.hp;
-      for (const Command& cmd : cmds)
-        if (!play(c, cmd, cp)) return false;
-      logStep(cp, kind, -1, cmds.back().kind == Cmd::Buy ? cmds.back().a : 0, hp0, true, 0, c);
-      return true;
-    });
+    pool.add(Cand{n.value, n.key, n.res, n.moves, index, int(i)});
   }
   if (made == 0) {
-    const int far = explored(w);
+    const int far = explored(e.w);
     const double v = parent.value;
     if (!wk.dead.any || far > wk.dead.furthest || (far == wk.dead.furthest && v > wk.dead.value)) {
       wk.dead.any = true;
       wk.dead.furthest = far;
       wk.dead.value = v;
-      wk.dead.w = w;
+      wk.dead.w = e.w;
       wk.dead.blocked = wk.r.blocked;
     }
   }
@@ -795,7 +849,8 @@ void unwind(const Node& n, Result& out) {
 
 bool better(const Node& a, const Node& b) {
   if (a.w.hero.hp != b.w.hero.hp) return a.w.hero.hp > b.w.hero.hp;
-  return a.moves < b.moves;
+  if (a.moves != b.moves) return a.moves < b.moves;
+  return a.key < b.key;
 }
 
 std::string cellText(int f, int x, int y) {
@@ -880,40 +935,43 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     int top = 0;
     for (const NodePtr& n : layer) top = std::max(top, topFloor(n->w));
     sh.weights = weightsFor(layer.front()->w, std::min(FLOOR_COUNT - 1, top + 1));
+    // Every thread keeps every successor it weighs that nothing dominates (they are small); the
+    // merge keeps the width, and only those are made again in full.
     std::vector<Pool> pools;
-    for (size_t t = 0; t < workers.size(); ++t) pools.emplace_back(width);
+    for (size_t t = 0; t < workers.size(); ++t) pools.emplace_back(SIZE_MAX);
+    std::vector<Expanded> expanded(layer.size());
     std::atomic<bool> late{false};
-    auto work = [&](size_t t) {
+    auto parallel = [&](auto&& job) {
+      if (workers.size() == 1 || layer.size() == 1) {
+        for (size_t t = 0; t < workers.size(); ++t) job(t);
+      } else {
+        std::vector<std::thread> ts;
+        for (size_t t = 1; t < workers.size(); ++t) ts.emplace_back(job, t);
+        job(0);
+        for (std::thread& th : ts) th.join();
+      }
+    };
+    parallel([&](size_t t) {
       for (size_t i = t; i < layer.size(); i += workers.size()) {
         if (cancel && cancel->load()) return;
         if (Clock::now() > deadline) {
           late = true;
           return;
         }
-        expand(*layer[i], pools[t], workers[t], sh);
+        expand(*layer[i], int(i), expanded[i], pools[t], workers[t], sh);
       }
-    };
-    if (workers.size() == 1 || layer.size() == 1) {
-      for (size_t t = 0; t < workers.size(); ++t) work(t);
-    } else {
-      std::vector<std::thread> ts;
-      for (size_t t = 1; t < workers.size(); ++t) ts.emplace_back(work, t);
-      work(0);
-      for (std::thread& th : ts) th.join();
-    }
+    });
     if (late) {
       run.stopped = "time";
       break;
     }
-    Pool merged(width);
-    std::vector<NodePtr> all;
-    for (Pool& p : pools) {
-      run.truncated = run.truncated || p.truncated;
-      for (NodePtr& n : p.nodes)
-        if (n) all.push_back(std::move(n));
-    }
-    std::sort(all.begin(), all.end(), [](const NodePtr& a, const NodePtr& b) { return before(*a, *b); });
-    for (NodePtr& n : all) merged.add(std::move(n));
+    Pool merged{size_t(width)};
+    std::vector<Cand> all;
+    for (Pool& p : pools)
+      for (size_t i = 0; i < p.nodes.size(); ++i)
+        if (!p.dead[i]) all.push_back(p.nodes[i]);
+    std::sort(all.begin(), all.end(), [](const Cand& a, const Cand& b) { return before(a, b); });
+    for (const Cand& c : all) merged.add(c);
     merged.compact();
     run.truncated = run.truncated || merged.truncated;
     for (Worker& wk : workers) {
@@ -921,7 +979,27 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
         if (!run.found || better(*f, *run.best)) run.best = std::move(f), run.found = true;
       wk.finished.clear();
     }
-    layer = std::move(merged.nodes);
+    // The kept successors, made again from their expanded states.
+    const std::vector<Cand>& kept = merged.nodes;
+    std::vector<NodePtr> next(kept.size());
+    parallel([&](size_t t) {
+      Worker& wk = workers[t];
+      for (size_t i = 0; i < kept.size(); ++i) {
+        const int pi = kept[i].parent;
+        if (size_t(pi) % workers.size() != t) continue;
+        const Expanded& e = expanded[size_t(pi)];
+        reach(e.w, wk.r, true);
+        const std::vector<Choice> choices = choicesOf(e.w, wk.r);
+        auto n = std::make_unique<Node>();
+        bool scoreCard = false;
+        if (size_t(kept[i].choice) < choices.size() &&
+            playChoice(e, wk.r, choices[size_t(kept[i].choice)], *n, wk.r2, sh, scoreCard))
+          next[i] = std::move(n);
+      }
+    });
+    layer.clear();
+    for (NodePtr& n : next)
+      if (n) layer.push_back(std::move(n));
     ++depth;
     if (firstClimb && run.found) {
       run.stopped = "first climb";
@@ -930,14 +1008,14 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     size_t bytes = 0;
     for (const NodePtr& n : layer) bytes = std::max(bytes, stateBytes(*n));
     run.bytes = std::max(run.bytes, bytes);
-    run.peak = std::max(run.peak, layer.size() + all.size());
+    run.peak = std::max(run.peak, layer.size() + expanded.size());
     if (progress && depth % 25 == 0 && !layer.empty()) {
       const Player& h = layer.front()->w.hero;
       progress("width " + std::to_string(width) + ", depth " + std::to_string(depth) + ": " +
                std::to_string(layer.size()) + " states, best on floor " + std::to_string(h.nowf) + " with " +
                std::to_string(h.hp) + " hp");
     }
-    if (run.bytes * (size_t(width) * (2 + 2 * workers.size()) + 16) > memoryBytes) {
+    if (run.bytes * (2 * size_t(width) + 16) + all.size() * sizeof(Cand) > memoryBytes) {
       run.stopped = "memory";
       break;
     }

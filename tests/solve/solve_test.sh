@@ -31,7 +31,7 @@ shipped)
   from=()
   [ $# -ge 7 ] && from=(--from "$7")
   set +e
-  "$solver" --data "$run" "${from[@]}" --width "$width" --threads 2 --time 900 --quiet --out "$work/climb.rec" --report "$work/report.md" \
+  "$solver" --data "$run" "${from[@]}" --width "$width" --time 900 --quiet --out "$work/climb.rec" --report "$work/report.md" \
     >"$work/out.txt" 2>&1
   rc=$?
   set -e
