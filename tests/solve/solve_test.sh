@@ -25,20 +25,27 @@ verify() {
   grep -q "score card: reached" <<<"$out" || fail "the climb does not reach the score card"
 }
 
+# solve NAME ARGS...: runs the solver with ARGS, its output in $work/NAME.txt (shown) and its
+# climb in $work/NAME.rec; the exit status in rc.
+solve() {
+  local name=$1
+  shift
+  set +e
+  "$solver" "$@" --quiet --out "$work/$name.rec" >"$work/$name.txt" 2>&1
+  rc=$?
+  set -e
+  cat "$work/$name.txt"
+}
+
 case $mode in
 shipped)
   width=$6
   from=()
   [ $# -ge 7 ] && from=(--from "$7")
-  set +e
-  "$solver" --data "$run" "${from[@]}" --width "$width" --time 900 --quiet --out "$work/climb.rec" --report "$work/report.md" \
-    >"$work/out.txt" 2>&1
-  rc=$?
-  set -e
-  cat "$work/out.txt"
+  solve climb --data "$run" "${from[@]}" --width "$width" --time 900 --report "$work/report.md"
   [ $rc -eq 0 ] || fail "the solver found no climb (exit $rc)"
-  grep -q "^verdict: finishable" "$work/out.txt" || fail "no verdict"
-  grep -q "^optimal: " "$work/out.txt" || fail "the solver does not say whether its climb is proved best"
+  grep -q "^verdict: finishable" "$work/climb.txt" || fail "no verdict"
+  grep -q "^optimal: " "$work/climb.txt" || fail "the solver does not say whether its climb is proved best"
   verify "$work/climb.rec" "$run"
   grep -q "## The hero floor by floor" "$work/report.md" || fail "the report has no floor table"
   ;;
@@ -67,20 +74,12 @@ fixture)
         }' "$run/map/$f.map" >"$dir/map/$f.map"
     done
   done
-  set +e
-  "$solver" --data "$work/with" --time 300 --quiet --out "$work/with.rec" >"$work/with.txt" 2>&1
-  rc=$?
-  set -e
-  cat "$work/with.txt"
+  solve with --data "$work/with" --time 300
   [ $rc -eq 0 ] || fail "the solver found no climb of the open tower (exit $rc)"
   grep -q "^optimal: proved" "$work/with.txt" || fail "a search that dropped no state is not reported as proved"
   verify "$work/with.rec" "$work/with"
 
-  set +e
-  "$solver" --data "$work/without" --time 300 --quiet --out "$work/without.rec" >"$work/without.txt" 2>&1
-  rc=$?
-  set -e
-  cat "$work/without.txt"
+  solve without --data "$work/without" --time 300
   [ $rc -eq 1 ] || fail "the tower without its red key is not refused as unfinishable (exit $rc)"
   grep -q "^verdict: unfinishable" "$work/without.txt" || fail "no unfinishable verdict"
   grep -q "^stuck: .*the red door at floor 1 (11,6) (no key)" "$work/without.txt" ||
