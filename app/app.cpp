@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "rules/monsters.h"
 #include "rules/path.h"
+#include "solver/solver.h"
 
 using platform::InputEvent;
 
@@ -1019,6 +1020,7 @@ void App::walkKey(int vk, bool ctrl) {
       break;
     }
     case 'Z': command(Command{Cmd::Turn}); break;
+    case 'H': hint(); break;
     case 'M':
       sound.toggleMute();
       say(sound.muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）") : dstring("Sound on.", "已开启声音"));
@@ -1041,6 +1043,39 @@ void App::walkKey(int vk, bool ctrl) {
     }
     default: break;
   }
+}
+
+// H: the solver, from the game as it stands and for a few seconds, looks for a climb to the end;
+// its next thing to take is framed on the board, and the message line says whether the game can
+// still be won.
+void App::hint() {
+  ui.info = dstring("Looking for the way to the end...", "正在寻找通关之路……").in(ui.language);
+  redraw();
+  solver::Budget budget;
+  budget.seconds = 5;
+  const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."));
+  ui.hintF = -1;
+  if (h.known) {
+    const std::string fin = std::to_string(h.finalHp);
+    if (h.f >= 0) {
+      ui.hintF = h.f, ui.hintX = h.x, ui.hintY = h.y, ui.hintCode = world.at(h.f, h.x, h.y).code();
+      const std::string at = std::to_string(h.f) + " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
+      ui.info = dstring("Next: " + h.what + ", floor " + at + ". Still winnable (" + fin + " hp).",
+                        "下一步：第" + std::to_string(h.f) + "层 (" + std::to_string(h.x) + "," + std::to_string(h.y) +
+                            ")。本局仍可通关（" + fin + " 生命）。")
+                    .in(ui.language);
+    } else {
+      ui.info = dstring("Next: " + h.what + ". Still winnable (" + fin + " hp).",
+                        "下一步：使用道具或购买。本局仍可通关（" + fin + " 生命）。")
+                    .in(ui.language);
+    }
+  } else if (h.lost) {
+    ui.info = dstring("This game can no longer be won.", "本局已无法通关。").in(ui.language);
+  } else {
+    ui.info = dstring("No way to the end was found in the time; it may still exist.", "限时内未找到通关之路，但未必不存在。")
+                  .in(ui.language);
+  }
+  dirty_ = true;
 }
 
 void App::move(int d) {

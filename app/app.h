@@ -12,7 +12,7 @@
 #include "rules/step.h"
 #include "rules/world.h"
 #include "app/controls.h"
-#include "app/recording.h"
+#include "recording/recording.h"
 #include "app/sound.h"
 #include "view/view.h"
 
@@ -98,6 +98,7 @@ class App {
   void settingsKey(int vk);
   void fillSettings();
   void toggleFullscreen();
+  void hint();
   void move(int d);
   void openTeleport(bool browsing);
   void openSlots(bool saving, bool atStart = false);

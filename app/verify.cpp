@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/recording.h"
+#include "recording/recording.h"
 #include "rules/files.h"
 
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {

@@ -173,6 +173,7 @@ void View::drawBoard(const World& w, const Ui& ui, int f) {
       drawHazard(w, hazards, i, j);
     }
   }
+  drawHint(w, ui, f);
   drawTitle(w, ui, f);
 }
 
@@ -181,6 +182,20 @@ void View::drawTitle(const World& w, const Ui& ui, int f) {
   settextcolor(WHITE);
   setbkmode(TRANSPARENT);
   a_.drawText(20, 170, w.floors[f].en.empty() && w.floors[f].cn.empty() ? "" : dstring(w.floors[f].en, w.floors[f].cn).in(ui.language));
+}
+
+// The hint's target: a gold frame, three units wide, just inside the cell, while it still holds the
+// thing the hint named.
+void View::drawHint(const World& w, const Ui& ui, int f) {
+  if (ui.hintF != f || !onBoard(ui.hintX, ui.hintY) || w.at(f, ui.hintX, ui.hintY).code() != ui.hintCode) return;
+  IMAGE* page = GetWorkingImage();
+  const int top = a_.px(20 + ui.hintX * 32), left = a_.px(170 + ui.hintY * 32);
+  const int size = a_.px(32), edge = std::max(2, a_.px(3));
+  for (int i = 0; i < size; ++i)
+    for (int e = 0; e < edge; ++e)
+      for (const auto& [x, y] : {std::pair{left + i, top + e}, {left + i, top + size - 1 - e}, {left + e, top + i},
+                                 {left + size - 1 - e, top + i}})
+        page->putpixel(x, y, RGB(255, 200, 40));
 }
 
 void View::drawHero(const World& w, const Ui& ui) {
@@ -579,6 +594,7 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
             drawTile(w, ui, f, a, b);
             drawHazard(w, hazards, a, b);
           }
+        drawHint(w, ui, f);
         if (top < px(20 + 40)) drawTitle(w, ui, f);
         if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
         clearcliprect();

@@ -62,6 +62,10 @@ struct Ui {
     std::vector<std::pair<std::string, std::string>> keyRows;
   } settings;
   bool pad = false;  // a gamepad is in use: its buttons are named under the sidebar
+
+  // The hint's target: the cell of floor hintF that the solver would take next, framed while it
+  // still holds the tile (code hintCode) it held then.
+  int hintF = -1, hintX = -1, hintY = -1, hintCode = 0;
 };
 
 // The tools the tool menu lists, in order: name, what it does, the count shown (-1 none), picture.
@@ -101,6 +105,7 @@ class View {
  private:
   void backdrop(int id, bool board);
   void drawBoard(const World& w, const Ui& ui, int f);
+  void drawHint(const World& w, const Ui& ui, int f);
   void drawTile(const World& w, const Ui& ui, int f, int x, int y);
   void drawHazard(const World& w, const HazardGrid& hazards, int x, int y);
   void drawMessage(const Ui& ui);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/recording.h"
+#include "recording/recording.h"
 #include "platform/input.h"
 #include "rules/files.h"
 #include "tests/support/play.h"

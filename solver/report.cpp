@@ -1,0 +1,246 @@
+// A climb told floor by floor, for the tower's designer.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "rules/files.h"
+#include "rules/monsters.h"
+#include "solver/solver.h"
+
+namespace solver {
+
+namespace {
+
+const char* const KEY_COLOUR[4] = {"yellow", "blue", "red", "green"};
+
+const char* const ITEM_NAME[18] = {
+    "an empty item",     "the Scythe",          "the Gold Scythe",        "the Diamond Scythe",
+    "the Soul Scythe",   "the Unchained",       "the Obsidian Necklace",  "the Necklace of Desire",
+    "the Frost Flower Ring", "the Earring of Worship", "the Ice Queen Ring", "a Holy Water",
+    "the Pickaxe",       "the Soul Coin",       "a Magic Metal",          "a Magic Crystal",
+    "a Great Potion",    "the Earth Necklace",
+};
+
+std::string num(long long v) {
+  // Thousands apart with commas, as the route notes write them.
+  std::string s = std::to_string(v < 0 ? -v : v);
+  for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), ",");
+  return (v < 0 ? "-" : "") + s;
+}
+
+std::string adm(const Player& p) {
+  return std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
+}
+
+std::string keys(const Player& p) {
+  return std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey) + "/" +
+         std::to_string(p.gkey);
+}
+
+// Everything the climb did on one floor, over all its visits.
+struct FloorStay {
+  bool seen = false;
+  int visits = 0;
+  Player arrive, leave;  // on first arriving, on leaving for the last time
+  int lowest = 0;
+  int fights = 0;
+  long long fightCost = 0;
+  int tightest = -1;  // hit points left after the floor's tightest fight that cost anything
+  std::string tightestFoe;
+};
+
+struct Fight {
+  int f, x, y, foe, cost, left;
+};
+
+}  // namespace
+
+
+SceneLengths sceneFiles(const std::string& dir) {
+  auto lengths = std::make_shared<std::map<std::string, int>>();
+  for (std::string stem : {"start", "end"}) (*lengths)[stem] = 0;
+  for (int i = 0; i <= 14; ++i) (*lengths)["event" + std::to_string(i)] = 0;
+  for (auto& [stem, n] : *lengths) {
+    std::string bytes;
+    if (readFile(dir + "/text/" + stem + ".txt", bytes)) n = int(readScene(bytes).lines.size());
+  }
+  return [lengths](const std::string& stem) {
+    auto it = lengths->find(stem);
+    return it == lengths->end() ? 0 : it->second;
+  };
+}
+
+std::string tileName(const Tile& t) {
+  switch (t.kind) {
+    case T_MONSTER: return "the " + MonName[t.variant >= 0 && t.variant < MonNum ? t.variant : 0].en;
+    case T_GEM: {
+      static const char* const gem[5] = {"an attack gem", "a defence gem", "a magic defence gem", "a level gem",
+                                         "a great level gem"};
+      return gem[std::clamp(t.variant / 3, 0, 4)];
+    }
+    case T_POTION: return "a potion";
+    case T_KEY: return std::string("a ") + KEY_COLOUR[std::clamp(int(t.variant), 0, 3)] + " key";
+    case T_DOOR_YELLOW: case T_DOOR_BLUE: case T_DOOR_RED: case T_DOOR_GREEN:
+      return std::string("the ") + KEY_COLOUR[t.kind - T_DOOR_YELLOW] + " door";
+    case T_ITEM: return ITEM_NAME[t.variant >= 0 && t.variant < 18 ? t.variant : 0];
+    case T_PERSON: return t.variant == MERCHANT ? "the merchant" : "a person";
+    case T_WALL: return "the cracked wall";
+    case T_BUTTON: return "the button";
+    case T_STAIR: return "the stair";
+    default: return "the cell";
+  }
+}
+
+std::string report(const World& start, const Result& r) {
+  std::ostringstream out;
+  const char* verdict = r.verdict == Result::Verdict::Won            ? "finishable"
+                        : r.verdict == Result::Verdict::Unfinishable ? "unfinishable"
+                                                                     : "not solved within the budget";
+  out << "# The solver's climb\n\n";
+  out << "Verdict: **" << verdict << "**";
+  if (r.verdict == Result::Verdict::Won)
+    out << (r.proved ? " (proved best among the solver's moves)" : " (the budget stopped the search: a better climb may exist)");
+  else if (r.verdict == Result::Verdict::Unfinishable)
+    out << " (proved: the search ran out of states)";
+  out << ".\n\n";
+  out << "Search: " << r.expanded << " states expanded, " << r.generated << " successors, width " << r.width
+      << ", " << std::fixed;
+  out.precision(1);
+  out << r.seconds << " s" << (r.stopped.empty() ? "" : ", stopped by " + r.stopped) << ".\n\n";
+  if (r.verdict != Result::Verdict::Won) {
+    out << "Where the search got stuck: " << r.stuck << "\n";
+    return out.str();
+  }
+  out << "Final hit points **" << num(r.finalHp) << "** in " << r.moves << " moves (" << r.steps.size()
+      << " things taken).\n\n";
+
+  // Replay the climb to follow the hero floor by floor.
+  World w = start;
+  std::array<FloorStay, FLOOR_COUNT> floors{};
+  std::vector<int> order;  // floors in the order first reached
+  std::vector<Fight> fights;
+  int drunk = 0, drunkLast = 0;  // Holy Water drunk, and of those in the hall of the last fight
+  auto arrive = [&](const World& now) {
+    FloorStay& s = floors[now.floor];
+    if (!s.seen) {
+      s.seen = true;
+      s.arrive = now.hero;
+      s.lowest = now.hero.hp;
+      order.push_back(now.floor);
+    }
+    ++s.visits;
+    s.leave = now.hero;
+  };
+  arrive(w);
+  for (const Command& c : r.commands) {
+    const int before = w.floor;
+    const Events ev = step(w, c);
+    FloorStay& s = floors[before];
+    for (const Event& e : ev)
+      if (e.kind == Ev::ItemUsed && e.a == 5) ++drunk, drunkLast += w.floor == 0;
+    for (const Event& e : ev)
+      if (e.kind == Ev::Fought) {
+        fights.push_back(Fight{e.f, e.x, e.y, e.a, e.b, w.hero.hp});
+        FloorStay& at = floors[e.f];
+        ++at.fights;
+        at.fightCost += e.b;
+        if (e.b > 0 && (at.tightest < 0 || w.hero.hp < at.tightest)) {
+          at.tightest = w.hero.hp;
+          at.tightestFoe = MonName[e.a].en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
+        }
+      }
+    if (w.floor != before && !w.gameEnd) {
+      arrive(w);
+    } else {
+      s.leave = w.hero;
+      s.lowest = std::min(s.lowest, w.hero.hp);
+    }
+  }
+
+  out << "## The hero floor by floor\n\n";
+  out << "Floors in the order the climb first reaches them: the hero on first arriving and on leaving for the last "
+         "time (A/D/M is attack, defence and magic defence with equipment; keys yellow/blue/red/green), the visits, "
+         "the lowest hit points there, the fights and their cost, and the tightest fight (hit points left after it).\n\n";
+  out << "| Floor | Arrive hp | A/D/M | keys | souls | Leave hp | A/D/M | keys | souls | visits | lowest hp | fights (cost) "
+         "| tightest fight |\n";
+  out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (int f : order) {
+    const FloorStay& s = floors[f];
+    out << "| " << f << " | " << num(s.arrive.hp) << " | " << adm(s.arrive) << " | " << keys(s.arrive) << " | "
+        << s.arrive.soul << " | " << num(s.leave.hp) << " | " << adm(s.leave) << " | " << keys(s.leave) << " | "
+        << s.leave.soul << " | " << s.visits << " | " << num(s.lowest) << " | " << s.fights << " (" << num(s.fightCost)
+        << ") | " << (s.tightest >= 0 ? s.tightestFoe + ": " + num(s.tightest) + " left" : std::string("-")) << " |\n";
+  }
+
+  out << "\n## The tightest fights\n\n";
+  std::vector<Fight> costly;
+  for (const Fight& f : fights)
+    if (f.cost > 0) costly.push_back(f);
+  std::sort(costly.begin(), costly.end(), [](const Fight& a, const Fight& b) { return a.left < b.left; });
+  if (costly.empty()) out << "No fight cost a hit point.\n";
+  for (size_t i = 0; i < costly.size() && i < 8; ++i) {
+    const Fight& f = costly[i];
+    out << "- " << MonName[f.foe].en << " on floor " << f.f << " (" << f.x << "," << f.y << "): costs "
+        << num(f.cost) << ", leaves " << num(f.left) << " hp\n";
+  }
+
+  // What the climb left in the tower or carried to the end.
+  out << "\n## Resources never needed\n\n";
+  const World& end = r.end;
+  std::map<std::string, std::vector<std::string>> left;
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    for (int x = 0; x < 13; ++x)
+      for (int y = 0; y < 13; ++y) {
+        const Tile& t = end.at(f, x, y);
+        if (t.kind == T_GEM || t.kind == T_POTION || t.kind == T_KEY || (t.kind == T_ITEM && t.variant != 0))
+          left[tileName(t)].push_back(std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")");
+      }
+  if (left.empty()) out << "- Every gem, potion, key and item of the tower was taken.\n";
+  for (const auto& [name, where] : left) {
+    out << "- Left in the tower: " << where.size() << " x " << name << " (floor";
+    for (size_t i = 0; i < where.size() && i < 6; ++i) out << (i ? ", " : " ") << where[i];
+    out << (where.size() > 6 ? ", ..." : "") << ")\n";
+  }
+  const Player& h = end.hero;
+  out << "- Carried to the end unused: keys " << keys(h) << " (yellow/blue/red/green), " << h.saint
+      << " Holy Water, " << h.pickaxe << " pickaxe, " << h.potion << " Great Potion, " << h.metal << " Magic Metal, "
+      << h.crystal << " Magic Crystal, " << h.soul << " souls.\n";
+  int doors[4] = {};
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    for (int x = 0; x < 13; ++x)
+      for (int y = 0; y < 13; ++y) {
+        const Tile& t = end.at(f, x, y);
+        if (t.kind >= T_DOOR_YELLOW && t.kind <= T_DOOR_GREEN) ++doors[t.kind - T_DOOR_YELLOW];
+      }
+  out << "- Doors never opened: " << doors[0] << " yellow, " << doors[1] << " blue, " << doors[2] << " red, "
+      << doors[3] << " green.\n";
+
+  // The designer's summary: where the climb is tight and where it is a walk.
+  out << "\n## Summary for the designer\n\n";
+  std::vector<std::string> hard, easy;
+  for (int f : order) {
+    const FloorStay& s = floors[f];
+    if (f == 0 || s.fights == 0) continue;
+    if (s.tightest >= 0 && s.tightest < std::max(200, s.arrive.hp / 10))
+      hard.push_back("floor " + std::to_string(f) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
+    else if (s.fightCost * 50 < s.arrive.hp)
+      easy.push_back("floor " + std::to_string(f) + " (" + std::to_string(s.fights) + " fights cost " +
+                     num(s.fightCost) + " of " + num(s.arrive.hp) + " hp)");
+  }
+  out << "- Tight (a fight leaves under a tenth of the hit points the hero arrived with, or under 200): "
+      << (hard.empty() ? "none" : "") ;
+  for (size_t i = 0; i < hard.size(); ++i) out << (i ? "; " : "") << hard[i];
+  out << ".\n- Easy (all the floor's fights together cost under 2% of the hit points the hero arrived with): "
+      << (easy.empty() ? "none" : "");
+  for (size_t i = 0; i < easy.size(); ++i) out << (i ? "; " : "") << easy[i];
+  out << ".\n";
+  out << "- Holy Water drunk: " << drunk << ", of which " << drunkLast
+      << " just before the last fight, where each one doubles the hit points the climb ends with.\n";
+  out << "- Final hit points " << num(r.finalHp) << "; unused at the end: " << h.saint << " Holy Water, "
+      << h.metal + h.crystal << " upgrades, " << h.soul << " souls.\n";
+  return out.str();
+}
+
+}  // namespace solver

@@ -1,0 +1,53 @@
+// The hint on real games of the shipped tower: a game sealed in a room the hero cannot clear is
+// known to be lost, and a game that can still be won gets the next thing of a winning climb.
+#include <gtest/gtest.h>
+
+#include "rules/files.h"
+#include "sim.h"
+#include "solver/solver.h"
+#include "tower.h"
+
+namespace {
+
+const std::string RUN = TOWER_RUN_DIR;
+
+std::string fileText(const std::string& path) {
+  std::string s;
+  EXPECT_TRUE(readFile(path, s)) << path;
+  return s;
+}
+
+TEST(Hint, AGameSealedInARoomItCannotClearIsLost) {
+  // The careless start of the weak route: shut into the cage of floor 2 with one guard too many.
+  tower::Sim sim(tower::loadTower(RUN), RUN + "/text");
+  std::ostringstream log;
+  std::string plan = fileText(WEAK_PLAN);
+  plan.erase(plan.rfind(" state"), 6);  // the walker's word for its closing note
+  ASSERT_TRUE(sim.run(plan, log)) << log.str();
+  ASSERT_FALSE(canUseTele(sim.world));
+  solver::Budget budget;
+  budget.seconds = 120;
+  const solver::Hint h = solver::hint(sim.world, budget, solver::sceneFiles(RUN));
+  EXPECT_TRUE(h.lost);
+  EXPECT_FALSE(h.known);
+  EXPECT_EQ(h.f, -1);
+}
+
+TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
+  // The golden save of floor 27, with the upper tower still to climb.
+  World w = newGame(loadTower(RUN), 0);
+  ASSERT_EQ(readSave(fileText(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  solver::Budget budget;
+  budget.seconds = 300;
+  const solver::Hint h = solver::hint(w, budget, solver::sceneFiles(RUN));
+  ASSERT_TRUE(h.known);
+  EXPECT_FALSE(h.lost);
+  EXPECT_GT(h.finalHp, 0);
+  // The target is a thing on the board, not an empty cell, and its name says what it is.
+  ASSERT_GE(h.f, 0);
+  ASSERT_TRUE(onBoard(h.x, h.y));
+  EXPECT_NE(w.at(h.f, h.x, h.y).kind, T_FLOOR);
+  EXPECT_EQ(h.what, solver::tileName(w.at(h.f, h.x, h.y)));
+}
+
+}  // namespace
