@@ -138,7 +138,8 @@ class WindowEvents : public EventSource {
       }
       const uint64_t t = now();
       if (deadline != NO_DEADLINE && t >= deadline) return false;
-      // A controller in use is read every 8 ms, one at rest every 20 ms; without one, plugging
+      // A controller in use is read every 8 ms, one at rest every 32 ms (each look costs the wait
+      // itself more than the reading); without one, plugging
       // one in is noticed within a second.
       if (t >= padDue_) {
         pads_.poll(queued_);
@@ -153,7 +154,7 @@ class WindowEvents : public EventSource {
   }
 
  private:
-  static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 20, DETECT_MS = 1000;
+  static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
 
   bool translate(const SDL_Event& e, InputEvent& out) {
     out = InputEvent{};
