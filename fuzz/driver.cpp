@@ -1,5 +1,5 @@
-// A plain main for the fuzz targets, for compilers without libFuzzer (g++, which the game's GBK
-// text still needs). It replays every file it is given (files or folders); with -time=N it then
+// A plain main for the fuzz targets, for builds without libFuzzer (g++; the ordinary build's tests
+// replay the seed corpora with it). It replays every file it is given (files or folders); with -time=N it then
 // mutates those inputs at random for N seconds, without coverage guidance, and keeps any input
 // that ends the process in crash-input in the working folder (the sanitizers report the fault).
 //   target [-time=N] [-seed=N] [-max_len=N] [-quiet] PATH...

@@ -171,16 +171,21 @@ LaunchSettings defaultSettings() {
 }
 
 LaunchSettings readSettings(const std::string& path) {
-  LaunchSettings s = defaultSettings();
   std::ifstream file(path, std::ios::binary);
-  if (!file) return s;
+  if (!file) return defaultSettings();
   // The five values are the first five words; nothing sensible is longer than a few hundred bytes.
+  std::string bytes(4096, '\0');
+  file.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(file.gcount()));
+  return parseSettings(bytes);
+}
+
+LaunchSettings parseSettings(const std::string& bytes) {
+  LaunchSettings s = defaultSettings();
   std::vector<std::string> words;
   std::string word;
-  char c;
-  size_t read = 0;
-  while (words.size() < 5 && read < 4096 && file.get(c)) {
-    ++read;
+  for (size_t read = 0; words.size() < 5 && read < bytes.size() && read < 4096; ++read) {
+    const char c = bytes[read];
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
       if (!word.empty()) words.push_back(word);
       word.clear();
@@ -201,14 +206,18 @@ LaunchSettings readSettings(const std::string& path) {
   return s;
 }
 
+std::string settingsText(const LaunchSettings& s) {
+  const std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
+  return std::to_string(s.resolution) + "\n" + std::to_string(s.font) + "\n" + name + "\n" + (s.debug ? "1" : "0") +
+         "\n" + std::to_string(s.language) + "\n";
+}
+
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
   std::string tmp = path + ".tmp";
   bool ok = false;
   if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
-    int wrote = std::fprintf(f, "%d\n%d\n%s\n%d\n%d\n", s.resolution, s.font, name.c_str(),
-                             s.debug ? 1 : 0, s.language);
-    ok = wrote > 0 && std::fflush(f) == 0;
+    const std::string text = settingsText(s);
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
     ok = std::fclose(f) == 0 && ok;
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
   }

@@ -57,6 +57,10 @@ LaunchSettings defaultSettings();
 // Reads the settings; a missing, short or malformed file, or a value out of range, gives the
 // default for each value concerned.
 LaunchSettings readSettings(const std::string& path);
+// The settings from setting.ini's bytes, as readSettings reads them.
+LaunchSettings parseSettings(const std::string& bytes);
+// setting.ini's bytes for the settings, as writeSettings writes them.
+std::string settingsText(const LaunchSettings& settings);
 // Writes the settings (through a temporary file renamed into place); false, with a message on
 // the error stream, when that failed.
 bool writeSettings(const std::string& path, const LaunchSettings& settings);

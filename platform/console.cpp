@@ -150,6 +150,7 @@ struct Screen {
   std::vector<Cell> want;  // what the game drew
   std::vector<Cell> have;  // what the terminal shows, as far as we know
   std::vector<int> lo, hi; // per row, the columns that may differ
+  int rowLo = kRows + 1, rowHi = 0;  // the rows that may differ
   int row = 1, col = 1;
   int attr = 7;
   bool cursorShown = true;
@@ -167,12 +168,16 @@ struct Screen {
   void dirty(int r, int c) {
     if (c < lo[r]) lo[r] = c;
     if (c > hi[r]) hi[r] = c;
+    if (r < rowLo) rowLo = r;
+    if (r > rowHi) rowHi = r;
   }
   void allDirty() {
     for (int r = 1; r <= kRows; ++r) {
       lo[r] = 1;
       hi[r] = kCols;
     }
+    rowLo = 1;
+    rowHi = kRows;
   }
 };
 
@@ -548,9 +553,17 @@ void consoleFlush() {
     }
     s.allDirty();
   }
+  // Only the rows written since the last flush are looked at: the launcher flushes at every poll.
   int rows = s.limitRows;
-  for (int r = 1; r <= rows; ++r)
+  for (int r = s.rowLo < 1 ? 1 : s.rowLo; r <= rows && r <= s.rowHi; ++r)
     if (s.lo[r] <= s.hi[r]) flushRow(s, out, r);
+  // Rows below the terminal's edge stay waiting for a larger terminal.
+  if (s.rowHi > rows) {
+    s.rowLo = rows + 1;
+  } else {
+    s.rowLo = kRows + 1;
+    s.rowHi = 0;
+  }
   if (s.cursorShown) {
     int r = s.row < 1 ? 1 : s.row > s.limitRows ? s.limitRows : s.row;
     int c = s.col < 1 ? 1 : s.col > s.limitCols ? s.limitCols : s.col;

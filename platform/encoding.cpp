@@ -8,9 +8,10 @@ namespace platform {
 namespace {
 
 // Converts with iconv, replacing what cannot be converted by `bad` and skipping one input byte.
-std::string convert(const char* to, const char* from, const std::string& in, const std::string& bad) {
-  iconv_t cd = iconv_open(to, from);
+// cd is a converter opened once (opening one costs far more than most conversions).
+std::string convert(iconv_t cd, const std::string& in, const std::string& bad) {
   if (cd == (iconv_t)-1) return in;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out;
   out.reserve(in.size() * 2);
   char* src = const_cast<char*>(in.data());
@@ -30,7 +31,6 @@ std::string convert(const char* to, const char* from, const std::string& in, con
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -44,12 +44,14 @@ bool isAscii(const std::string& s) {
 
 std::string gbkToUtf8(const std::string& gbk) {
   if (isAscii(gbk)) return gbk;
-  return convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD");
+  thread_local const iconv_t cd = iconv_open("UTF-8", "GBK");  // kept for the thread's life
+  return convert(cd, gbk, "\xEF\xBF\xBD");
 }
 
 std::string utf8ToGbk(const std::string& utf8) {
   if (isAscii(utf8)) return utf8;
-  return convert("GBK", "UTF-8", utf8, "?");
+  thread_local const iconv_t cd = iconv_open("GBK", "UTF-8");  // kept for the thread's life
+  return convert(cd, utf8, "?");
 }
 
 }  // namespace platform

@@ -108,49 +108,63 @@ std::string freshName(const std::string& stem, const std::string& ext) {
   return name;
 }
 
+std::string saveListText(const std::vector<std::string>& paths) {
+  std::string text = std::to_string(paths.size()) + "\n";
+  for (const std::string& p : paths) text += p + "\n";
+  return text;
+}
+
 bool writeSaveList(const std::vector<std::string>& paths) {
   std::error_code ec;
   fs::create_directories("./save", ec);
-  std::string text = std::to_string(paths.size()) + "\n";
-  for (const std::string& p : paths) text += p + "\n";
-  return platform::writeFileAtomic(SLOT_LIST, text);
+  return platform::writeFileAtomic(SLOT_LIST, saveListText(paths));
+}
+
+SaveList parseSaveList(const std::string& bytes, const std::function<bool(const std::string&)>& isThere) {
+  SaveList list;
+  list.paths = {QUICK_SAVE};
+  // Intact: a count, then that many entries, each one of the game's names and there.
+  std::istringstream in(bytes);
+  std::string line;
+  bool first = true;
+  long count = -1, entries = 0;
+  list.intact = true;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty()) continue;
+    if (first && allDigits(line) && line.size() < 9) {
+      count = std::stol(line);
+      first = false;
+      continue;
+    }
+    first = false;
+    ++entries;
+    if (!isSavePath(line) || (line != QUICK_SAVE && !isThere(line))) {
+      list.intact = false;
+      continue;
+    }
+    if (std::find(list.paths.begin(), list.paths.end(), line) == list.paths.end()) list.paths.push_back(line);
+  }
+  list.intact = list.intact && count == entries && entries >= 1;
+  return list;
 }
 
 std::vector<std::string> readSaveList() {
-  std::vector<std::string> paths{QUICK_SAVE};
-  bool intact = false;
-  std::ifstream in(SLOT_LIST, std::ios::binary);
-  if (in) {
-    // Intact: a count, then that many entries, each one of the game's names and there.
-    std::string line;
-    bool first = true;
-    long count = -1, entries = 0;
-    intact = true;
-    while (std::getline(in, line)) {
-      line = trim(line);
-      if (line.empty()) continue;
-      if (first && allDigits(line) && line.size() < 9) {
-        count = std::stol(line);
-        first = false;
-        continue;
-      }
-      first = false;
-      ++entries;
-      if (!isSavePath(line) || (line != QUICK_SAVE && !isFile(line))) {
-        intact = false;
-        continue;
-      }
-      if (std::find(paths.begin(), paths.end(), line) == paths.end()) paths.push_back(line);
-    }
-    intact = intact && count == entries && entries >= 1;
+  SaveList list;
+  if (std::ifstream in(SLOT_LIST, std::ios::binary); in) {
+    std::ostringstream all;
+    all << in.rdbuf();
+    list = parseSaveList(all.str(), isFile);
+  } else {
+    list.paths = {QUICK_SAVE};
   }
   for (const std::string& p : filesInSaveFolder(isSavePath)) {
-    if (std::find(paths.begin(), paths.end(), p) != paths.end()) continue;
-    paths.push_back(p);
-    intact = false;
+    if (std::find(list.paths.begin(), list.paths.end(), p) != list.paths.end()) continue;
+    list.paths.push_back(p);
+    list.intact = false;
   }
-  if (!intact && !writeSaveList(paths)) std::cerr << "Could not write " << SLOT_LIST << std::endl;
-  return paths;
+  if (!list.intact && !writeSaveList(list.paths)) std::cerr << "Could not write " << SLOT_LIST << std::endl;
+  return list.paths;
 }
 
 bool setAsideAutosave() {

@@ -3,6 +3,7 @@
 // ./save/savelist.ini, the autosaves of earlier games kept beside ./save/quicksave.sav, and the
 // names of times and screenshots. No drawing, no game state: the app's save and load menus,
 // its start of a new game and its screenshot key call these.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ std::string freshName(const std::string& stem, const std::string& ext);
 // list is written anew when it is missing or damaged, names saves that are not there, or
 // leaves out numbered saves that are: those follow the listed ones, newest written first.
 std::vector<std::string> readSaveList();
+// The slot list's text as readSaveList reads it, with isThere telling which saves exist: the
+// paths it names (the quick save first, each one of the game's names, once) and whether it was
+// intact. Nothing on disk is read or written.
+struct SaveList {
+  std::vector<std::string> paths;
+  bool intact = false;
+};
+SaveList parseSaveList(const std::string& bytes, const std::function<bool(const std::string&)>& isThere);
+// The slot list's text for paths: their count, then one a line.
+std::string saveListText(const std::vector<std::string>& paths);
 // Writes the slot list; false when it failed.
 bool writeSaveList(const std::vector<std::string>& paths);
 

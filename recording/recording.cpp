@@ -1,7 +1,11 @@
 #include "recording/recording.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "rules/files.h"
 
@@ -38,16 +42,28 @@ std::string commandText(const Command& c) {
 }
 
 bool commandFromText(const std::string& text, Command& out) {
-  std::istringstream in(text);
-  std::string word;
-  if (!(in >> word)) return false;
+  // The words of the line: a name, then as many whole numbers as the command takes, nothing more.
+  std::vector<std::string_view> words;
+  const std::string_view all(text);
+  for (size_t i = 0; i < all.size();) {
+    const size_t start = all.find_first_not_of(" \t\n\v\f\r", i);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(all.find_first_of(" \t\n\v\f\r", start), all.size());
+    words.push_back(all.substr(start, end - start));
+    i = end;
+  }
+  auto number = [](std::string_view w, int& v) {
+    if (w.size() > 1 && w[0] == '+' && w[1] != '-') w.remove_prefix(1);
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size();
+  };
+  if (words.empty()) return false;
   for (const Name& n : NAMES) {
-    if (word != n.text) continue;
+    if (words[0] != n.text) continue;
     Command c{n.cmd, 0, 0};
-    if (n.args >= 1 && !(in >> c.a)) return false;
-    if (n.args >= 2 && !(in >> c.b)) return false;
-    std::string extra;
-    if (in >> extra) return false;
+    if (words.size() != size_t(1 + n.args)) return false;
+    if (n.args >= 1 && !number(words[1], c.a)) return false;
+    if (n.args >= 2 && !number(words[2], c.b)) return false;
     out = c;
     return true;
   }
@@ -55,28 +71,26 @@ bool commandFromText(const std::string& text, Command& out) {
 }
 
 std::string writeRecording(const Recording& r) {
-  std::ostringstream out;
-  out << MAGIC << "\n";
-  out << "tower " << r.tower << "\n";
-  out << "language " << r.language << "\n";
+  std::string out;
+  out.reserve(r.startSave.size() + 24 * r.steps.size() + 128);
+  out.append(MAGIC).append("\ntower ").append(r.tower).append("\nlanguage ").append(std::to_string(r.language));
   if (r.startSave.empty()) {
-    out << "start new\n";
+    out += "\nstart new\n";
   } else {
     // The save's own lines, counted, so that nothing in them is ever read as a command.
-    size_t lines = 0;
-    for (char ch : r.startSave) lines += ch == '\n';
-    if (!r.startSave.empty() && r.startSave.back() != '\n') ++lines;
-    out << "start save " << lines << "\n" << r.startSave;
-    if (r.startSave.back() != '\n') out << "\n";
+    size_t lines = size_t(std::count(r.startSave.begin(), r.startSave.end(), '\n'));
+    if (r.startSave.back() != '\n') ++lines;
+    out.append("\nstart save ").append(std::to_string(lines)).append("\n").append(r.startSave);
+    if (r.startSave.back() != '\n') out += "\n";
   }
-  out << "steps " << r.steps.size() << "\n";
+  out.append("steps ").append(std::to_string(r.steps.size())).append("\n");
   for (const Recording::Step& s : r.steps) {
     char check[9];
     std::snprintf(check, sizeof check, "%08x", s.check);
-    out << commandText(s.command) << " #" << check << "\n";
+    out.append(commandText(s.command)).append(" #").append(check).append("\n");
   }
-  out << "end\n";
-  return out.str();
+  out += "end\n";
+  return out;
 }
 
 std::string readRecording(const std::string& text, Recording& out) {
@@ -106,7 +120,7 @@ std::string readRecording(const std::string& text, Recording& out) {
     if (lines < 1 || lines > 100000) return bad("bad save length");
     for (long i = 0; i < lines; ++i) {
       if (!next()) return bad("the starting save is cut short");
-      r.startSave += line + "\n";
+      r.startSave.append(line).push_back('\n');
     }
   } else if (line != "start new") {
     return bad("no start");
@@ -118,7 +132,8 @@ std::string readRecording(const std::string& text, Recording& out) {
   } catch (...) {
   }
   if (count < 0 || count > 10000000) return bad("bad step count");
-  r.steps.reserve(size_t(count));
+  // Room for what the text can hold (a step takes at least eleven bytes), not for what it claims.
+  r.steps.reserve(std::min(size_t(count), text.size() / 11));
   for (long i = 0; i < count; ++i) {
     if (!next()) return bad("cut short after " + std::to_string(i) + " of " + std::to_string(count) + " steps");
     const size_t hash = line.rfind(" #");

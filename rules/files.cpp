@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "rules/gbk.h"
 
@@ -41,6 +43,88 @@ bool parseCode(const std::string& tok, int& code) {
   code = int(v);
   return true;
 }
+
+// Words and numbers separated by blanks, read as the standard streams read them (an optional sign,
+// digits, a failure on overflow that every later read keeps) without their cost: a save holds
+// some six thousand numbers.
+class Tokens {
+ public:
+  explicit Tokens(const std::string& s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
+  explicit operator bool() const { return ok_; }
+  bool operator!() const { return !ok_; }
+  // Whether a read reached the end of the text; forgetting a failure; where reading stands.
+  bool eof() const { return eof_; }
+  void clear() { ok_ = true, eof_ = false; }
+  std::streamoff tellg() const { return ok_ ? std::streamoff(p_ - begin_) : -1; }
+  Tokens& operator>>(int& v) {
+    if (!ok_) return *this;  // a failed read fails every later one, as a stream's does
+    skipBlanks();
+    const char* q = p_;
+    const bool negative = q < end_ && *q == '-';
+    if (q < end_ && (*q == '-' || *q == '+')) ++q;
+    const char* digits = q;
+    long long magnitude = 0;
+    for (; q < end_ && *q >= '0' && *q <= '9'; ++q)
+      if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (*q - '0');  // past INT_MAX it fails anyway
+    if (q == end_) eof_ = true;
+    const long long value = negative ? -magnitude : magnitude;
+    if (q == digits || value < INT_MIN || value > INT_MAX) return fail();
+    v = int(value);
+    p_ = q;
+    return *this;
+  }
+  Tokens& operator>>(std::string& w) {
+    if (!ok_) return *this;
+    skipBlanks();
+    const char* q = p_;
+    while (q < end_ && !blank(*q)) ++q;
+    if (q == end_) eof_ = true;
+    if (q == p_) return fail();
+    w.assign(p_, q);
+    p_ = q;
+    return *this;
+  }
+
+ private:
+  static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  void skipBlanks() {
+    while (p_ < end_ && blank(*p_)) ++p_;
+    if (p_ == end_) eof_ = true;
+  }
+  Tokens& fail() {
+    ok_ = false;
+    return *this;
+  }
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  bool ok_ = true;
+  bool eof_ = false;
+};
+
+// A file's text built from words and numbers, as a stream would write them.
+class Text {
+ public:
+  Text& operator<<(const std::string& s) {
+    s_ += s;
+    return *this;
+  }
+  Text& operator<<(const char* s) {
+    s_ += s;
+    return *this;
+  }
+  template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
+  Text& operator<<(T v) {
+    char buf[24];
+    s_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    return *this;
+  }
+  std::string str() && { return std::move(s_); }
+
+ private:
+  std::string s_;
+};
 
 }  // namespace
 
@@ -139,7 +223,7 @@ std::string derar(std::string s) {
 }
 
 std::string writeSave(const World& w, const std::string& time) {
-  std::ostringstream out;
+  Text out;
   const Player& p = w.hero;
   out << time << "\n" << SAVE_VERSION << "\n";
   out << p.atk << " " << p.def << " " << p.hp << " " << p.mag << "\n";
@@ -171,7 +255,7 @@ std::string writeSave(const World& w, const std::string& time) {
   out << FLAG_COUNT << "\n";
   for (int v : w.flags) out << v << " ";
   out << "\n";
-  return out.str();
+  return std::move(out).str();
 }
 
 std::string saveTime(const std::string& bytes) {
@@ -198,7 +282,7 @@ int lastLine(const std::string& bytes) {
 }  // namespace
 
 SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
-  std::istringstream in(bytes);
+  Tokens in(bytes);
   World d = w;
   d.floors = tower;
   Player& p = d.hero;
