@@ -508,11 +508,12 @@ bool allowed(const World& w, const Command& c) {
   switch (c.kind) {
     case Cmd::Move: return c.a >= 0 && c.a <= 3;
     case Cmd::Turn: return true;
-    case Cmd::Pickaxe: return p.pickaxe != 0;
-    case Cmd::Metal: return p.metal != 0;
-    case Cmd::Crystal: return p.crystal != 0;
-    case Cmd::Potion: return p.potion != 0;
-    case Cmd::HolyWater: return p.saint != 0;
+    // Items are used while the hero holds one.
+    case Cmd::Pickaxe: return p.pickaxe > 0;
+    case Cmd::Metal: return p.metal > 0;
+    case Cmd::Crystal: return p.crystal > 0;
+    case Cmd::Potion: return p.potion > 0;
+    case Cmd::HolyWater: return p.saint > 0;
     case Cmd::CallMerchant: return w.flags[F_SHOP_OPEN] != 0 && merchantThere(w);
     case Cmd::Buy: return c.a >= 1 && c.a <= 3 && w.flags[F_SHOP_OPEN] != 0 && w.shopCost <= p.soul;
     case Cmd::Wear: return (c.a == 0 || c.a == 1) && c.b >= 0 && c.b < int((c.a == 0 ? p.wBag : p.aBag).size());

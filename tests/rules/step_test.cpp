@@ -213,6 +213,31 @@ TEST(Step, CommandsTheHeroCannotGiveChangeNothing) {
   EXPECT_EQ(w, before);
 }
 
+// An item is used only while the hero has one: a count below zero (which no save may bring, but a
+// world value can hold) is never used, never counts further down and never wraps round.
+TEST(Step, AnItemCountBelowZeroIsNeverUsed) {
+  const struct {
+    Cmd command;
+    int Player::*count;
+  } items[] = {{Cmd::Pickaxe, &Player::pickaxe}, {Cmd::Metal, &Player::metal}, {Cmd::Crystal, &Player::crystal},
+               {Cmd::Potion, &Player::potion},   {Cmd::HolyWater, &Player::saint}};
+  for (const auto& item : items)
+    for (int count : {-1, INT_MIN}) {
+      World w = roomWorld();
+      // Everything else that using the item needs is there.
+      w.here().cell[5][6] = Tile{T_WALL, 0};
+      w.hero.wBag.push_back(Equip{5, "Unchained", 160, 40, 250, 0});
+      w.hero.weapon = 1;
+      w.hero.aBag.push_back(Equip{5, "Chained", 0, 40, 250, 0});
+      w.hero.accessory = int(w.hero.aBag.size()) - 1;
+      w.hero.poison = 1;
+      w.hero.*item.count = count;
+      const World before = w;
+      EXPECT_TRUE(step(w, Command{item.command}).empty()) << int(item.command) << " at " << count;
+      EXPECT_EQ(w, before) << int(item.command) << " at " << count;
+    }
+}
+
 TEST(Step, TheFinalGearIsUpgradedToLevelFiveAndNoFurther) {
   World w = roomWorld();
   w.hero.wBag.push_back(Equip{5, "Unchained", 160, 40, 250, 0});
