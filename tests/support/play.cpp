@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/input.h"
+#include "rules/gbk.h"
 #include "platform/window.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ RunFolder::~RunFolder() {
 
 void RunFolder::writeMap(int n, const std::vector<std::vector<int>>& rows, const std::string& en, const std::string& cn) {
   std::ofstream out(dir_ + "/map/" + std::to_string(n) + ".map", std::ios::binary);
-  out << cn << "\r\n" << en << "\r\n";
+  out << gbk::fromUtf8(cn) << "\r\n" << en << "\r\n";
   for (const auto& r : rows) {
     for (int c : r) out << c << " ";
     out << "\r\n";
@@ -58,7 +59,7 @@ void RunFolder::fillMissingMaps() {
 
 void RunFolder::writeText(const std::string& name, const std::string& content) {
   std::ofstream out(dir_ + "/text/" + name, std::ios::binary);
-  out << content;
+  out << gbk::fromUtf8(content);
 }
 
 void RunFolder::writeScene(const std::string& name, int n) {

@@ -21,12 +21,12 @@ class RunFolder {
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
   const std::string& path() const { return dir_; }
-  // Writes floor n's map file: both names and 13 rows of 13 tile codes.
+  // Writes floor n's map file: both names (the Chinese one in GBK) and 13 rows of 13 tile codes.
   void writeMap(int n, const std::vector<std::vector<int>>& rows, const std::string& en = "Test Floor",
                 const std::string& cn = "测试层");
   // Writes every floor not written yet as a plain floor with walls around it.
   void fillMissingMaps();
-  // Writes a scene file from raw text (GBK where Chinese).
+  // Writes a scene file from text, in GBK as scene files hold it.
   void writeText(const std::string& name, const std::string& content);
   // Writes a scene of n narration lines.
   void writeScene(const std::string& name, int n);
