@@ -100,7 +100,9 @@ std::string readRecording(const std::string& text, Recording& out) {
   auto next = [&]() -> bool {
     if (!std::getline(in, line)) return false;
     ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Lines may end in CR LF; every CR at a line's end goes, so that a recording read and written
+    // once is written the same way ever after.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   };
   auto bad = [&](const std::string& what) { return "line " + std::to_string(n) + ": " + what; };
