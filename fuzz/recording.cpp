@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/recording.h"
+#include "recording/recording.h"
 
 namespace {
 
