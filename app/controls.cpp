@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <strings.h>
 
 namespace {
 
@@ -81,14 +81,9 @@ std::string keyName(int vk) {
 }
 
 int keyOfName(const std::string& name) {
-  std::string n;
-  for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& k : NAMED) {
-    std::string m;
-    for (const char* p = k.name; *p; ++p) m += char(std::tolower(static_cast<unsigned char>(*p)));
-    if (m == n) return k.vk;
-  }
-  if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) return std::toupper(static_cast<unsigned char>(n[0]));
+  for (const auto& k : NAMED)
+    if (strcasecmp(k.name, name.c_str()) == 0) return k.vk;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(static_cast<unsigned char>(name[0]));
   return 0;
 }
 
@@ -101,13 +96,19 @@ Controls defaultControls() {
 Controls readControls(const std::string& text, std::vector<std::string>& problems) {
   Controls c = defaultControls();
   std::vector<bool> set(c.keys.size(), false);
-  std::istringstream in(text);
-  std::string line;
   int number = 0;
+  // A file of nothing but mistakes is told in its first lines, not in thousands.
+  constexpr size_t MOST = 20;
   auto problem = [&](const std::string& why) {
-    problems.push_back("controls.ini line " + std::to_string(number) + ": " + why + "; its default keys are kept");
+    if (problems.size() < MOST)
+      problems.push_back("controls.ini line " + std::to_string(number) + ": " + why + "; its default keys are kept");
+    else if (problems.size() == MOST)
+      problems.push_back("controls.ini: more lines could not be used; their default keys are kept");
   };
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
     ++number;
     const std::string l = trim(line.substr(0, line.find('#')));
     if (l.empty() || l[0] == '[') continue;
@@ -125,18 +126,19 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
     }
     std::vector<int> keys;
     std::string why;
-    std::istringstream list(l.substr(eq + 1));
-    std::string item;
-    while (std::getline(list, item, ',')) {
-      item = trim(item);
+    const std::string list = l.substr(eq + 1);
+    for (size_t from = 0; from <= list.size();) {
+      const size_t comma = std::min(list.find(',', from), list.size());
+      const std::string item = trim(list.substr(from, comma - from));
+      from = comma + 1;
       if (item.empty()) continue;
       const int vk = keyOfName(item);
       if (vk == 0) why = "no key is called \"" + item + "\"";
       else if (fixedKey(vk)) why = item + " cannot be changed";
-      else keys.push_back(vk);
+      else if (std::find(keys.begin(), keys.end(), vk) == keys.end()) keys.push_back(vk);
       if (!why.empty()) break;
     }
-    if (why.empty() && keys.empty()) why = "no key given";
+    // (An action left without keys, "weapons =", is the player's choice: it has none.)
     // A key may do one thing only: the line that gives it a second job is refused.
     for (int b = 0; why.empty() && b < int(c.keys.size()); ++b)
       if (b != a && set[b])

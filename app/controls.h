@@ -33,6 +33,7 @@ struct Controls {
 Controls defaultControls();
 // Reads controls.ini. A line that cannot be used (an unknown action or key, a fixed key, a key
 // already taken) is reported in problems, one line each, and its action keeps its default keys.
+// A line with no keys leaves its action without any.
 Controls readControls(const std::string& text, std::vector<std::string>& problems);
 // The file as written on first start: every action with its keys, and comments saying how.
 std::string controlsText(const Controls& c);

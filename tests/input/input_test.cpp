@@ -28,7 +28,6 @@ TEST(Controls, BadLinesAreReportedOnceAndKeepTheirDefaults) {
       {"jump = J", "no action is called \"jump\""},
       {"manual = Banana", "no key is called \"Banana\""},
       {"manual = Space", "Space cannot be changed"},
-      {"manual =", "no key given"},
       {"[keys]", ""},
       {"# a comment", ""},
   };
@@ -58,6 +57,14 @@ TEST(Controls, AKeyMovedToAnotherActionLeavesItsOldOne) {
   EXPECT_EQ(c.translate(38), 38);
   EXPECT_EQ(c.translate('D'), 39);  // the letters walk as the arrows do
   EXPECT_EQ(c.translate('P'), 'P');  // keys no action names pass through
+  // An action may be left without keys; the file the game writes then says so and reads back.
+  problems.clear();
+  const Controls none = readControls("manual =\n", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_TRUE(none.keys[int(Action::Manual)].empty());
+  EXPECT_EQ(none.translate('X'), 0);
+  EXPECT_EQ(readControls(controlsText(none), problems).keys, none.keys);
+  EXPECT_TRUE(problems.empty());
   // A key given to two actions is refused on the second line.
   problems.clear();
   readControls("manual = K\ntools = K\n", problems);
