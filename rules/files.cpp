@@ -287,25 +287,20 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   d.floors = tower;
   Player& p = d.hero;
   SaveProblem bad;
-  // A read that failed: the file ended (cut short) or held something unreadable where it stopped.
-  auto unreadable = [&](const std::string& what) {
-    if (in.eof()) {
-      bad.kind = SaveProblem::CutShort;
-      bad.line = lastLine(bytes);
-    } else {
-      in.clear();
-      const std::streamoff at = in.tellg();
-      bad.kind = SaveProblem::Damaged;
-      bad.line = lineOf(bytes, at < 0 ? bytes.size() : size_t(at));
-    }
-    bad.detail = what + " (line " + std::to_string(bad.line) + ")";
-    return bad;
-  };
+  // Something unreadable where the reading stopped.
   auto damaged = [&](const std::string& what) {
     in.clear();
     const std::streamoff at = in.tellg();
     bad.kind = SaveProblem::Damaged;
     bad.line = lineOf(bytes, at < 0 ? bytes.size() : size_t(at));
+    bad.detail = what + " (line " + std::to_string(bad.line) + ")";
+    return bad;
+  };
+  // A read that failed: the file ended (cut short), or it is damaged there.
+  auto unreadable = [&](const std::string& what) {
+    if (!in.eof()) return damaged(what);
+    bad.kind = SaveProblem::CutShort;
+    bad.line = lastLine(bytes);
     bad.detail = what + " (line " + std::to_string(bad.line) + ")";
     return bad;
   };

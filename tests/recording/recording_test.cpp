@@ -18,13 +18,6 @@ using namespace play;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs the game binary in the run folder; its exit status and what it printed.
 int runGame(const std::string& args, std::string& output) {
   FILE* p = popen((std::string(GAME_BINARY) + " " + args + " 2>&1").c_str(), "r");
