@@ -1,155 +1,218 @@
 #include "app/controls.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cctype>
-#include <strings.h>
 
 namespace {
 
 struct ActionInfo {
-  const char* name;
-  dstring label;  // as the settings screen shows it
-  std::vector<int> defaults;  // the first is the action's own key
+  std::string_view name;   // in controls.ini
+  const char* en;          // on the settings screen
+  const char* cn;
+  std::array<int, 2> defaults;  // the first is the action's own key; 0 for none
   const char* comment;
 };
 
 constexpr int VK_BACK = 8, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_F1 = 112, VK_F11 = 122;
 
-const ActionInfo& info(Action a) {
-  static const ActionInfo table[] = {
-      {"left", dstring("Left", "左"), {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
-      {"up", dstring("Up", "上"), {VK_UP, 'W'}, "walk up"},
-      {"right", dstring("Right", "右"), {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
-      {"down", dstring("Down", "下"), {VK_DOWN, 'S'}, "walk down"},
-      {"manual", dstring("Manual", "怪物手册"), {'X'}, "the monster manual"},
-      {"tools", dstring("Tools", "道具"), {'T'}, "the tool menu"},
-      {"weapons", dstring("Weapons", "武器"), {'Q'}, "the weapon menu"},
-      {"accessories", dstring("Accessories", "饰品"), {'E'}, "the accessory menu"},
-      {"teleport", dstring("Teleport", "传送"), {'G'}, "the teleporter"},
-      {"turn", dstring("Turn", "转身"), {'Z'}, "turn a quarter clockwise"},
-      {"merchant", dstring("Merchant", "商人"), {'V'}, "call the soul merchant"},
-      {"pickaxe", dstring("Pickaxe", "破墙镐"), {'1'}, "use the pickaxe"},
-      {"metal", dstring("Magic Metal", "魔法金属"), {'2'}, "use a Magic Metal"},
-      {"crystal", dstring("Magic Crystal", "魔法水晶"), {'3'}, "use a Magic Crystal"},
-      {"potion", dstring("Great Potion", "万能解药"), {'4'}, "drink a Great Potion"},
-      {"holy_water", dstring("Holy Water", "圣水"), {'5'}, "drink a Holy Water"},
-      {"undo", dstring("Undo", "撤销"), {VK_BACK}, "take back the last move (hold to rewind)"},
-      {"mute", dstring("Mute", "静音"), {'M'}, "sound on and off"},
-      {"hint", dstring("Hint", "提示"), {'H'}, "ask for a hint"},
-      {"settings", dstring("Settings", "设置"), {VK_F1}, "the settings screen"},
-      {"fullscreen", dstring("Full screen", "全屏"), {VK_F11}, "full screen on and off (Alt+Enter too)"},
-  };
-  return table[int(a)];
+constexpr ActionInfo ACTIONS[] = {
+    {"left", "Left", "左", {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
+    {"up", "Up", "上", {VK_UP, 'W'}, "walk up"},
+    {"right", "Right", "右", {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
+    {"down", "Down", "下", {VK_DOWN, 'S'}, "walk down"},
+    {"manual", "Manual", "怪物手册", {'X'}, "the monster manual"},
+    {"tools", "Tools", "道具", {'T'}, "the tool menu"},
+    {"weapons", "Weapons", "武器", {'Q'}, "the weapon menu"},
+    {"accessories", "Accessories", "饰品", {'E'}, "the accessory menu"},
+    {"teleport", "Teleport", "传送", {'G'}, "the teleporter"},
+    {"turn", "Turn", "转身", {'Z'}, "turn a quarter clockwise"},
+    {"merchant", "Merchant", "商人", {'V'}, "call the soul merchant"},
+    {"pickaxe", "Pickaxe", "破墙镐", {'1'}, "use the pickaxe"},
+    {"metal", "Magic Metal", "魔法金属", {'2'}, "use a Magic Metal"},
+    {"crystal", "Magic Crystal", "魔法水晶", {'3'}, "use a Magic Crystal"},
+    {"potion", "Great Potion", "万能解药", {'4'}, "drink a Great Potion"},
+    {"holy_water", "Holy Water", "圣水", {'5'}, "drink a Holy Water"},
+    {"undo", "Undo", "撤销", {VK_BACK}, "take back the last move (hold to rewind)"},
+    {"mute", "Mute", "静音", {'M'}, "sound on and off"},
+    {"hint", "Hint", "提示", {'H'}, "ask for a hint"},
+    {"settings", "Settings", "设置", {VK_F1}, "the settings screen"},
+    {"fullscreen", "Full screen", "全屏", {VK_F11}, "full screen on and off (Alt+Enter too)"},
+};
+static_assert(std::size(ACTIONS) == size_t(Action::Count));
+
+const ActionInfo& info(Action a) { return ACTIONS[int(a)]; }
+
+// Whether vk is one of the action's default keys.
+bool byDefault(Action a, int vk) {
+  const auto& d = info(a).defaults;
+  return vk != 0 && (d[0] == vk || d[1] == vk);
 }
 
-const struct {
-  const char* name;
+struct Named {
+  std::string_view name;
+  std::string_view caps;  // the same in capitals, for names given in any case
   int vk;
-} NAMED[] = {{"Left", VK_LEFT}, {"Up", VK_UP},   {"Right", VK_RIGHT}, {"Down", VK_DOWN},  {"Backspace", VK_BACK},
-             {"Tab", 9},        {"Minus", 189}, {"Equals", 187},     {"F1", VK_F1},      {"F11", VK_F11},
-             {"Space", 32},     {"Enter", 13},  {"Esc", 27}};
+};
+constexpr Named NAMED[] = {
+    {"Left", "LEFT", VK_LEFT},   {"Up", "UP", VK_UP},          {"Right", "RIGHT", VK_RIGHT},    {"Down", "DOWN", VK_DOWN},
+    {"Backspace", "BACKSPACE", VK_BACK}, {"Tab", "TAB", 9},    {"Minus", "MINUS", 189},         {"Equals", "EQUALS", 187},
+    {"F1", "F1", VK_F1},         {"F11", "F11", VK_F11},       {"Space", "SPACE", 32},          {"Enter", "ENTER", 13},
+    {"Esc", "ESC", 27}};
+constexpr bool capitals(const Named& n) {
+  if (n.name.size() != n.caps.size()) return false;
+  for (size_t i = 0; i < n.name.size(); ++i)
+    if ((n.name[i] >= 'a' && n.name[i] <= 'z' ? n.name[i] - 'a' + 'A' : n.name[i]) != n.caps[i]) return false;
+  return true;
+}
+static_assert(std::all_of(std::begin(NAMED), std::end(NAMED), capitals));
+
+// Key numbers are below 256.
+constexpr int KEY_LIMIT = 256;
 
 // Keys that always mean the same: confirm, cancel, and the Ctrl key of the chords.
 bool fixedKey(int vk) { return vk == 13 || vk == 27 || vk == 32 || vk == 17 || vk == 16; }
 
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+// A key's name, from tables that live as long as the program; empty for a key it cannot name.
+std::string_view nameOf(int vk) {
+  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (const Named& n : NAMED)
+    if (n.vk == vk) return n.name;
+  if (vk >= 'A' && vk <= 'Z') return std::string_view(LETTERS + (vk - 'A'), 1);
+  if (vk >= '0' && vk <= '9') return std::string_view(LETTERS + 26 + (vk - '0'), 1);
+  return {};
+}
+
+std::string_view trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return s.substr(a, b - a);
+}
+
+// The key of a name (any case); 0 when none.
+int keyOf(std::string_view name) {
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(static_cast<unsigned char>(name[0]));
+  // The name in capitals, compared whole with each name in capitals.
+  char upper[16];
+  if (name.size() > sizeof upper) return 0;
+  for (size_t i = 0; i < name.size(); ++i) upper[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
+  const std::string_view wanted(upper, name.size());
+  for (const Named& k : NAMED)
+    if (k.caps == wanted) return k.vk;
+  return 0;
 }
 
 }  // namespace
 
-int Controls::own(Action a) { return info(a).defaults.front(); }
-const char* Controls::name(Action a) { return info(a).name; }
-const dstring& Controls::label(Action a) { return info(a).label; }
+int Controls::own(Action a) { return info(a).defaults[0]; }
+const char* Controls::name(Action a) { return info(a).name.data(); }
+const dstring& Controls::label(Action a) {
+  static const std::array<dstring, size_t(Action::Count)> labels = [] {
+    std::array<dstring, size_t(Action::Count)> l;
+    for (size_t i = 0; i < l.size(); ++i) l[i] = dstring(ACTIONS[i].en, ACTIONS[i].cn);
+    return l;
+  }();
+  return labels[size_t(a)];
+}
 
 int Controls::translate(int vk) const {
   for (int a = 0; a < int(keys.size()); ++a)
     if (std::find(keys[a].begin(), keys[a].end(), vk) != keys[a].end()) return own(Action(a));
-  for (int a = 0; a < int(Action::Count); ++a) {
-    const std::vector<int>& d = info(Action(a)).defaults;
-    if (std::find(d.begin(), d.end(), vk) != d.end()) return 0;
-  }
+  for (int a = 0; a < int(Action::Count); ++a)
+    if (byDefault(Action(a), vk)) return 0;
   return vk;
 }
 
-std::string keyName(int vk) {
-  for (const auto& n : NAMED)
-    if (n.vk == vk) return n.name;
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
-  return "";
-}
+std::string keyName(int vk) { return std::string(nameOf(vk)); }
 
-int keyOfName(const std::string& name) {
-  for (const auto& k : NAMED)
-    if (strcasecmp(k.name, name.c_str()) == 0) return k.vk;
-  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(static_cast<unsigned char>(name[0]));
-  return 0;
-}
+int keyOfName(const std::string& name) { return keyOf(name); }
 
 Controls defaultControls() {
   Controls c;
-  for (int a = 0; a < int(Action::Count); ++a) c.keys.push_back(info(Action(a)).defaults);
+  c.keys.resize(size_t(Action::Count));
+  for (int a = 0; a < int(Action::Count); ++a)
+    for (int vk : info(Action(a)).defaults)
+      if (vk) c.keys[a].push_back(vk);
   return c;
 }
 
 Controls readControls(const std::string& text, std::vector<std::string>& problems) {
   Controls c = defaultControls();
+  // The action each key serves among the lines read so far (key numbers are below 256).
+  constexpr int NONE = -1;
+  std::array<int, KEY_LIMIT> owner;
+  owner.fill(NONE);
   std::vector<bool> set(c.keys.size(), false);
   int number = 0;
-  // A file of nothing but mistakes is told in its first lines, not in thousands.
+  // A file of nothing but mistakes is told in its first lines, not in thousands: the text of a
+  // problem is made only while it is still to be told.
   constexpr size_t MOST = 20;
-  auto problem = [&](const std::string& why) {
+  auto problem = [&](auto&& why) {
     if (problems.size() < MOST)
-      problems.push_back("controls.ini line " + std::to_string(number) + ": " + why + "; its default keys are kept");
+      problems.push_back("controls.ini line " + std::to_string(number) + ": " + why() + "; its default keys are kept");
     else if (problems.size() == MOST)
       problems.push_back("controls.ini: more lines could not be used; their default keys are kept");
   };
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
+  const std::string_view all = text;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = all.substr(at, end - at);
     at = end + 1;
     ++number;
-    const std::string l = trim(line.substr(0, line.find('#')));
+    const std::string_view l = trim(line.substr(0, line.find('#')));
     if (l.empty() || l[0] == '[') continue;
     const size_t eq = l.find('=');
-    if (eq == std::string::npos) {
-      problem("\"" + l + "\" is not \"action = keys\"");
+    if (eq == std::string_view::npos) {
+      problem([&] { return "\"" + std::string(l) + "\" is not \"action = keys\""; });
       continue;
     }
-    const std::string what = trim(l.substr(0, eq));
+    const std::string_view what = trim(l.substr(0, eq));
     int a = 0;
     while (a < int(Action::Count) && what != info(Action(a)).name) ++a;
     if (a == int(Action::Count)) {
-      problem("no action is called \"" + what + "\"");
+      problem([&] { return "no action is called \"" + std::string(what) + "\""; });
       continue;
     }
-    std::vector<int> keys;
-    std::string why;
-    const std::string list = l.substr(eq + 1);
-    for (size_t from = 0; from <= list.size();) {
+    // The line's keys, each once: there are fewer names than room here.
+    std::array<int, KEY_LIMIT> keys;
+    size_t count = 0;
+    std::array<bool, KEY_LIMIT> named{};
+    // What is wrong with the line, told as item (the key's name) and why.
+    enum { Fine, Unknown, Fixed, Taken } wrong = Fine;
+    std::string_view item;
+    int takenBy = NONE, takenKey = 0;
+    const std::string_view list = l.substr(eq + 1);
+    for (size_t from = 0; from <= list.size() && wrong == Fine;) {
       const size_t comma = std::min(list.find(',', from), list.size());
-      const std::string item = trim(list.substr(from, comma - from));
+      item = trim(list.substr(from, comma - from));
       from = comma + 1;
       if (item.empty()) continue;
-      const int vk = keyOfName(item);
-      if (vk == 0) why = "no key is called \"" + item + "\"";
-      else if (fixedKey(vk)) why = item + " cannot be changed";
-      else if (std::find(keys.begin(), keys.end(), vk) == keys.end()) keys.push_back(vk);
-      if (!why.empty()) break;
+      const int vk = keyOf(item);
+      if (vk == 0) wrong = Unknown;
+      else if (fixedKey(vk)) wrong = Fixed;
+      else if (!named[vk]) named[vk] = true, keys[count++] = vk;
     }
     // (An action left without keys, "weapons =", is the player's choice: it has none.)
     // A key may do one thing only: the line that gives it a second job is refused.
-    for (int b = 0; why.empty() && b < int(c.keys.size()); ++b)
-      if (b != a && set[b])
-        for (int vk : keys)
-          if (std::find(c.keys[b].begin(), c.keys[b].end(), vk) != c.keys[b].end())
-            why = keyName(vk) + " is already the key of " + info(Action(b)).name;
-    if (!why.empty()) {
-      problem(why);
+    for (size_t k = 0; wrong == Fine && k < count; ++k)
+      if (owner[keys[k]] != NONE && owner[keys[k]] != a) wrong = Taken, takenKey = keys[k], takenBy = owner[keys[k]];
+    if (wrong != Fine) {
+      problem([&] {
+        switch (wrong) {
+          case Unknown: return "no key is called \"" + std::string(item) + "\"";
+          case Fixed: return std::string(item) + " cannot be changed";
+          default: return keyName(takenKey) + " is already the key of " + Controls::name(Action(takenBy));
+        }
+      });
       continue;
     }
-    c.keys[a] = keys;
+    // A later line for the same action replaces the earlier one's keys.
+    if (set[a])
+      for (int vk : c.keys[a]) owner[vk] = NONE;
+    for (size_t k = 0; k < count; ++k) owner[keys[k]] = a;
+    c.keys[a].assign(keys.begin(), keys.begin() + long(count));
     set[a] = true;
   }
   // A default key left on an action the file did not mention, but taken by one it did, goes to
@@ -157,14 +220,7 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
   for (int a = 0; a < int(c.keys.size()); ++a) {
     if (set[a]) continue;
     std::vector<int>& mine = c.keys[a];
-    mine.erase(std::remove_if(mine.begin(), mine.end(),
-                              [&](int vk) {
-                                for (int b = 0; b < int(c.keys.size()); ++b)
-                                  if (set[b] && std::find(c.keys[b].begin(), c.keys[b].end(), vk) != c.keys[b].end())
-                                    return true;
-                                return false;
-                              }),
-               mine.end());
+    mine.erase(std::remove_if(mine.begin(), mine.end(), [&](int vk) { return owner[vk] != NONE; }), mine.end());
   }
   return c;
 }
@@ -176,16 +232,17 @@ std::string controlsText(const Controls& c) {
       "# Space (confirm), Esc (cancel), Enter and the Ctrl chords (Ctrl+S save, Ctrl+L load,\n"
       "# Ctrl+Z quick load, Ctrl+A screenshot, Ctrl+P pause, Ctrl+G browse, Ctrl+X damage tags)\n"
       "# cannot be changed. A line the game cannot use is reported at start and its default kept.\n";
+  s.reserve(2 * s.size());
   for (int a = 0; a < int(c.keys.size()); ++a) {
-    s += "\n# " + std::string(info(Action(a)).comment) + "\n" + info(Action(a)).name + " =";
-    for (size_t k = 0; k < c.keys[a].size(); ++k) s += (k ? ", " : " ") + keyName(c.keys[a][k]);
-    s += "\n";
+    s.append("\n# ").append(info(Action(a)).comment).append("\n").append(info(Action(a)).name).append(" =");
+    for (size_t k = 0; k < c.keys[a].size(); ++k) s.append(k ? ", " : " ").append(nameOf(c.keys[a][k]));
+    s += '\n';
   }
   return s;
 }
 
 std::string keysText(const Controls& c, Action a) {
   std::string s;
-  for (int vk : c.keys[int(a)]) s += (s.empty() ? "" : " / ") + keyName(vk);
+  for (int vk : c.keys[int(a)]) s.append(s.empty() ? "" : " / ").append(nameOf(vk));
   return s.empty() ? "-" : s;
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;
   const Controls c = readControls(std::string(reinterpret_cast<const char*>(data), size), problems);
   if (c.keys.size() != size_t(Action::Count)) std::abort();
-  std::set<int> taken;
+  bool taken[256] = {};
   for (const auto& keys : c.keys)
-    for (int vk : keys)
-      if (!taken.insert(vk).second || vk == 32 || vk == 27 || vk == 13) std::abort();
+    for (int vk : keys) {
+      if (vk <= 0 || vk >= 256 || taken[vk] || vk == 32 || vk == 27 || vk == 13) std::abort();
+      taken[vk] = true;
+    }
   const std::string text = controlsText(c);
   std::vector<std::string> again;
   const Controls back = readControls(text, again);

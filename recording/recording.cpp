@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -41,15 +42,16 @@ std::string commandText(const Command& c) {
   return "?";
 }
 
-bool commandFromText(const std::string& text, Command& out) {
+bool commandFromText(std::string_view text, Command& out) {
   // The words of the line: a name, then as many whole numbers as the command takes, nothing more.
-  std::vector<std::string_view> words;
-  const std::string_view all(text);
-  for (size_t i = 0; i < all.size();) {
-    const size_t start = all.find_first_not_of(" \t\n\v\f\r", i);
+  // No command has more than three words; a fourth is enough to refuse the line.
+  std::string_view word[4];
+  size_t words = 0;
+  for (size_t i = 0; i < text.size() && words < 4;) {
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r", i);
     if (start == std::string_view::npos) break;
-    const size_t end = std::min(all.find_first_of(" \t\n\v\f\r", start), all.size());
-    words.push_back(all.substr(start, end - start));
+    const size_t end = std::min(text.find_first_of(" \t\n\v\f\r", start), text.size());
+    word[words++] = text.substr(start, end - start);
     i = end;
   }
   auto number = [](std::string_view w, int& v) {
@@ -57,13 +59,13 @@ bool commandFromText(const std::string& text, Command& out) {
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size();
   };
-  if (words.empty()) return false;
+  if (words == 0) return false;
   for (const Name& n : NAMES) {
-    if (words[0] != n.text) continue;
+    if (word[0] != n.text) continue;
     Command c{n.cmd, 0, 0};
-    if (words.size() != size_t(1 + n.args)) return false;
-    if (n.args >= 1 && !number(words[1], c.a)) return false;
-    if (n.args >= 2 && !number(words[2], c.b)) return false;
+    if (words != size_t(1 + n.args)) return false;
+    if (n.args >= 1 && !number(word[1], c.a)) return false;
+    if (n.args >= 2 && !number(word[2], c.b)) return false;
     out = c;
     return true;
   }
@@ -78,7 +80,7 @@ std::string writeRecording(const Recording& r) {
     out += "\nstart new\n";
   } else {
     // The save's own lines, counted, so that nothing in them is ever read as a command.
-    size_t lines = size_t(std::count(r.startSave.begin(), r.startSave.end(), '\n'));
+    size_t lines = lineEnds(r.startSave);
     if (r.startSave.back() != '\n') ++lines;
     out.append("\nstart save ").append(std::to_string(lines)).append("\n").append(r.startSave);
     if (r.startSave.back() != '\n') out += "\n";
@@ -94,35 +96,56 @@ std::string writeRecording(const Recording& r) {
 }
 
 std::string readRecording(const std::string& text, Recording& out) {
-  std::istringstream in(text);
-  std::string line;
+  std::string_view line;
+  size_t at = 0;
   int n = 0;
   auto next = [&]() -> bool {
-    if (!std::getline(in, line)) return false;
+    if (at >= text.size()) return false;
+    const size_t end = std::min(text.find('\n', at), text.size());
+    line = std::string_view(text).substr(at, end - at);
+    at = end + 1;
     ++n;
     // Lines may end in CR LF; every CR at a line's end goes, so that a recording read and written
     // once is written the same way ever after.
-    while (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
   };
   auto bad = [&](const std::string& what) { return "line " + std::to_string(n) + ": " + what; };
   Recording r;
   if (!next() || line != MAGIC) return "not a Gloamreach recording";
   if (!next() || line.rfind("tower ", 0) != 0 || line.size() != 6 + 16) return bad("no tower identity");
-  r.tower = line.substr(6);
+  r.tower = std::string(line.substr(6));
   if (!next() || (line != "language 0" && line != "language 1")) return bad("no language");
   r.language = line.back() - '0';
   if (!next()) return bad("no start");
   if (line.rfind("start save ", 0) == 0) {
     long lines = -1;
     try {
-      lines = std::stol(line.substr(11));
+      lines = std::stol(std::string(line.substr(11)));
     } catch (...) {
     }
     if (lines < 1 || lines > 100000) return bad("bad save length");
-    for (long i = 0; i < lines; ++i) {
-      if (!next()) return bad("the starting save is cut short");
-      r.startSave.append(line).push_back('\n');
+    // The save's lines are taken as one block when none ends in a CR (as the game writes them),
+    // otherwise line by line.
+    at = std::min(at, text.size());
+    size_t end = at;
+    long found = 0;
+    for (; found < lines && end < text.size(); ++found) {
+      const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
+      end = lf ? size_t(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+    }
+    const std::string_view block = std::string_view(text).substr(at, end - at);
+    if (found == lines && block.find('\r') == std::string_view::npos) {
+      r.startSave.reserve(block.size() + 1);
+      r.startSave.append(block);
+      if (block.back() != '\n') r.startSave.push_back('\n');
+      at = end;
+      n += int(lines);
+    } else {
+      for (long i = 0; i < lines; ++i) {
+        if (!next()) return bad("the starting save is cut short");
+        r.startSave.append(line).push_back('\n');
+      }
     }
   } else if (line != "start new") {
     return bad("no start");
@@ -130,7 +153,7 @@ std::string readRecording(const std::string& text, Recording& out) {
   if (!next() || line.rfind("steps ", 0) != 0) return bad("no step count");
   long count = -1;
   try {
-    count = std::stol(line.substr(6));
+    count = std::stol(std::string(line.substr(6)));
   } catch (...) {
   }
   if (count < 0 || count > 10000000) return bad("bad step count");
@@ -141,10 +164,12 @@ std::string readRecording(const std::string& text, Recording& out) {
     const size_t hash = line.rfind(" #");
     Recording::Step s;
     if (hash == std::string::npos || line.size() != hash + 10 || !commandFromText(line.substr(0, hash), s.command))
-      return bad("not a step: " + line.substr(0, 60));
+      return bad("not a step: " + std::string(line.substr(0, 60)));
+    char check[9] = {};
+    line.copy(check, 8, hash + 2);
     char* end = nullptr;
-    s.check = uint32_t(std::strtoul(line.c_str() + hash + 2, &end, 16));
-    if (end != line.c_str() + line.size()) return bad("bad check: " + line.substr(0, 60));
+    s.check = uint32_t(std::strtoul(check, &end, 16));
+    if (end != check + 8) return bad("bad check: " + std::string(line.substr(0, 60)));
     r.steps.push_back(s);
   }
   if (!next() || line != "end") return bad("no end mark");

@@ -3,6 +3,7 @@
 // so that a recording replays to exactly the same game, and proves it. The same record gives undo.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/step.h"
@@ -26,7 +27,7 @@ std::string readRecording(const std::string& text, Recording& out);
 
 // The short name of a command in recordings ("Move 1", "SceneEnd", ...) and back.
 std::string commandText(const Command& c);
-bool commandFromText(const std::string& text, Command& out);
+bool commandFromText(std::string_view text, Command& out);
 
 // The world a recording starts from; false (with why) when its starting save cannot be read.
 bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, World& w, std::string& why);

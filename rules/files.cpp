@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <type_traits>
@@ -56,20 +57,30 @@ class Tokens {
   bool eof() const { return eof_; }
   void clear() { ok_ = true, eof_ = false; }
   std::streamoff tellg() const { return ok_ ? std::streamoff(p_ - begin_) : -1; }
-  Tokens& operator>>(int& v) {
+  Tokens& operator>>(int& v) { return read(&v, 1); }
+  // Reads n numbers into out, as n reads of one number would.
+  Tokens& read(int* out, size_t n) {
     if (!ok_) return *this;  // a failed read fails every later one, as a stream's does
-    skipBlanks();
+    // Read through locals: a save is thousands of numbers, and this is the loop they go through.
     const char* q = p_;
-    const bool negative = q < end_ && *q == '-';
-    if (q < end_ && (*q == '-' || *q == '+')) ++q;
-    const char* digits = q;
-    long long magnitude = 0;
-    for (; q < end_ && *q >= '0' && *q <= '9'; ++q)
-      if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (*q - '0');  // past INT_MAX it fails anyway
-    if (q == end_) eof_ = true;
-    const long long value = negative ? -magnitude : magnitude;
-    if (q == digits || value < INT_MIN || value > INT_MAX) return fail();
-    v = int(value);
+    const char* const end = end_;
+    for (size_t i = 0; i < n; ++i) {
+      while (q < end && blank(*q)) ++q;
+      const char* const start = q;
+      const bool negative = q < end && *q == '-';
+      if (q < end && (*q == '-' || *q == '+')) ++q;
+      const char* digits = q;
+      long long magnitude = 0;
+      for (; q < end && unsigned(*q - '0') < 10; ++q)
+        if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (*q - '0');  // past INT_MAX it fails anyway
+      if (q == end) eof_ = true;
+      const long long value = negative ? -magnitude : magnitude;
+      if (q == digits || value < INT_MIN || value > INT_MAX) {
+        p_ = start;  // a failed read stands after the blanks it passed
+        return fail();
+      }
+      out[i] = int(value);
+    }
     p_ = q;
     return *this;
   }
@@ -102,28 +113,52 @@ class Tokens {
   bool eof_ = false;
 };
 
-// A file's text built from words and numbers, as a stream would write them.
+// A file's text built from words and numbers, as a stream would write them. It is written into
+// room made ahead, a few kilobytes at a time, rather than grown by every word: a save is some six
+// thousand numbers.
 class Text {
  public:
-  Text& operator<<(const std::string& s) {
-    s_ += s;
+  Text& operator<<(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    n_ += s.size();
     return *this;
   }
-  Text& operator<<(const char* s) {
-    s_ += s;
+  Text& operator<<(char c) {
+    *room(1) = c;
+    ++n_;
     return *this;
   }
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
   Text& operator<<(T v) {
-    char buf[24];
-    s_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    char* at = room(24);
+    n_ = size_t(std::to_chars(at, at + 24, v).ptr - s_.data());
     return *this;
   }
-  std::string str() && { return std::move(s_); }
+  // Numbers each followed by a blank, then the line's end, written in one go.
+  Text& row(const int* values, size_t n) {
+    char* at = room(12 * n + 1);
+    for (size_t i = 0; i < n; ++i) {
+      at = std::to_chars(at, at + 11, values[i]).ptr;
+      *at++ = ' ';
+    }
+    *at++ = '\n';
+    n_ = size_t(at - s_.data());
+    return *this;
+  }
+  std::string str() && {
+    s_.resize(n_);
+    return std::move(s_);
+  }
 
  private:
+  // Where the next n bytes go.
+  char* room(size_t n) {
+    if (s_.size() - n_ < n) s_.resize(std::max(2 * s_.size(), n_ + n + 4096));
+    return s_.data() + n_;
+  }
   std::string s_;
+  size_t n_ = 0;  // bytes written
 };
 
 }  // namespace
@@ -225,52 +260,59 @@ std::string derar(std::string s) {
 std::string writeSave(const World& w, const std::string& time) {
   Text out;
   const Player& p = w.hero;
-  out << time << "\n" << SAVE_VERSION << "\n";
-  out << p.atk << " " << p.def << " " << p.hp << " " << p.mag << "\n";
-  out << p.lvl << " " << p.star << "\n";
-  out << p.nowf << " " << p.nowx << " " << p.nowy << " " << p.dir << "\n";
-  out << p.ykey << " " << p.bkey << " " << p.rkey << " " << p.gkey << "\n";
-  out << p.metal << " " << p.crystal << " " << p.upgrade << "\n";
-  out << p.soul << " " << w.shopCost << "\n";
-  out << p.gold << " " << p.pickaxe << "\n";
-  out << p.saint << "\n";
-  out << p.poison << " " << p.weakness << " " << p.fragile << "\n";
-  out << p.potion << " " << p.immune << "\n";
+  out << time << '\n' << SAVE_VERSION << '\n';
+  out << p.atk << ' ' << p.def << ' ' << p.hp << ' ' << p.mag << '\n';
+  out << p.lvl << ' ' << p.star << '\n';
+  out << p.nowf << ' ' << p.nowx << ' ' << p.nowy << ' ' << p.dir << '\n';
+  out << p.ykey << ' ' << p.bkey << ' ' << p.rkey << ' ' << p.gkey << '\n';
+  out << p.metal << ' ' << p.crystal << ' ' << p.upgrade << '\n';
+  out << p.soul << ' ' << w.shopCost << '\n';
+  out << p.gold << ' ' << p.pickaxe << '\n';
+  out << p.saint << '\n';
+  out << p.poison << ' ' << p.weakness << ' ' << p.fragile << '\n';
+  out << p.potion << ' ' << p.immune << '\n';
   auto writeBag = [&](const std::vector<Equip>& bag, int worn) {
-    out << bag.size() << "\n";
+    out << bag.size() << '\n';
     for (const Equip& it : bag)
-      out << it.id << " " << gbk::fromUtf8(getrar(it.name)) << " " << it.atk << " " << it.def << " " << it.mag << " " << it.lvl << "\n";
-    out << worn << "\n";
+      out << it.id << ' ' << gbk::fromUtf8(getrar(it.name)) << ' ' << it.atk << ' ' << it.def << ' ' << it.mag << ' ' << it.lvl << '\n';
+    out << worn << '\n';
   };
   writeBag(p.wBag, p.weapon);
   writeBag(p.aBag, p.accessory);
-  out << FLOOR_COUNT << "\n" << w.floor << "\n";
+  out << FLOOR_COUNT << '\n' << w.floor << '\n';
   for (const Floor& f : w.floors) {
-    out << (f.explored ? 1 : 0) << "\n";
+    out << (f.explored ? 1 : 0) << '\n';
     for (int x = 0; x < 13; ++x) {
-      for (int y = 0; y < 13; ++y) out << f.cell[x][y].code() << " ";
-      out << "\n";
+      int codes[13];
+      for (int y = 0; y < 13; ++y) codes[y] = f.cell[x][y].code();
+      out.row(codes, 13);
     }
   }
-  out << FLAG_COUNT << "\n";
-  for (int v : w.flags) out << v << " ";
-  out << "\n";
+  out << FLAG_COUNT << '\n';
+  out.row(w.flags.data(), w.flags.size());
   return std::move(out).str();
 }
 
 std::string saveTime(const std::string& bytes) {
-  std::istringstream in(bytes);
+  Tokens in(bytes);
   std::string t;
   in >> t;
   return t;
+}
+
+size_t lineEnds(std::string_view text) {
+  size_t n = 0;
+  for (const char* p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+    ++n;
+  return n;
 }
 
 namespace {
 
 // The line (from 1) of a byte position of the file.
 int lineOf(const std::string& bytes, size_t pos) {
-  pos = std::min(pos, bytes.size());
-  return 1 + int(std::count(bytes.begin(), bytes.begin() + long(pos), '\n'));
+  return 1 + int(lineEnds(std::string_view(bytes).substr(0, pos)));
 }
 
 // The last line of the file that holds anything.
@@ -283,9 +325,10 @@ int lastLine(const std::string& bytes) {
 
 SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
   Tokens in(bytes);
-  World d = w;
-  d.floors = tower;
-  Player& p = d.hero;
+  // Everything is read aside, and the world takes it only when the whole file has been read: a
+  // refused file leaves the world as it was.
+  Player p;  // every field is read below
+  int shopCost = 1, onScreen = 0;
   SaveProblem bad;
   // Something unreadable where the reading stopped.
   auto damaged = [&](const std::string& what) {
@@ -313,12 +356,12 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
     return bad;
   }
   if (version < 4) return damaged("unknown version " + std::to_string(version));
-  p.soul = 0, d.shopCost = 1, p.gold = 0, p.pickaxe = 0, p.saint = 0;
+  p.soul = 0, shopCost = 1, p.gold = 0, p.pickaxe = 0, p.saint = 0;
   p.poison = p.weakness = p.fragile = 0, p.potion = 0, p.immune = 0;
   if (!(in >> p.atk >> p.def >> p.hp >> p.mag >> p.lvl >> p.star >> p.nowf >> p.nowx >> p.nowy >> p.dir >> p.ykey >>
         p.bkey >> p.rkey >> p.gkey >> p.metal >> p.crystal >> p.upgrade))
     return unreadable("hero cut short");
-  if (version > 4 && !(in >> p.soul >> d.shopCost)) return unreadable("souls cut short");
+  if (version > 4 && !(in >> p.soul >> shopCost)) return unreadable("souls cut short");
   if (version > 5 && !(in >> p.gold >> p.pickaxe)) return unreadable("tools cut short");
   if (version > 6 && !(in >> p.saint)) return unreadable("tools cut short");
   if (version > 7 && !(in >> p.poison >> p.weakness >> p.fragile)) return unreadable("status cut short");
@@ -337,7 +380,7 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
       {"defence", dstring("defence", "防御"), p.def, 0},
       {"magic defence", dstring("magic defence", "魔防"), p.mag, 0},
       {"souls", dstring("souls", "灵魂"), p.soul, 0},
-      {"merchant's price", dstring("the merchant's price", "商人的价格"), d.shopCost, 1},
+      {"merchant's price", dstring("the merchant's price", "商人的价格"), shopCost, 1},
       {"yellow keys", dstring("yellow keys", "黄钥匙"), p.ykey, 0},
       {"blue keys", dstring("blue keys", "蓝钥匙"), p.bkey, 0},
       {"red keys", dstring("red keys", "红钥匙"), p.rkey, 0},
@@ -363,8 +406,11 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
     int n;
     if (!(in >> n)) return unreadable(kind.en + ": bag cut short"), false;
     if (n < 1 || n > 10000) return damaged(kind.en + ": bad bag size"), false;
-    bag.assign(n, Equip{});
-    for (Equip& it : bag) {
+    // Room for what the file can hold (an item takes at least twelve bytes), not for what it claims.
+    bag.clear();
+    bag.reserve(std::min(size_t(n), bytes.size() / 12));
+    for (int i = 0; i < n; ++i) {
+      Equip& it = bag.emplace_back();
       if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return unreadable(kind.en + ": bag cut short"), false;
       // The name is GBK in the file; a name that is not cannot be written back as it was.
       if (!gbk::valid(it.name)) return damaged(kind.en + ": item name not GBK"), false;
@@ -386,31 +432,41 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   if (!readBag(p.aBag, p.accessory, dstring("accessories", "饰品"), dstring("an accessory's stats", "饰品属性")))
     return bad;
   int floors;
-  if (!(in >> floors >> d.floor)) return unreadable("floors cut short");
+  if (!(in >> floors >> onScreen)) return unreadable("floors cut short");
   if (floors != FLOOR_COUNT) return damaged("floor count " + std::to_string(floors));
-  if (d.floor < 0 || d.floor >= floors) return damaged("bad floor on screen");
+  if (onScreen < 0 || onScreen >= floors) return damaged("bad floor on screen");
+  std::array<bool, FLOOR_COUNT> explored;
+  std::array<std::array<int, 169>, FLOOR_COUNT> codes;  // each floor's cells, row by row
   for (int f = 0; f < floors; ++f) {
     int e;
     if (!(in >> e)) return unreadable("floor " + std::to_string(f) + " cut short");
-    d.floors[f].explored = e != 0;
-    for (int k = 0; k < 169; ++k) {
-      int code;
-      if (!(in >> code)) return unreadable("floor " + std::to_string(f) + " cut short");
-      Tile t;
-      // A code that names no tile leaves the cell as the tower built it.
-      if (tileOf(code, t)) d.floors[f].cell[k / 13][k % 13] = t;
-    }
+    explored[f] = e != 0;
+    if (!in.read(codes[f].data(), 169)) return unreadable("floor " + std::to_string(f) + " cut short");
   }
   int flags;
   if (!(in >> flags)) return unreadable("flag count cut short");
   if (flags < 0 || flags > FLAG_COUNT) return damaged("bad flag count");
   // Flags an older save does not hold are the flags of a rule that never fired.
-  d.flags.fill(0);
-  for (int i = 0; i < flags; ++i)
-    if (!(in >> d.flags[i])) return unreadable("flags cut short");
-  d.scene.clear();
-  d.gameEnd = false;
-  w = std::move(d);
+  std::array<int, FLAG_COUNT> flagValues{};
+  if (!in.read(flagValues.data(), size_t(flags))) return unreadable("flags cut short");
+  // The whole file is read.
+  w.floors = tower;
+  for (int f = 0; f < FLOOR_COUNT; ++f) {
+    w.floors[f].explored = explored[f];
+    const int* code = codes[f].data();
+    for (auto& row : w.floors[f].cell)
+      for (Tile& cell : row) {
+        Tile t;
+        // A code that names no tile leaves the cell as the tower built it.
+        if (tileOf(*code++, t)) cell = t;
+      }
+  }
+  w.hero = std::move(p);
+  w.floor = onScreen;
+  w.flags = flagValues;
+  w.shopCost = shopCost;
+  w.scene.clear();
+  w.gameEnd = false;
   return bad;
 }
 

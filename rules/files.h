@@ -4,6 +4,7 @@
 // The files' text is GBK; what the readers give, and the writer takes, is UTF-8.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/world.h"
@@ -63,6 +64,8 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
 std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
 // The time a save file starts with, or empty.
 std::string saveTime(const std::string& bytes);
+// The number of line ends ('\n') in a text.
+size_t lineEnds(std::string_view text);
 
 // The identity of the data in dir: a check of its 32 map files and its scene files, so that a
 // recording made on another tower is told apart. Empty files and missing ones count too.
