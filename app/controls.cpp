@@ -119,7 +119,7 @@ const dstring& Controls::label(Action a) {
 
 int Controls::translate(int vk) const {
   for (int a = 0; a < int(keys.size()); ++a)
-    if (std::find(keys[a].begin(), keys[a].end(), vk) != keys[a].end()) return own(Action(a));
+    if (keys[a].contains(vk)) return own(Action(a));
   for (int a = 0; a < int(Action::Count); ++a)
     if (byDefault(Action(a), vk)) return 0;
   return vk;
@@ -131,7 +131,6 @@ int keyOfName(const std::string& name) { return keyOf(name); }
 
 Controls defaultControls() {
   Controls c;
-  c.keys.resize(size_t(Action::Count));
   for (int a = 0; a < int(Action::Count); ++a)
     for (int vk : info(Action(a)).defaults)
       if (vk) c.keys[a].push_back(vk);
@@ -144,14 +143,17 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
   constexpr int NONE = -1;
   std::array<int, KEY_LIMIT> owner;
   owner.fill(NONE);
-  std::vector<bool> set(c.keys.size(), false);
+  std::array<bool, size_t(Action::Count)> set{};
   int number = 0;
   // A file of nothing but mistakes is told in its first lines, not in thousands: the text of a
   // problem is made only while it is still to be told.
   constexpr size_t MOST = 20;
   auto problem = [&](auto&& why) {
-    if (problems.size() < MOST)
-      problems.push_back("controls.ini line " + std::to_string(number) + ": " + why() + "; its default keys are kept");
+    if (problems.size() < MOST) {
+      std::string& told = problems.emplace_back();
+      told.reserve(128);
+      told.append("controls.ini line ").append(std::to_string(number)).append(": ").append(why()).append("; its default keys are kept");
+    }
     else if (problems.size() == MOST)
       problems.push_back("controls.ini: more lines could not be used; their default keys are kept");
   };
@@ -212,27 +214,28 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
     if (set[a])
       for (int vk : c.keys[a]) owner[vk] = NONE;
     for (size_t k = 0; k < count; ++k) owner[keys[k]] = a;
-    c.keys[a].assign(keys.begin(), keys.begin() + long(count));
+    c.keys[a].clear();
+    for (size_t k = 0; k < count; ++k) c.keys[a].push_back(keys[k]);
     set[a] = true;
   }
   // A default key left on an action the file did not mention, but taken by one it did, goes to
   // the action that names it.
   for (int a = 0; a < int(c.keys.size()); ++a) {
     if (set[a]) continue;
-    std::vector<int>& mine = c.keys[a];
-    mine.erase(std::remove_if(mine.begin(), mine.end(), [&](int vk) { return owner[vk] != NONE; }), mine.end());
+    c.keys[a].keepIf([&](int vk) { return owner[vk] == NONE; });
   }
   return c;
 }
 
 std::string controlsText(const Controls& c) {
-  std::string s =
+  std::string s;
+  s.reserve(2048);  // the whole file, in one piece
+  s +=
       "# Gloamreach keys. One action a line: action = key, key, ...\n"
       "# Keys: A-Z, 0-9, Left, Up, Right, Down, Backspace, Tab, Minus, Equals, F1, F11.\n"
       "# Space (confirm), Esc (cancel), Enter and the Ctrl chords (Ctrl+S save, Ctrl+L load,\n"
       "# Ctrl+Z quick load, Ctrl+A screenshot, Ctrl+P pause, Ctrl+G browse, Ctrl+X damage tags)\n"
       "# cannot be changed. A line the game cannot use is reported at start and its default kept.\n";
-  s.reserve(2 * s.size());
   for (int a = 0; a < int(c.keys.size()); ++a) {
     s.append("\n# ").append(info(Action(a)).comment).append("\n").append(info(Action(a)).name).append(" =");
     for (size_t k = 0; k < c.keys[a].size(); ++k) s.append(k ? ", " : " ").append(nameOf(c.keys[a][k]));

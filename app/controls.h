@@ -2,6 +2,9 @@
 // The keys the player can change, kept in controls.ini in the player's folder. Every action has a
 // key of its own in the game's code (its first default key); the player's keys are turned into it
 // as they arrive. Space, Esc, Enter and the Ctrl chords are fixed.
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,44 @@ enum class Action {
   Count
 };
 
+// The keys of one action as virtual-key numbers, in the player's order. There are fewer keys with
+// names than room here, so a set of controls is made without the heap.
+class KeyList {
+ public:
+  static constexpr size_t ROOM = 48;
+  KeyList() = default;
+  KeyList(std::initializer_list<int> keys) {
+    for (int vk : keys) push_back(vk);
+  }
+  const int* begin() const { return keys_.data(); }
+  const int* end() const { return keys_.data() + n_; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  int operator[](size_t i) const { return keys_[i]; }
+  bool contains(int vk) const { return std::find(begin(), end(), vk) != end(); }
+  // A key past the room is dropped (no name is left for it).
+  void push_back(int vk) {
+    if (n_ < ROOM) keys_[n_++] = vk;
+  }
+  void clear() { n_ = 0; }
+  // Keeps the keys for which keep(vk) holds, in their order.
+  template <class Keep>
+  void keepIf(Keep keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < n_; ++i)
+      if (keep(keys_[i])) keys_[kept++] = keys_[i];
+    n_ = kept;
+  }
+  bool operator==(const KeyList& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+
+ private:
+  std::array<int, ROOM> keys_{};
+  size_t n_ = 0;
+};
+
 struct Controls {
-  // The keys of each action, as virtual-key numbers.
-  std::vector<std::vector<int>> keys;
+  // The keys of each action.
+  std::array<KeyList, size_t(Action::Count)> keys;
   // The key the game's code knows an action by.
   static int own(Action a);
   // The action's name in controls.ini ("left", "manual", ...).

@@ -47,10 +47,11 @@ bool parseCode(const std::string& tok, int& code) {
 
 // Words and numbers separated by blanks, read as the standard streams read them (an optional sign,
 // digits, a failure on overflow that every later read keeps) without their cost: a save holds
-// some six thousand numbers.
+// some six thousand numbers. The text is a std::string's, so a NUL stands after its last byte and
+// stops every scan there without a test of the end at each byte.
 class Tokens {
  public:
-  explicit Tokens(const std::string& s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
+  explicit Tokens(const std::string& s) : begin_(s.c_str()), p_(s.c_str()), end_(s.c_str() + s.size()) {}
   explicit operator bool() const { return ok_; }
   bool operator!() const { return !ok_; }
   // Whether a read reached the end of the text; forgetting a failure; where reading stands.
@@ -63,18 +64,18 @@ class Tokens {
     if (!ok_) return *this;  // a failed read fails every later one, as a stream's does
     // Read through locals: a save is thousands of numbers, and this is the loop they go through.
     const char* q = p_;
-    const char* const end = end_;
     for (size_t i = 0; i < n; ++i) {
-      while (q < end && blank(*q)) ++q;
+      while (blank(*q)) ++q;
       const char* const start = q;
-      const bool negative = q < end && *q == '-';
-      if (q < end && (*q == '-' || *q == '+')) ++q;
-      const char* digits = q;
-      long long magnitude = 0;
-      for (; q < end && unsigned(*q - '0') < 10; ++q)
-        if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (*q - '0');  // past INT_MAX it fails anyway
-      if (q == end) eof_ = true;
-      const long long value = negative ? -magnitude : magnitude;
+      const bool negative = *q == '-';
+      if (*q == '-' || *q == '+') ++q;
+      const char* const digits = q;
+      // Past 2^31 the number cannot fit an int whatever follows; it stops growing there.
+      constexpr unsigned long long TOO_BIG = 1ull << 31;
+      unsigned long long magnitude = 0;
+      for (; digit(*q); ++q) magnitude = std::min(magnitude * 10 + unsigned(*q - '0'), TOO_BIG + 1);
+      if (q == end_) eof_ = true;
+      const long long value = negative ? -(long long)magnitude : (long long)magnitude;
       if (q == digits || value < INT_MIN || value > INT_MAX) {
         p_ = start;  // a failed read stands after the blanks it passed
         return fail();
@@ -86,9 +87,9 @@ class Tokens {
   }
   Tokens& operator>>(std::string& w) {
     if (!ok_) return *this;
-    skipBlanks();
+    while (blank(*p_)) ++p_;
     const char* q = p_;
-    while (q < end_ && !blank(*q)) ++q;
+    while (q < end_ && !blank(*q)) ++q;  // a word may hold a NUL
     if (q == end_) eof_ = true;
     if (q == p_) return fail();
     w.assign(p_, q);
@@ -97,11 +98,8 @@ class Tokens {
   }
 
  private:
-  static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  void skipBlanks() {
-    while (p_ < end_ && blank(*p_)) ++p_;
-    if (p_ == end_) eof_ = true;
-  }
+  static bool blank(char c) { return c == ' ' || unsigned(c - '\t') <= unsigned('\r' - '\t'); }
+  static bool digit(char c) { return unsigned(c - '0') < 10; }
   Tokens& fail() {
     ok_ = false;
     return *this;
@@ -139,7 +137,7 @@ class Text {
   Text& row(const int* values, size_t n) {
     char* at = room(12 * n + 1);
     for (size_t i = 0; i < n; ++i) {
-      at = std::to_chars(at, at + 11, values[i]).ptr;
+      at = put(at, values[i]);
       *at++ = ' ';
     }
     *at++ = '\n';
@@ -152,6 +150,16 @@ class Text {
   }
 
  private:
+  // Writes v at `at` (room for eleven bytes); where it ends. Most numbers of a save are tile codes
+  // below a thousand, written here without the general conversion.
+  static char* put(char* at, int v) {
+    if (unsigned(v) >= 1000) return std::to_chars(at, at + 11, v).ptr;
+    const unsigned u = unsigned(v);
+    if (u >= 100) *at++ = char('0' + u / 100);
+    if (u >= 10) *at++ = char('0' + u / 10 % 10);
+    *at++ = char('0' + u % 10);
+    return at;
+  }
   // Where the next n bytes go.
   char* room(size_t n) {
     if (s_.size() - n_ < n) s_.resize(std::max(2 * s_.size(), n_ + n + 4096));
@@ -406,9 +414,8 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
     int n;
     if (!(in >> n)) return unreadable(kind.en + ": bag cut short"), false;
     if (n < 1 || n > 10000) return damaged(kind.en + ": bad bag size"), false;
-    // Room for what the file can hold (an item takes at least twelve bytes), not for what it claims.
+    // The bag grows as its items are read, not to the size the file claims.
     bag.clear();
-    bag.reserve(std::min(size_t(n), bytes.size() / 12));
     for (int i = 0; i < n; ++i) {
       Equip& it = bag.emplace_back();
       if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return unreadable(kind.en + ": bag cut short"), false;
@@ -454,12 +461,9 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   for (int f = 0; f < FLOOR_COUNT; ++f) {
     w.floors[f].explored = explored[f];
     const int* code = codes[f].data();
+    // A code that names no tile leaves the cell as the tower built it.
     for (auto& row : w.floors[f].cell)
-      for (Tile& cell : row) {
-        Tile t;
-        // A code that names no tile leaves the cell as the tower built it.
-        if (tileOf(*code++, t)) cell = t;
-      }
+      for (Tile& cell : row) tileOf(*code++, cell);
   }
   w.hero = std::move(p);
   w.floor = onScreen;

@@ -6,7 +6,6 @@
 #include "rules/text.h"
 #include "rules/world.h"
 
-constexpr int MonNum = 38;
 extern const int MonAtk[MonNum];
 extern const int MonDef[MonNum];
 extern const int MonHp[MonNum];

@@ -15,26 +15,6 @@ int addSat(int a, long long b) {
   return int(s);
 }
 
-bool tileOf(int code, Tile& out) {
-  // C++ division truncates: codes -1 to -99 have kind 0 and count as plain floor.
-  int kind = code / 100, v = code % 100;
-  if (code < 0) {
-    if (kind != 0) return false;
-    v = 0;
-  }
-  bool known = (kind >= T_FLOOR && kind <= T_ARROW) || kind == T_PERSON || kind == T_ITEM ||
-               (kind == T_MONSTER && v < MonNum);
-  if (!known) return false;
-  // An arrow names the one direction the hero may leave by: any other variant would trap him.
-  if (kind == T_ARROW && v > 3) return false;
-  Tile t;
-  t.kind = int16_t(kind);
-  // Plain floor and doors keep no variant; the others keep theirs.
-  t.variant = int16_t(kind == T_FLOOR || (kind >= T_DOOR_YELLOW && kind <= T_RUNE_DOOR2) ? 0 : v);
-  out = t;
-  return true;
-}
-
 namespace {
 
 // A double truncated toward zero and kept inside the int range.

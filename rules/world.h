@@ -3,6 +3,8 @@
 // whole game; nothing here knows about drawing, input or time.
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct Tile {
   int16_t kind = T_FLOOR;
   int16_t variant = 0;
   bool beaten = false;
+  uint8_t spare = 0;  // always 0: a tile has no padding, so floors compare as bytes
 
   int code() const { return kind * 100 + variant; }
   bool isDoor() const { return kind >= T_DOOR_YELLOW && kind <= T_RUNE_DOOR2; }
@@ -45,19 +48,44 @@ struct Tile {
   int id() const { return kind == T_PERSON || kind == T_ITEM ? variant : kind; }
   bool operator==(const Tile& o) const { return kind == o.kind && variant == o.variant && beaten == o.beaten; }
 };
+static_assert(std::has_unique_object_representations_v<Tile>);
 
 // True for the walls the pickaxe breaks: the cracked wall (picture 0) and picture 3; the tower's
 // own walls and pillars stand.
 inline bool breakableWall(const Tile& t) { return t.kind == T_WALL && (t.variant == 0 || t.variant == 3); }
 
-// The tile of a tile code; false for a code that names no tile.
-bool tileOf(int code, Tile& out);
+// The number of monster kinds: a monster tile's variant is below it.
+constexpr int MonNum = 38;
+
+// The tile of a tile code; false (and out left as it was) for a code that names no tile. Inline:
+// a save sets thousands of cells this way.
+inline bool tileOf(int code, Tile& out) {
+  // C++ division truncates: codes -1 to -99 have kind 0 and count as plain floor.
+  int kind = code / 100, v = code % 100;
+  if (code < 0) {
+    if (kind != 0) return false;
+    v = 0;
+  }
+  bool known = (kind >= T_FLOOR && kind <= T_ARROW) || kind == T_PERSON || kind == T_ITEM ||
+               (kind == T_MONSTER && v < MonNum);
+  if (!known) return false;
+  // An arrow names the one direction the hero may leave by: any other variant would trap him.
+  if (kind == T_ARROW && v > 3) return false;
+  // Field by field, not as a copy of a whole Tile.
+  out.kind = int16_t(kind);
+  // Plain floor and doors keep no variant; the others keep theirs.
+  out.variant = int16_t(kind == T_FLOOR || (kind >= T_DOOR_YELLOW && kind <= T_RUNE_DOOR2) ? 0 : v);
+  out.beaten = false;
+  return true;
+}
 
 struct Floor {
   std::array<std::array<Tile, 13>, 13> cell{};
   std::string en, cn;  // the floor's name in both languages
   bool explored = false;
-  bool operator==(const Floor& o) const { return cell == o.cell && en == o.en && cn == o.cn && explored == o.explored; }
+  bool operator==(const Floor& o) const {
+    return std::memcmp(&cell, &o.cell, sizeof cell) == 0 && en == o.en && cn == o.cn && explored == o.explored;
+  }
 };
 
 // A weapon or an accessory the hero carries.

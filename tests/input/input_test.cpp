@@ -34,7 +34,7 @@ TEST(Controls, BadLinesAreReportedOnceAndKeepTheirDefaults) {
   for (const Case& c : cases) {
     std::vector<std::string> problems;
     const Controls got = readControls(std::string("up = I, Up\n") + c.line + "\n", problems);
-    EXPECT_EQ(got.keys[int(Action::Up)], (std::vector<int>{'I', 38})) << c.line;
+    EXPECT_EQ(got.keys[int(Action::Up)], (KeyList{'I', 38})) << c.line;
     if (*c.problem == 0) {
       EXPECT_TRUE(problems.empty()) << c.line << ": " << (problems.empty() ? "" : problems[0]);
       continue;
@@ -42,7 +42,7 @@ TEST(Controls, BadLinesAreReportedOnceAndKeepTheirDefaults) {
     ASSERT_EQ(problems.size(), 1u) << c.line;
     EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
-    EXPECT_EQ(got.keys[int(Action::Manual)], std::vector<int>{'X'}) << c.line;
+    EXPECT_EQ(got.keys[int(Action::Manual)], KeyList{'X'}) << c.line;
   }
 }
 
@@ -51,7 +51,7 @@ TEST(Controls, AKeyMovedToAnotherActionLeavesItsOldOne) {
   // W now opens the manual: walking up keeps only the arrow; X no longer does anything.
   const Controls c = readControls("manual = W\n", problems);
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(c.keys[int(Action::Up)], std::vector<int>{38});
+  EXPECT_EQ(c.keys[int(Action::Up)], KeyList{38});
   EXPECT_EQ(c.translate('W'), 'X');
   EXPECT_EQ(c.translate('X'), 0);
   EXPECT_EQ(c.translate(38), 38);
