@@ -19,8 +19,10 @@ const std::array<Floor, FLOOR_COUNT>& tower() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const World fresh = newGame(tower(), 0);
+  // The world read into stays fresh between inputs: most files are refused and leave it alone, so
+  // it is put back only after a file was read.
+  static World w = fresh;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  World w = fresh;
   std::string err = readSave(bytes, tower(), w);
   if (!err.empty()) {
     if (!(w == fresh)) std::abort();  // a refused file changed the world
@@ -35,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same world, written at the same time, is the same file: writing it a second time would
   // only repeat the first write.
   if (!(again == w)) std::abort();
+  w = fresh;
   return 0;
 }

@@ -73,7 +73,10 @@ class Tokens {
       // Past 2^31 the number cannot fit an int whatever follows; it stops growing there.
       constexpr unsigned long long TOO_BIG = 1ull << 31;
       unsigned long long magnitude = 0;
-      for (; digit(*q); ++q) magnitude = std::min(magnitude * 10 + unsigned(*q - '0'), TOO_BIG + 1);
+      for (; digit(*q); ++q) {
+        magnitude = magnitude * 10 + unsigned(*q - '0');
+        if (magnitude > TOO_BIG) magnitude = TOO_BIG + 1;
+      }
       if (q == end_) eof_ = true;
       const long long value = negative ? -(long long)magnitude : (long long)magnitude;
       if (q == digits || value < INT_MIN || value > INT_MAX) {
