@@ -153,9 +153,9 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
       std::string& told = problems.emplace_back();
       told.reserve(128);
       told.append("controls.ini line ").append(std::to_string(number)).append(": ").append(why()).append("; its default keys are kept");
-    }
-    else if (problems.size() == MOST)
+    } else if (problems.size() == MOST) {
       problems.push_back("controls.ini: more lines could not be used; their default keys are kept");
+    }
   };
   const std::string_view all = text;
   for (size_t at = 0; at < all.size();) {

@@ -312,6 +312,7 @@ std::string saveTime(const std::string& bytes) {
 }
 
 size_t lineEnds(std::string_view text) {
+  if (text.empty()) return 0;  // (an empty view may hold no pointer at all)
   size_t n = 0;
   for (const char* p = text.data(), *end = p + text.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)

@@ -132,7 +132,9 @@ TEST_F(CommandTest, UpgradesRaiseTheFinalItemUpToLevelFive) {
     EXPECT_EQ(ui().info, c.info);
     // An upgrade recomputes the statistics from the level table.
     const int table[6] = {160, 180, 200, 220, 240, 280};
-    if (c.lvlAfter != c.lvl) EXPECT_EQ(c.key == '2' ? item.atk : item.def, table[c.lvlAfter]);
+    if (c.lvlAfter != c.lvl) {
+      EXPECT_EQ(c.key == '2' ? item.atk : item.def, table[c.lvlAfter]);
+    }
   }
 }
 

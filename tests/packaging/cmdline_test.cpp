@@ -134,7 +134,7 @@ TEST(CommandLine, HelpInBothLanguagesListsEveryOptionAndSize) {
 }
 
 TEST(CommandLine, OptionsOverrideTheLaunchersHandOver) {
-  const LaunchChoice launcher{"font", 0, true, true};
+  const LaunchChoice launcher{"font", 0, true, true, ""};
   struct Case {
     std::vector<std::string> args;
     int language, width, height;

@@ -42,7 +42,9 @@ TEST_P(Formula, CostAndNextAttack) {
   p.atk = c.a, p.def = c.d, p.mag = c.m, p.hp = c.hp, p.immune = c.immune;
   const Foe foe = foeOf(Tile{T_MONSTER, int16_t(c.idx)});
   EXPECT_EQ(calcDamage(p, foe), c.cost);
-  if (c.checkNext) EXPECT_EQ(calcNextAtk(p, foe), c.next);
+  if (c.checkNext) {
+    EXPECT_EQ(calcNextAtk(p, foe), c.next);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, Formula, ::testing::ValuesIn(kFormula), [](const auto& info) {

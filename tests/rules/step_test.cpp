@@ -49,9 +49,13 @@ TEST_P(Encounter, WalkingIntoTheTile) {
   Events ev = step(w, move(UP));
   EXPECT_EQ(w.hero.nowx, c.stepsIn ? 5 : 6);
   EXPECT_EQ(messageOf(ev), c.message);
-  if (c.stat) EXPECT_EQ(w.hero.*c.stat - before.*c.stat, c.change);
+  if (c.stat) {
+    EXPECT_EQ(w.hero.*c.stat - before.*c.stat, c.change);
+  }
   EXPECT_EQ(w.hero.dir, UP);
-  if (c.stepsIn && c.code / 100 != 11 && c.code / 100 != 12) EXPECT_EQ(w.here().cell[5][6], Tile{}) << "taken";
+  if (c.stepsIn && c.code / 100 != 11 && c.code / 100 != 12) {
+    EXPECT_EQ(w.here().cell[5][6], Tile{}) << "taken";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, Encounter, ::testing::ValuesIn(kEncounters), [](const auto& info) {
