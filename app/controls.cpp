@@ -127,8 +127,6 @@ int Controls::translate(int vk) const {
 
 std::string keyName(int vk) { return std::string(nameOf(vk)); }
 
-int keyOfName(const std::string& name) { return keyOf(name); }
-
 Controls defaultControls() {
   Controls c;
   for (int a = 0; a < int(Action::Count); ++a)

@@ -77,7 +77,5 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
 std::string controlsText(const Controls& c);
 // A key's name as controls.ini writes it ("W", "Left", "F1"); empty for a key it cannot name.
 std::string keyName(int vk);
-// The key of a name (any case); 0 when none.
-int keyOfName(const std::string& name);
 // The keys of an action as the settings screen lists them ("W / Up").
 std::string keysText(const Controls& c, Action a);

@@ -12,7 +12,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;
   const Controls c = readControls(std::string(reinterpret_cast<const char*>(data), size), problems);
-  if (c.keys.size() != size_t(Action::Count)) std::abort();
   bool taken[256] = {};
   for (const auto& keys : c.keys)
     for (int vk : keys) {

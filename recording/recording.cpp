@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -125,27 +124,9 @@ std::string readRecording(const std::string& text, Recording& out) {
     } catch (...) {
     }
     if (lines < 1 || lines > 100000) return bad("bad save length");
-    // The save's lines are taken as one block when none ends in a CR (as the game writes them),
-    // otherwise line by line.
-    at = std::min(at, text.size());
-    size_t end = at;
-    long found = 0;
-    for (; found < lines && end < text.size(); ++found) {
-      const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
-      end = lf ? size_t(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
-    }
-    const std::string_view block = std::string_view(text).substr(at, end - at);
-    if (found == lines && block.find('\r') == std::string_view::npos) {
-      r.startSave.reserve(block.size() + 1);
-      r.startSave.append(block);
-      if (block.back() != '\n') r.startSave.push_back('\n');
-      at = end;
-      n += int(lines);
-    } else {
-      for (long i = 0; i < lines; ++i) {
-        if (!next()) return bad("the starting save is cut short");
-        r.startSave.append(line).push_back('\n');
-      }
+    for (long i = 0; i < lines; ++i) {
+      if (!next()) return bad("the starting save is cut short");
+      r.startSave.append(line).push_back('\n');
     }
   } else if (line != "start new") {
     return bad("no start");
