@@ -5,10 +5,12 @@
 #include <iostream>
 
 #include "app/saves.h"
+#include "app/towers.h"
 #include "platform/files.h"
 #include "playerfiles/playerfiles.h"
 #include "platform/display.h"
 #include "rules/monsters.h"
+#include "rules/tower.h"
 #include "rules/path.h"
 #include "solver/solver.h"
 
@@ -76,7 +78,7 @@ dstring whyNot(const World& w, Cmd c) {
     case Cmd::Potion: return dstring("You don't have a Great Potion.", "你没有万能解药");
     case Cmd::HolyWater: return dstring("You don't have any Holy Water.", "你没有圣水");
     default:
-      return w.flags[F_SHOP_OPEN] == 0 ? dstring("No merchant trades with you yet.", "还没有商人与你交易")
+      return !shopOpen(w) ? dstring("No merchant trades with you yet.", "还没有商人与你交易")
                                        : dstring("The merchant isn't at her shop.", "商人不在她的店里");
   }
 }
@@ -140,10 +142,9 @@ void App::start() {
   sound.start(config_.sound);
   // A save interrupted last time (a crash, a kill) may have left its temporary files behind.
   platform::removeStaleTemporaries("./save");
-  std::vector<std::string> warnings;
-  tower = loadTower(".", &warnings);
-  for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
-  towerId_ = dataIdentity(".");
+  // The tower is opened before the window by the start; a test may leave it to the app.
+  if (!tower) tower = openTower(".", ".", config_.language, std::cerr);
+  towerId_ = tower ? tower->identity : "";
   // The player's keys: controls.ini, written with the defaults and how to change them at first.
   std::string text;
   std::vector<std::string> problems;
@@ -343,8 +344,13 @@ void App::drain() {
         ui.dialog.visible = true;
         ui.dialog.character = 2;
         if (m.canPay) {
-          ui.dialog.text = dstring(cost + " souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No",
-                                   cost + "灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
+          std::string en = cost + " souls buys:", cn = cost + "灵魂=";
+          const auto& wares = tower->merchant.wares;
+          for (size_t i = 0; i < wares.size(); ++i) {
+            en += " [" + std::to_string(i + 1) + "] " + wares[i].name.en;
+            cn += "[" + std::to_string(i + 1) + "]" + wares[i].name.cn + " ";
+          }
+          ui.dialog.text = dstring(en + " [0] No", cn + "[0]取消");
           ui.dialog.emotion = 18;
         } else {
           ui.dialog.text = dstring("Bring me " + cost + " souls and I'll make you stronger.", "我需要" + cost + "点灵魂才能为你提升能力");
@@ -531,7 +537,8 @@ void App::key(const InputEvent& e, bool own) {
         m.now += up ? 1 : -1;
         m.moved = true;
         ui.viewFloor = m.list[m.now];
-        if (!m.browsing) ui.viewX = FLOOR_INFO[ui.viewFloor].spx, ui.viewY = FLOOR_INFO[ui.viewFloor].spy;
+        if (!m.browsing)
+          ui.viewX = tower->floorInfo[size_t(ui.viewFloor)].spx, ui.viewY = tower->floorInfo[size_t(ui.viewFloor)].spy;
         dirty_ = true;
       } else if (vk == 'G' || vk == VK_ESCAPE || vk == VK_SPACE) {
         const bool go = !m.browsing && vk == VK_SPACE && m.moved;
@@ -796,8 +803,8 @@ void App::hover(const InputEvent& e) {
   std::string text;
   if (cell >= 0) {
     const Tile& t = world.here().cell[x][y];
-    if (t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum) {
-      const Foe foe = foeOf(t);
+    if (t.kind == T_MONSTER && tower->hasMonster(t.variant)) {
+      const Foe foe = foeOf(world, t);
       const std::optional<int> cost = calcDamage(world.hero, foe), next = calcNextAtk(world.hero, foe);
       const std::string c = cost ? std::to_string(*cost) : "?", n = next ? std::to_string(*next) : "?";
       dstring what = !cost      ? dstring(": you can't win this fight", "：无法战胜")
@@ -805,7 +812,7 @@ void App::hover(const InputEvent& e) {
                                   : dstring(": costs " + c + " HP", "：损失 " + c + " 生命");
       if (cost && *cost > 0 && next && *next > 0)
         what = dstring(what.en + ", " + n + " more attack lowers it", what.cn + "，再加 " + n + " 攻击可减少");
-      text = MonName[t.variant].in(ui.language) + what.in(ui.language);
+      text = tower->monster(t.variant).name.in(ui.language) + what.in(ui.language);
     }
   }
   if (!text.empty()) {
@@ -1090,7 +1097,7 @@ void App::move(int d) {
 }
 
 void App::openTeleport(bool browsing) {
-  if (!browsing && !FLOOR_INFO[world.floor].canTele) {
+  if (!browsing && !tower->floorInfo[size_t(world.floor)].canTele) {
     ui.info = dstring("You can't teleport from this floor.", "本层无法使用传送器").in(ui.language);
     dirty_ = true;
     return;
@@ -1103,8 +1110,8 @@ void App::openTeleport(bool browsing) {
   ModeState m;
   m.kind = Mode::Teleport;
   m.browsing = browsing;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
-    if (browsing || (FLOOR_INFO[f].canTele && world.floors[f].explored)) m.list.push_back(f);
+  for (int f = 0; f < tower->floorCount; ++f)
+    if (browsing || (tower->floorInfo[size_t(f)].canTele && world.floors[size_t(f)].explored)) m.list.push_back(f);
   if (m.list.empty()) return;
   for (int k = 0; k < int(m.list.size()); ++k)
     if (m.list[k] == world.floor) m.now = k;
@@ -1172,7 +1179,7 @@ void App::newGameOpening() {
   playerfiles::setAsideAutosave();
   ui.visible = 2;
   ui.info = "";
-  startScene("./text/start.txt", false);
+  startScene("./text/" + tower->opening + ".txt", false);
 }
 
 // ---- scenes ----

@@ -46,7 +46,7 @@ class App {
 
   World world;
   Ui ui;
-  std::array<Floor, FLOOR_COUNT> tower;  // the floors as built, for loading saves
+  TowerPtr tower;  // the tower being played, as built
   Assets assets;
   View view;
   IMAGE thumb;  // the board as last captured, for the next save's thumbnail

@@ -74,7 +74,7 @@ dstring loadFailedText(const SaveProblem& p) {
   return dstring("Couldn't load: " + why.en + ".", "读档失败：" + why.cn + "。");
 }
 
-void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower) {
+void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   std::string bytes;
   if (!slot.exists) return;
   if (!readFile(slot.path, bytes)) {

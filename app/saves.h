@@ -24,7 +24,7 @@ dstring saveProblemText(const SaveProblem& p);
 // The message line after a load failed: "Couldn't load: " and the reason.
 dstring loadFailedText(const SaveProblem& p);
 // Reads the slot's save over the tower as the load would, to tell a damaged file and the floor.
-void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower);
+void checkSlot(SlotInfo& slot, const TowerPtr& tower);
 
 // A fresh name for a new save that never replaces another one.
 std::string newSavePath(const std::vector<std::string>& paths);

@@ -1,5 +1,7 @@
 #include "app/sound.h"
 
+#include "rules/tower.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +22,7 @@ std::string trackFor(const World& w, bool opening, bool shop) {
   if (shop) return "merchant";
   const int f = w.floor;
   // Floor 0 is the Chief's hall: the prologue's theme at first, the last fight's on the way back.
-  if (f == 0) return w.flags[F_FIRST_FIGHT] == 2 ? "final_battle" : "floor_prologue";
+  if (f == 0) return w.tower->firstFightFlag >= 0 && w.flags[size_t(w.tower->firstFightFlag)] == 2 ? "final_battle" : "floor_prologue";
   if (f <= 10) return "floor_lower";
   if (f <= 20) return "floor_middle";
   return "floor_upper";

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "recording/recording.h"
+#include "app/towers.h"
 #include "rules/files.h"
 
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {
@@ -16,13 +17,15 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
     err << "gloamreach: " << path << ": not a valid recording: " << why << "\n";
     return 2;
   }
-  const std::string id = dataIdentity(".");
+  const TowerPtr tower = openTower(".", ".", 0, err);
+  if (!tower) return 2;
+  const std::string id = tower->identity;
   if (rec.tower != id) {
     err << "gloamreach: " << path << ": recorded on a different tower (its data " << rec.tower << ", this data " << id
         << "); nothing was replayed\n";
     return 3;
   }
-  const Verdict v = verify(rec, loadTower("."), id);
+  const Verdict v = verify(rec, tower, id);
   const Player& p = v.world.hero;
   out << "recording: " << path << " (" << rec.steps.size() << " steps, "
       << (rec.startSave.empty() ? "from New Game" : "from a save") << ", " << (rec.language ? "Chinese" : "English")
@@ -36,7 +39,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
       << p.calcMag() << "\n";
   out << "keys yellow " << p.ykey << ", blue " << p.bkey << ", red " << p.rkey << ", green " << p.gkey << "\n";
   if (v.scoreCard || v.world.gameEnd) {
-    const char* diff = p.gkey == 1 ? "Easy" : p.gkey == 2 ? "Normal" : "Very Easy";
+    const std::string diff = difficultyOf(*tower, p).en;
     out << "score card: reached (difficulty " << diff << ", hit points " << p.hp << ", ending NE)\n";
   } else {
     out << "score card: not reached\n";

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/towers.h"
 #include "app/verify.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
@@ -43,9 +44,14 @@ int main(int argc, char** argv) {
     s.debug = debug;
     return writeSettings(SETTING_FILE, s);
   };
+  // The tower is read and checked as a whole before the window opens: a damaged tower stops
+  // here with every problem named by file and line.
+  TowerPtr tower = openTower(".", ".", config.language, std::cerr);
+  if (!tower) return 1;
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());
+  app.tower = tower;
   app.start();
   app.run();
   closegraph();

@@ -158,7 +158,7 @@ std::string readRecording(const std::string& text, Recording& out) {
   return "";
 }
 
-bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, World& w, std::string& why) {
+bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& why) {
   w = newGame(tower, r.language);
   if (r.startSave.empty()) return true;
   why = readSave(r.startSave, tower, w);
@@ -166,7 +166,7 @@ bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, Wo
   return why.empty();
 }
 
-Verdict verify(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, const std::string& towerId) {
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId) {
   Verdict v;
   if (r.tower != towerId) {
     v.why = "recorded on a different tower (" + r.tower + ", this data is " + towerId + ")";

@@ -30,7 +30,7 @@ std::string commandText(const Command& c);
 bool commandFromText(std::string_view text, Command& out);
 
 // The world a recording starts from; false (with why) when its starting save cannot be read.
-bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, World& w, std::string& why);
+bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& why);
 
 // Replays a recording on the rules alone, as fast as they go.
 struct Verdict {
@@ -40,7 +40,7 @@ struct Verdict {
   World world;            // where the replay stopped
   bool scoreCard = false; // the game reached the score card
 };
-Verdict verify(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, const std::string& towerId);
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId);
 
 // A game's recording with checkpoints, for undo: the world can be rebuilt after any command.
 class History {

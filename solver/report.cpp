@@ -72,9 +72,9 @@ SceneLengths sceneFiles(const std::string& dir) {
   };
 }
 
-std::string tileName(const Tile& t) {
+std::string tileName(const World& w, const Tile& t) {
   switch (t.kind) {
-    case T_MONSTER: return "the " + MonName[t.variant >= 0 && t.variant < MonNum ? t.variant : 0].en;
+    case T_MONSTER: return "the " + w.tower->monster(t.variant).name.en;
     case T_GEM: {
       static const char* const gem[5] = {"an attack gem", "a defence gem", "a magic defence gem", "a level gem",
                                          "a great level gem"};
@@ -85,7 +85,7 @@ std::string tileName(const Tile& t) {
     case T_DOOR_YELLOW: case T_DOOR_BLUE: case T_DOOR_RED: case T_DOOR_GREEN:
       return std::string("the ") + KEY_COLOUR[t.kind - T_DOOR_YELLOW] + " door";
     case T_ITEM: return ITEM_NAME[t.variant >= 0 && t.variant < 18 ? t.variant : 0];
-    case T_PERSON: return t.variant == MERCHANT ? "the merchant" : "a person";
+    case T_PERSON: return t.variant == w.tower->merchant.person ? "the merchant" : "a person";
     case T_WALL: return "the cracked wall";
     case T_BUTTON: return "the button";
     case T_STAIR: return "the stair";
@@ -118,7 +118,7 @@ std::string report(const World& start, const Result& r) {
 
   // Replay the climb to follow the hero floor by floor.
   World w = start;
-  std::array<FloorStay, FLOOR_COUNT> floors{};
+  std::vector<FloorStay> floors(start.floors.size());
   std::vector<int> order;  // floors in the order first reached
   std::vector<Fight> fights;
   int drunk = 0, drunkLast = 0;  // Holy Water drunk, and of those in the hall of the last fight
@@ -148,7 +148,7 @@ std::string report(const World& start, const Result& r) {
         at.fightCost += e.b;
         if (e.b > 0 && (at.tightest < 0 || w.hero.hp < at.tightest)) {
           at.tightest = w.hero.hp;
-          at.tightestFoe = MonName[e.a].en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
+          at.tightestFoe = start.tower->monster(e.a).name.en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
         }
       }
     if (w.floor != before && !w.gameEnd) {
@@ -182,7 +182,7 @@ std::string report(const World& start, const Result& r) {
   if (costly.empty()) out << "No fight cost a hit point.\n";
   for (size_t i = 0; i < costly.size() && i < 8; ++i) {
     const Fight& f = costly[i];
-    out << "- " << MonName[f.foe].en << " on floor " << f.f << " (" << f.x << "," << f.y << "): costs "
+    out << "- " << start.tower->monster(f.foe).name.en << " on floor " << f.f << " (" << f.x << "," << f.y << "): costs "
         << num(f.cost) << ", leaves " << num(f.left) << " hp\n";
   }
 
@@ -190,12 +190,12 @@ std::string report(const World& start, const Result& r) {
   out << "\n## Resources never needed\n\n";
   const World& end = r.end;
   std::map<std::string, std::vector<std::string>> left;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(end.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) {
         const Tile& t = end.at(f, x, y);
         if (t.kind == T_GEM || t.kind == T_POTION || t.kind == T_KEY || (t.kind == T_ITEM && t.variant != 0))
-          left[tileName(t)].push_back(std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")");
+          left[tileName(end, t)].push_back(std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")");
       }
   if (left.empty()) out << "- Every gem, potion, key and item of the tower was taken.\n";
   for (const auto& [name, where] : left) {
@@ -208,7 +208,7 @@ std::string report(const World& start, const Result& r) {
       << " Holy Water, " << h.pickaxe << " pickaxe, " << h.potion << " Great Potion, " << h.metal << " Magic Metal, "
       << h.crystal << " Magic Crystal, " << h.soul << " souls.\n";
   int doors[4] = {};
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(end.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) {
         const Tile& t = end.at(f, x, y);

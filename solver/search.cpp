@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 const int DX[4] = {0, -1, 0, 1};
 const int DY[4] = {-1, 0, 1, 0};
-constexpr int CELLS = FLOOR_COUNT * 169;
+constexpr int CELLS = MAX_FLOORS * 169;
 
 inline int cellOf(int f, int x, int y) { return f * 169 + x * 13 + y; }
 inline int floorOf(int c) { return c / 169; }
@@ -34,24 +34,38 @@ struct CellRules {
   std::vector<const Rule*> triggers;  // rules that fire when the hero stands here
 };
 
-const std::array<std::array<std::array<CellRules, 13>, 13>, FLOOR_COUNT>& ruleCells() {
-  static const auto table = [] {
-    std::array<std::array<std::array<CellRules, 13>, 13>, FLOOR_COUNT> t{};
-    for (const Rule& r : floorRules()) {
-      if (r.floor < 0 || r.floor >= FLOOR_COUNT) continue;
-      for (const RuleCell& at : r.at) {
-        if (!onBoard(at.x, at.y)) continue;
-        CellRules& c = t[r.floor][at.x][at.y];
-        if (r.kind == RuleKind::Link) {
-          if (!c.link) c.link = &r;
-        } else if (r.kind == RuleKind::Story || r.kind == RuleKind::Seal || r.kind == RuleKind::Button ||
-                   r.kind == RuleKind::MerchantUp || r.kind == RuleKind::Return) {
-          c.triggers.push_back(&r);
-        }
+using CellTable = std::vector<std::array<std::array<CellRules, 13>, 13>>;
+
+// A link that does more than carry the hero (the way back down to the last fight changes the
+// hall it lands in) is a commitment, not a stair.
+bool plainLink(const Rule& r) { return r.kind == RuleKind::Link && r.actions.empty(); }
+
+CellTable buildRuleCells(const Tower& tw) {
+  CellTable t(size_t(tw.floorCount));
+  for (const Rule& r : tw.rules) {
+    if (r.floor < 0 || r.floor >= tw.floorCount) continue;
+    for (const RuleCell& at : r.at) {
+      if (!onBoard(at.x, at.y)) continue;
+      CellRules& c = t[size_t(r.floor)][at.x][at.y];
+      if (plainLink(r)) {
+        if (!c.link) c.link = &r;
+      } else if (r.kind == RuleKind::Story || r.kind == RuleKind::Seal || r.kind == RuleKind::Button ||
+                 r.kind == RuleKind::Link) {
+        c.triggers.push_back(&r);
       }
     }
-    return t;
-  }();
+  }
+  return t;
+}
+
+// The rules by cell of a world's tower, made once per tower and thread.
+const CellTable& ruleCells(const World& w) {
+  thread_local TowerPtr tower;
+  thread_local CellTable table;
+  if (tower != w.tower) {
+    tower = w.tower;
+    table = buildRuleCells(*tower);
+  }
   return table;
 }
 
@@ -61,8 +75,8 @@ enum class Trig { None, Free, Decide };
 // commitment the search must choose (a sealed room shutting, the way back to the last fight).
 Trig triggerAt(const World& w, int f, int x, int y) {
   Trig t = Trig::None;
-  for (const Rule* r : ruleCells()[f][x][y].triggers) {
-    if (r->kind == RuleKind::Return) return Trig::Decide;
+  for (const Rule* r : ruleCells(w)[size_t(f)][x][y].triggers) {
+    if (r->kind == RuleKind::Link) return Trig::Decide;
     if (w.flags[r->flag] != 0) continue;
     if (r->kind == RuleKind::Seal) return Trig::Decide;
     t = Trig::Free;
@@ -70,11 +84,20 @@ Trig triggerAt(const World& w, int f, int x, int y) {
   return t;
 }
 
+// The merchant still has a meeting (a scene) to give before she trades.
+bool meetingDue(const World& w) {
+  for (const auto& m : w.tower->merchant.meetings)
+    if (w.flags[size_t(m.first)] == 0) return true;
+  return false;
+}
+
 bool walkable(const Tile& t) {
   return t.kind == T_FLOOR || t.kind == T_STAIR || t.kind == T_ARROW || t.kind == T_BUTTON;
 }
 
-bool harmfulFoe(int variant) { return (MonSpc[variant] & (64 | 128 | 256 | 512)) != 0; }
+bool harmfulFoe(const World& w, int variant) {
+  return (w.tower->monster(variant).spc & (A_WEAKENING | A_FRAILTY | A_POISON | A_SELF_DESTRUCT)) != 0;
+}
 
 // ---- the flood fill ----
 
@@ -99,8 +122,8 @@ struct Reach {
   std::vector<int> seen;
   std::vector<Target> targets;
   std::vector<Blocked> blocked;
-  std::array<HazardGrid, FLOOR_COUNT> haz{};
-  std::array<bool, FLOOR_COUNT> hazDone{};
+  std::array<HazardGrid, MAX_FLOORS> haz{};
+  std::array<bool, MAX_FLOORS> hazDone{};
   bool teleport = false;  // the hero can teleport from where he stands
 
   int hazard(const World& w, int f, int x, int y) {
@@ -110,7 +133,8 @@ struct Reach {
       for (int i = 1; i <= 11 && !any; ++i)
         for (int j = 1; j <= 11 && !any; ++j) {
           const Tile& t = w.at(f, i, j);
-          any = t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum && (MonSpc[t.variant] & (16 | 32));
+          const MonsterKind* m = t.kind == T_MONSTER ? w.tower->monsterOr(t.variant) : nullptr;
+          any = m && (m->spc & (A_PINCER | A_FIELD));
         }
       if (any) haz[f] = calcHazards(w, f);
       else haz[f] = HazardGrid{};
@@ -136,7 +160,7 @@ struct Reach {
 // A landing cell the hero can stand on without setting anything off.
 bool quietCell(const World& w, Reach& r, int f, int x, int y) {
   return onBoard(x, y) && walkable(w.at(f, x, y)) && triggerAt(w, f, x, y) == Trig::None &&
-         !ruleCells()[f][x][y].link && r.hazard(w, f, x, y) == 0;
+         !ruleCells(w)[size_t(f)][x][y].link && r.hazard(w, f, x, y) == 0;
 }
 
 void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free, int cost) {
@@ -149,22 +173,22 @@ void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free
 void reach(const World& w, Reach& r, bool allFloors) {
   r.reset();
   const Player& p = w.hero;
-  if (!onBoard(p.nowx, p.nowy) || p.nowf < 0 || p.nowf >= FLOOR_COUNT) return;
+  if (!onBoard(p.nowx, p.nowy) || p.nowf < 0 || p.nowf >= int(w.floors.size())) return;
   const int src = cellOf(p.nowf, p.nowx, p.nowy);
   r.prev[src] = -1;
   r.seen.push_back(src);
   const bool tele = allFloors && canUseTele(w);
-  r.teleport = tele && FLOOR_INFO[p.nowf].canTele;
+  r.teleport = tele && w.tower->floorInfo[size_t(p.nowf)].canTele;
   bool teleDone = false;
   for (size_t i = 0; i < r.seen.size(); ++i) {
     const int c = r.seen[i];
     const int f = floorOf(c), x = rowOf(c), y = colOf(c);
-    if (tele && !teleDone && FLOOR_INFO[f].canTele) {
+    if (tele && !teleDone && w.tower->floorInfo[size_t(f)].canTele) {
       teleDone = true;
-      for (int g = 0; g < FLOOR_COUNT; ++g) {
-        if (g == f || !FLOOR_INFO[g].canTele || !w.floors[g].explored) continue;
-        const int land = cellOf(g, FLOOR_INFO[g].spx, FLOOR_INFO[g].spy);
-        if (r.prev[land] != -2 || !quietCell(w, r, g, FLOOR_INFO[g].spx, FLOOR_INFO[g].spy)) continue;
+      for (int g = 0; g < int(w.floors.size()); ++g) {
+        if (g == f || !w.tower->floorInfo[size_t(g)].canTele || !w.floors[g].explored) continue;
+        const int land = cellOf(g, w.tower->floorInfo[size_t(g)].spx, w.tower->floorInfo[size_t(g)].spy);
+        if (r.prev[land] != -2 || !quietCell(w, r, g, w.tower->floorInfo[size_t(g)].spx, w.tower->floorInfo[size_t(g)].spy)) continue;
         r.prev[land] = c;
         r.via[land] = Command{Cmd::Teleport, g};
         r.seen.push_back(land);
@@ -181,10 +205,10 @@ void reach(const World& w, Reach& r, bool allFloors) {
       if (walkable(t)) {
         const Trig tg = triggerAt(w, f, nx, ny);
         const int hz = r.hazard(w, f, nx, ny);
-        const Rule* link = ruleCells()[f][nx][ny].link;
+        const Rule* link = ruleCells(w)[size_t(f)][nx][ny].link;
         if (tg == Trig::None && link) {
           const int tf = link->tf, tx = link->tx, ty = link->ty;
-          if (hz != 0 || tf < 0 || tf >= FLOOR_COUNT || !onBoard(tx, ty)) continue;
+          if (hz != 0 || tf < 0 || tf >= int(w.floors.size()) || !onBoard(tx, ty)) continue;
           // A floor never seen is a thing to take: arriving runs its rules (its gates may open).
           if (!w.floors[tf].explored) {
             addTarget(r, n, c, d, Step::Kind::Cell, true, 0);
@@ -224,15 +248,17 @@ void reach(const World& w, Reach& r, bool allFloors) {
           break;
         }
         case T_MONSTER: {
-          const std::optional<int> cost = calcDamage(p, foeOf(t));
+          const std::optional<int> cost = calcDamage(p, foeOf(w, t));
           if (!cost || *cost >= p.hp) {
             r.marked[n] = 1;
             r.blocked.push_back(Blocked{n, cost ? *cost : -1});
             break;
           }
-          const bool story = w.flags[F_FIRST_FIGHT] == 0 || (t.variant == 0 && w.flags[F_LAST_FIGHT] == 0);
+          const Tower& tw = *w.tower;
+          const bool first = tw.firstFightFlag >= 0 && w.flags[size_t(tw.firstFightFlag)] == 0;
+          const bool story = first || (t.variant == tw.lastFightMonster && w.flags[size_t(tw.lastFightFlag)] == 0);
           const int hz = r.hazard(w, f, nx, ny);
-          const bool free = *cost == 0 && hz == 0 && !harmfulFoe(t.variant) && (!story || w.flags[F_FIRST_FIGHT] == 0);
+          const bool free = *cost == 0 && hz == 0 && !harmfulFoe(w, t.variant) && (!story || first);
           addTarget(r, n, c, d, Step::Kind::Fight, free, *cost + hz);
           break;
         }
@@ -248,7 +274,7 @@ void reach(const World& w, Reach& r, bool allFloors) {
           break;
         }
         case T_PERSON:
-          if (t.variant == MERCHANT && (w.flags[F_MERCHANT_MET] == 0 || w.flags[F_MERCHANT_BUILT] == 0))
+          if (t.variant == w.tower->merchant.person && meetingDue(w))
             addTarget(r, n, c, d, Step::Kind::Cell, true, 0);
           break;
         default: break;
@@ -458,14 +484,14 @@ inline uint64_t cellHash(int cell, const Tile& t) {
 
 uint64_t tilesHash(const World& w) {
   uint64_t h = 0;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(w.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) h += cellHash(cellOf(f, x, y), w.at(f, x, y));
   return h;
 }
 
 uint64_t tilesHashAfter(uint64_t h, const World& was, const World& now) {
-  for (int f = 0; f < FLOOR_COUNT; ++f) {
+  for (size_t f = 0; f < now.floors.size(); ++f) {
     const auto& a = was.floors[f].cell;
     const auto& b = now.floors[f].cell;
     if (std::memcmp(&a, &b, sizeof a) == 0) continue;  // equal bytes: equal tiles (the reverse need not hold)
@@ -480,8 +506,13 @@ uint64_t keyOf(const World& w, uint64_t tiles, int region) {
   Hash k;
   k.add(tiles);
   uint64_t seen = 0;
-  for (int f = 0; f < FLOOR_COUNT; ++f) seen |= uint64_t(w.floors[f].explored) << f;
+  for (size_t f = 0; f < w.floors.size() && f < 64; ++f) seen |= uint64_t(w.floors[f].explored) << f;
   k.add(seen);
+  if (w.floors.size() > 64) {
+    uint64_t more = 0;
+    for (size_t f = 64; f < w.floors.size(); ++f) more |= uint64_t(w.floors[f].explored) << (f - 64);
+    k.add(more);
+  }
   for (int v : w.flags) k.add(uint64_t(v));
   k.add(uint64_t(w.floor));
   k.add(uint64_t(int64_t(region)));
@@ -501,8 +532,8 @@ int explored(const World& w) {
 
 int topFloor(const World& w) {
   int top = 0;
-  for (int f = 1; f < FLOOR_COUNT; ++f)
-    if (w.floors[f].explored) top = f;
+  for (int f = 1; f < int(w.floors.size()); ++f)
+    if (w.floors[size_t(f)].explored) top = f;
   return top;
 }
 
@@ -519,12 +550,13 @@ constexpr double STAT_SHARE = 0.5;
 constexpr double KEY_POINTS = 3;
 
 struct Ahead {
-  std::array<int, MonNum> count{};
+  const World* w = nullptr;
+  std::array<int, MAX_MONSTERS> count{};
   double cost(const Player& p) const {
     double total = 0;
-    for (int v = 0; v < MonNum; ++v) {
+    for (int v = 0; v < w->tower->monsterCount(); ++v) {
       if (count[v] == 0) continue;
-      const Foe m = foeOf(Tile{T_MONSTER, int16_t(v), false});
+      const Foe m = foeOf(*w, Tile{T_MONSTER, int16_t(v), false});
       std::optional<int> c = calcDamage(p, m);
       double each;
       if (c) {
@@ -541,10 +573,12 @@ struct Ahead {
 
 Ahead aheadOf(const World& w, int horizon) {
   Ahead a;
-  for (int f = horizon >= FLOOR_COUNT - 1 ? 0 : 1; f <= horizon; ++f)
-    for (const auto& row : w.floors[f].cell)
+  a.w = &w;
+  const int floors = int(w.floors.size());
+  for (int f = horizon >= floors - 1 ? 0 : 1; f <= horizon; ++f)
+    for (const auto& row : w.floors[size_t(f)].cell)
       for (const Tile& t : row)
-        if (t.kind == T_MONSTER && !t.beaten && t.variant >= 0 && t.variant < MonNum) ++a.count[t.variant];
+        if (t.kind == T_MONSTER && !t.beaten && w.tower->hasMonster(t.variant)) ++a.count[size_t(t.variant)];
   return a;
 }
 
@@ -708,7 +742,7 @@ bool finalFightInReach(const World& w, const Reach& r) {
   for (const Target& t : r.targets)
     if (t.kind == Step::Kind::Fight) {
       const Tile& m = w.at(floorOf(t.cell), rowOf(t.cell), colOf(t.cell));
-      if (m.variant == 0 && w.flags[F_LAST_FIGHT] == 0) return true;
+      if (m.variant == w.tower->lastFightMonster && w.flags[size_t(w.tower->lastFightFlag)] == 0) return true;
     }
   return false;
 }
@@ -774,7 +808,7 @@ bool playChoice(const Expanded& e, const Reach& r, const Choice& ch, Node& n, Re
     return true;
   }
   reach(n.w, local, false);
-  local.teleport = canUseTele(n.w) && FLOOR_INFO[n.w.hero.nowf].canTele;
+  local.teleport = canUseTele(n.w) && n.w.tower->floorInfo[size_t(n.w.hero.nowf)].canTele;
   finish(n, tilesHashAfter(e.tiles0, e.w, n.w), tr, moves, e.depth + 1, local.region(), sh.weights);
   return true;
 }
@@ -863,7 +897,7 @@ std::string describeStuck(const DeadEnd& d) {
                   " hp, attack " + std::to_string(p.calcAtk()) + ", defence " + std::to_string(p.calcDef()) +
                   ", keys yellow " + std::to_string(p.ykey) + ", blue " + std::to_string(p.bkey) + ", red " +
                   std::to_string(p.rkey) + ", green " + std::to_string(p.gkey) + "; floors seen:";
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (size_t f = 0; f < d.w.floors.size(); ++f)
     if (d.w.floors[f].explored) s += " " + std::to_string(f);
   s += "; in its way:";
   if (d.blocked.empty()) s += " nothing left to take";
@@ -874,7 +908,7 @@ std::string describeStuck(const DeadEnd& d) {
       break;
     }
     const Tile& t = d.w.at(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
-    s += " " + tileName(t) + " at " + cellText(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
+    s += " " + tileName(d.w, t) + " at " + cellText(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
     if (b.cost == -2) s += " (no key)";
     else if (b.cost == -1) s += " (cannot be hurt)";
     else s += " (costs " + std::to_string(b.cost) + ")";
@@ -934,7 +968,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     // The weights of this depth come from its leading state, the fights ahead from the highest floor seen.
     int top = 0;
     for (const NodePtr& n : layer) top = std::max(top, topFloor(n->w));
-    sh.weights = weightsFor(layer.front()->w, std::min(FLOOR_COUNT - 1, top + 1));
+    sh.weights = weightsFor(layer.front()->w, std::min(int(layer.front()->w.floors.size()) - 1, top + 1));
     // Every thread keeps every successor it weighs that nothing dominates (they are small); the
     // merge keeps the width, and only those are made again in full.
     std::vector<Pool> pools;
@@ -1140,7 +1174,7 @@ Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, cons
     const Step& s = *next;
     h.f = s.f, h.x = s.x, h.y = s.y;
     Tile t;
-    if (s.f >= 0 && tileOf(s.code, t)) h.what = tileName(t);
+    if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
     else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
     else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
     else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";

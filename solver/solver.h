@@ -99,7 +99,7 @@ Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, cons
 void playScene(World& w, const SceneLengths& scenes, std::vector<Command>* out);
 
 // The name of a tile for the player ("the Ghost Bat", "a yellow key").
-std::string tileName(const Tile& t);
+std::string tileName(const World& w, const Tile& t);
 
 // A per-floor account of a climb for the tower's designer: the hero on leaving each floor, the
 // tightest fights, the resources never needed, and a summary. Markdown.

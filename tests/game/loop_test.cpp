@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 

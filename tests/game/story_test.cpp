@@ -7,6 +7,7 @@
 
 #include "platform/input.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 

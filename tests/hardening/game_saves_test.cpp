@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "rules/files.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 

@@ -7,10 +7,11 @@
 #include <fstream>
 
 #include "rules/files.h"
+#include "tests/support/tower.h"
 
 namespace {
 
-const std::array<Floor, FLOOR_COUNT> kTower{};
+const std::vector<Floor> kTower{};
 
 // A negative count would never run out: using the item only asks for a count other than 0.
 TEST(RulesSaves, NegativeCountsAreRefusedWithTheirName) {

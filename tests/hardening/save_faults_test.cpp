@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "rules/files.h"
+#include "tests/support/tower.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "rules/world.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 namespace {
 

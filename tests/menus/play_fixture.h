@@ -11,6 +11,7 @@
 
 #include "platform/input.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 namespace menus_test {
 

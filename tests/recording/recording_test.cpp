@@ -13,6 +13,7 @@
 #include "rules/files.h"
 #include "tests/support/play.h"
 #include "tools/route/route.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 

@@ -7,6 +7,7 @@
 #include "rules/floor_rules.h"
 #include "tests/rules/fixture.h"
 #include "tests/scripts/scenario.h"
+#include "tests/support/tower.h"
 
 namespace scripts_test {
 namespace {

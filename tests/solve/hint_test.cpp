@@ -6,6 +6,7 @@
 #include "sim.h"
 #include "solver/solver.h"
 #include "tower.h"
+#include "tests/support/tower.h"
 
 namespace {
 
