@@ -11,6 +11,7 @@
 #include "sim.h"
 #include "solver/solver.h"
 #include "tower.h"
+#include "bench/tower.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ double peakMb(bool reset = false) {
 }
 
 void BM_SolveFromNewGame(benchmark::State& state) {
-  const World start = newGame(loadTower(RUN), 0);
+  const World start = newGame(benchTower(), 0);
   const solver::SceneLengths scenes = solver::sceneFiles(RUN);
   solver::Budget budget;
   budget.width = int(state.range(0));

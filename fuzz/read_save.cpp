@@ -7,11 +7,22 @@
 #include <string>
 
 #include "rules/files.h"
+#include "rules/tower.h"
 
 namespace {
 
-const std::array<Floor, FLOOR_COUNT>& tower() {
-  static const auto* t = new std::array<Floor, FLOOR_COUNT>{};
+// A tower of 32 empty floors with 38 monster kinds, the size of the shipped one: saves name
+// their cells by tile code, so its tables' values play no part here.
+const TowerPtr& tower() {
+  static const TowerPtr* t = [] {
+    auto x = std::make_shared<Tower>();
+    x->floorCount = 32;
+    x->floors.assign(32, Floor{});
+    x->floorInfo.assign(32, FloorInfo{});
+    x->byFloor.assign(32, {});
+    x->monsters.assign(38, MonsterKind{});
+    return new TowerPtr(x);
+  }();
   return *t;
 }
 

@@ -65,7 +65,7 @@ TEST_F(WinningRoute, ItsRecordingReplaysToTheSameWorld) {
   EXPECT_TRUE(rec.startSave.empty());
   Recording back;
   ASSERT_EQ(readRecording(writeRecording(rec), back), "");
-  const Verdict v = verify(back, loadTower("."), dataIdentity("."));
+  const Verdict v = verify(back, loadTower("."), loadTower(".")->identity);
   ASSERT_TRUE(v.ok) << "step " << v.failedStep << ": " << v.why;
   EXPECT_TRUE(v.scoreCard);
   EXPECT_TRUE(v.world == game->world());
@@ -95,7 +95,7 @@ TEST_F(WinningRoute, ATamperedRecordingFailsAtTheStepThatWasChanged) {
     }
   ASSERT_GT(at, 0u);
   rec.steps[at].command.a = (rec.steps[at].command.a + 2) % 4;
-  const Verdict v = verify(rec, loadTower("."), dataIdentity("."));
+  const Verdict v = verify(rec, loadTower("."), loadTower(".")->identity);
   EXPECT_FALSE(v.ok);
   EXPECT_EQ(v.failedStep, at + 1) << v.why;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 TowerPtr loadTower(const std::string& dir) {
   std::vector<TowerProblem> problems;
@@ -29,4 +30,14 @@ TowerPtr towerWithFloors(const TowerPtr& base, const std::vector<Floor>& floors)
   for (const Rule& r : t->rules)
     if (r.floor >= 0 && r.floor < t->floorCount) t->byFloor[size_t(r.floor)].push_back(&r);
   return t;
+}
+
+void copyShippedTower(const std::string& dir) {
+  namespace fs = std::filesystem;
+  const fs::path from = GLOAMREACH_RUN_DIR;
+  fs::create_directories(dir);
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"})
+    fs::copy_file(from / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+  for (const char* sub : {"map", "text"})
+    fs::copy(from / sub, fs::path(dir) / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }

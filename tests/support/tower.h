@@ -15,6 +15,10 @@ TowerPtr loadTower(const std::string& dir);
 // A copy of a tower with other floors: a small fixture played by the tower's own tables and rules.
 TowerPtr towerWithFloors(const TowerPtr& base, const std::vector<Floor>& floors);
 
+// Copies the shipped tower's files (its six text files, map/ and text/) into dir, for a test that
+// damages one of them.
+void copyShippedTower(const std::string& dir);
+
 // The shipped tower's story flags, by the part they play, as its files number them.
 inline const int F_OPENING_SEEN = [] {
   for (const Rule& r : shippedTower()->rules)

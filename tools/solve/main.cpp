@@ -8,6 +8,7 @@
 
 #include "recording/recording.h"
 #include "rules/files.h"
+#include "rules/tower.h"
 #include "solver/solver.h"
 
 namespace {
@@ -78,17 +79,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<std::string> warnings;
-  const std::array<Floor, FLOOR_COUNT> tower = loadTower(data, &warnings);
-  if (!warnings.empty()) {
-    for (const std::string& w : warnings) std::cerr << "gloamreach-solve: " << w << "\n";
+  std::vector<TowerProblem> problems;
+  const TowerPtr tower = readTower(data, problems, data);
+  if (!tower) {
+    for (const TowerProblem& p : problems) std::cerr << "gloamreach-solve: " << p.text(language) << "\n";
     return 3;
   }
   // The scenes' lengths, read once: the search asks from every thread.
   const solver::SceneLengths scenes = solver::sceneFiles(data);
 
   Recording rec;
-  rec.tower = dataIdentity(data);
+  rec.tower = tower->identity;
   rec.language = language;
   if (!from.empty()) {
     if (!readFile(from, rec.startSave)) {
