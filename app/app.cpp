@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -144,7 +145,9 @@ void App::start() {
   platform::removeStaleTemporaries("./save");
   // The tower is opened before the window by the start; a test may leave it to the app.
   if (!tower) tower = openTower(".", ".", config_.language, std::cerr);
-  towerId_ = tower ? tower->identity : "";
+  // Without its tower nothing can be played: the problems were said above.
+  if (!tower) std::exit(1);
+  towerId_ = tower->identity;
   // The player's keys: controls.ini, written with the defaults and how to change them at first.
   std::string text;
   std::vector<std::string> problems;
@@ -1179,7 +1182,7 @@ void App::newGameOpening() {
   playerfiles::setAsideAutosave();
   ui.visible = 2;
   ui.info = "";
-  startScene("./text/" + tower->opening + ".txt", false);
+  startScene(tower->dir + "/text/" + tower->opening + ".txt", false);
 }
 
 // ---- scenes ----

@@ -6,7 +6,7 @@
 #include "app/towers.h"
 #include "rules/files.h"
 
-int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {
+int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err, const std::string& towerDir) {
   std::string text;
   Recording rec;
   if (!readFile(path, text)) {
@@ -17,7 +17,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
     err << "gloamreach: " << path << ": not a valid recording: " << why << "\n";
     return 2;
   }
-  const TowerPtr tower = openTower(".", ".", 0, err);
+  const TowerPtr tower = openTower(towerDir, ".", 0, err);
   if (!tower) return 2;
   const std::string id = tower->identity;
   if (rec.tower != id) {
@@ -40,7 +40,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
   out << "keys yellow " << p.ykey << ", blue " << p.bkey << ", red " << p.rkey << ", green " << p.gkey << "\n";
   if (v.scoreCard || v.world.gameEnd) {
     const std::string diff = difficultyOf(*tower, p).en;
-    out << "score card: reached (difficulty " << diff << ", hit points " << p.hp << ", ending NE)\n";
+    out << "score card: reached (difficulty " << diff << ", hit points " << p.hp << ", ending " << tower->ending.cn << ")\n";
   } else {
     out << "score card: not reached\n";
   }

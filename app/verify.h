@@ -3,8 +3,10 @@
 #include <iosfwd>
 #include <string>
 
-// Replays the recording at path on the data of the working directory and prints the outcome
+// Replays the recording at path on the tower in towerDir (by default the working directory's, with
+// the game's data there) and prints the outcome
 // (floor, cell, statistics, keys, the score card) to out, or the first step that failed to err.
 // Returns the exit status: 0 valid to its end, 1 a step failed, 2 not a readable recording,
 // 3 recorded on a different tower.
-int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err);
+int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err,
+                        const std::string& towerDir = ".");

@@ -95,6 +95,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--data") {
       if (!takeValue() || value.empty()) return fail("--data needs a folder");
       o.dataDir = value;
+    } else if (name == "--tower") {
+      if (!takeValue() || value.empty()) return fail("--tower needs a tower folder");
+      o.towerDir = value;
     } else if (name == "--lang") {
       if (!takeValue()) return fail("--lang needs a language: en or zh");
       if (value == "en") o.language = 0;

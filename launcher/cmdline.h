@@ -12,6 +12,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string dataDir;   // --data: play in this folder instead of the working directory
+  std::string towerDir;  // --tower: play the tower in this folder (the game's pictures and sounds stay)
   int language = -1;     // --lang: 0 English, 1 Chinese, -1 as the launcher says
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new

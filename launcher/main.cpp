@@ -14,7 +14,9 @@
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
-  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr);
+  // --tower plays the tower in another folder; the game's own pictures and sounds stay.
+  const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
+  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, towerDir);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   };
   // The tower is read and checked as a whole before the window opens: a damaged tower stops
   // here with every problem named by file and line.
-  TowerPtr tower = openTower(".", ".", config.language, std::cerr);
+  TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);
   if (!tower) return 1;
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();

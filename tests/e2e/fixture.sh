@@ -7,6 +7,10 @@ fixture_run() {
   for d in asset emotion character tier enemy item cg; do
     [ -d "$data/$d" ] && cp -r "$data/$d" "$work/$d"
   done
+  # The tower's own files (monsters, pick-ups, equipment, merchant, floor rules) are the shipped ones.
+  for f in tower.txt monsters.txt pickups.txt equipment.txt merchant.txt rules.txt; do
+    cp "$data/$f" "$work/$f"
+  done
   mkdir -p "$work/map" "$work/text" "$work/save"
   for n in $(seq 0 31); do
     {

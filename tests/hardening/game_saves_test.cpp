@@ -9,6 +9,7 @@
 
 #include "full_disk.h"
 #include "platform/files.h"
+#include "app/towers.h"
 #include "rules/files.h"
 #include "tests/support/play.h"
 #include "tests/support/tower.h"
@@ -29,10 +30,6 @@ class GameFiles : public ::testing::Test {
   RunFolder run;
   TestGame t;
   void SetUp() override {
-    auto room = walledRoom();
-    room[4][7] = 1304;  // an arrow that points nowhere
-    room[2][3] = 1302;
-    run.writeMap(1, room);
     run.fillMissingMaps();
     run.fillMissingScenes();
     ::testing::internal::CaptureStderr();
@@ -42,12 +39,17 @@ class GameFiles : public ::testing::Test {
   std::string warnings;
 };
 
-TEST_F(GameFiles, BadArrowIsReportedWithFileAndCellAndBecomesFloor) {
-  EXPECT_NE(warnings.find("map/1.map: 1 unknown tile code (first '1304' at row 4, column 7)"), std::string::npos)
-      << warnings;
-  const Floor& f = t.world().floors[1];
-  EXPECT_EQ(f.cell[4][7].code(), 0);
-  EXPECT_EQ(f.cell[2][3].code(), 1302);
+// A map with an arrow that points nowhere stops the start, naming the file and the cell.
+TEST_F(GameFiles, BadArrowIsReportedWithFileAndCell) {
+  auto room = walledRoom();
+  room[4][7] = 1304;
+  room[2][3] = 1302;
+  run.writeMap(1, room);
+  std::ostringstream err;
+  EXPECT_EQ(openTower(".", ".", 0, err), nullptr);
+  EXPECT_NE(err.str().find("gloamreach: ./map/1.map: 1 unknown tile code (first '1304' at row 4, column 7)"),
+            std::string::npos)
+      << err.str();
   Tile tile;
   EXPECT_FALSE(tileOf(1399, tile));
 }

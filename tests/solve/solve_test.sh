@@ -54,8 +54,13 @@ fixture)
   # key of floor 10; the slimes of floor 7 whose fall gives red keys are walled in.
   for variant in with without; do
     dir=$work/$variant
+    rm -rf "$dir"
     mkdir -p "$dir/map"
     cp -r "$run/text" "$dir/text"
+    # The tower's own files and the monsters' pictures are the shipped tower's.
+    cp "$run"/tower.txt "$run"/monsters.txt "$run"/pickups.txt "$run"/equipment.txt "$run"/merchant.txt \
+      "$run"/rules.txt "$dir/"
+    ln -sfn "$run/enemy" "$dir/enemy"
     for f in $(seq 0 31); do
       LC_ALL=C awk -v floor="$f" -v keep="$variant" '
         NR <= 2 { print; next }

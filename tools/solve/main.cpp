@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<TowerProblem> problems;
-  const TowerPtr tower = readTower(data, problems, data);
+  // Monster pictures may be the tower's own or those of the game's data in the working directory.
+  const TowerPtr tower = readTower(data, problems, ".");
   if (!tower) {
     for (const TowerProblem& p : problems) std::cerr << "gloamreach-solve: " << p.text(language) << "\n";
     return 3;
