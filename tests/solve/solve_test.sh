@@ -3,6 +3,9 @@
 #   solve_test.sh shipped SOLVER GAME RUN_DIR WORK WIDTH [SAVE]
 #     solves the shipped tower from New Game (or from SAVE) at a fixed width (the CI budget) and
 #     replays the climb with `gloamreach --verify` to the score card.
+#   solve_test.sh tower SOLVER GAME RUN_DIR WORK TOWER_DIR
+#     a tower made only of data is solved exactly (the search drops no state, so its result is
+#     proved) and the climb replays with `gloamreach --tower TOWER_DIR --verify` to the score card.
 #   solve_test.sh fixture SOLVER GAME RUN_DIR WORK
 #     a tower without fights or doors (only its one red key opens the way the merchant builds down
 #     to her floors) is solved exactly and the climb verifies; the same tower without that key is
@@ -38,6 +41,17 @@ solve() {
 }
 
 case $mode in
+tower)
+  tower=$6
+  # The solver runs from the game's data, whose pictures the tower shares.
+  (cd "$run" && solve tower --data "$tower" --time 300)
+  rc=$(grep -c "^verdict: finishable" "$work/tower.txt" || true)
+  [ "$rc" = 1 ] || fail "the solver found no climb of the tower"
+  grep -q "^optimal: proved" "$work/tower.txt" || fail "the search dropped states: its result is not proved"
+  out=$(cd "$run" && "$game" --tower "$tower" --verify "$work/tower.rec" 2>&1) || fail "the game refused the climb: $out"
+  echo "$out"
+  grep -q "score card: reached" <<<"$out" || fail "the climb does not reach the score card"
+  ;;
 shipped)
   width=$6
   from=()
