@@ -76,6 +76,74 @@ bool walkable(const Tile& t) {
 
 bool harmfulFoe(int variant) { return (MonSpc[variant] & (64 | 128 | 256 | 512)) != 0; }
 
+// ---- what the floor rules still watch ----
+//
+// A gate waits for its guard cells to be empty; a place rule waits for its guard cells to be empty
+// while its full cells are not. While such a rule has not fired, what stands on the cells it
+// watches decides what it will do: taking it is a choice of the search, never a free thing. A gate
+// whose every opening is a door or a wall only clears the way when it fires, whenever that is: its
+// guards may still go free.
+
+// The gate and place rules that watch each cell (guards and full cells), built once.
+const std::vector<std::vector<const Rule*>>& watchersByCell() {
+  static const auto table = [] {
+    std::vector<std::vector<const Rule*>> t(CELLS);
+    for (const Rule& r : floorRules()) {
+      if (r.floor < 0 || r.floor >= FLOOR_COUNT) continue;
+      if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach && r.kind != RuleKind::Place) continue;
+      for (const auto* cells : {&r.guards, &r.full})
+        for (const RuleCell& c : *cells)
+          if (onBoard(c.x, c.y)) t[size_t(cellOf(r.floor, c.x, c.y))].push_back(&r);
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool pendingRule(const World& w, const Rule& r) { return r.flag >= 0 && r.flag < int(w.flags.size()) && w.flags[r.flag] == 0; }
+
+// A pending gate that, fired at any time, only opens doors and walls that no place rule watches.
+bool clearsTheWayOnly(const World& w, const Rule& r) {
+  if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach) return false;
+  for (const RuleCell& c : r.opens) {
+    if (!onBoard(c.x, c.y)) continue;
+    const Tile& t = w.at(r.floor, c.x, c.y);
+    if (!t.isDoor() && t.kind != T_WALL) return false;
+    for (const Rule* o : watchersByCell()[size_t(cellOf(r.floor, c.x, c.y))])
+      if (o->kind == RuleKind::Place && pendingRule(w, *o)) return false;
+  }
+  return true;
+}
+
+// Whether a pending rule whose firing matters watches the cell.
+bool watchedCell(const World& w, int cell) {
+  for (const Rule* r : watchersByCell()[size_t(cell)])
+    if (pendingRule(w, *r) && !clearsTheWayOnly(w, *r)) return true;
+  return false;
+}
+
+// The rules whose firing matters, pending in w.
+std::vector<const Rule*> watchingRules(const World& w) {
+  std::vector<const Rule*> out;
+  for (const Rule& r : floorRules())
+    if ((r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach || r.kind == RuleKind::Place) && r.floor >= 0 &&
+        r.floor < FLOOR_COUNT && pendingRule(w, r) && !clearsTheWayOnly(w, r))
+      out.push_back(&r);
+  return out;
+}
+
+// What those rules can still do: whether each has fired, and which of its cells are empty.
+std::vector<uint8_t> watchState(const World& w, const std::vector<const Rule*>& rules) {
+  std::vector<uint8_t> s;
+  for (const Rule* r : rules) {
+    s.push_back(pendingRule(w, *r) ? 1 : 0);
+    for (const auto* cells : {&r->guards, &r->full})
+      for (const RuleCell& c : *cells)
+        s.push_back(onBoard(c.x, c.y) && w.at(r->floor, c.x, c.y).id() == 0 ? 1 : 0);
+  }
+  return s;
+}
+
 // ---- the flood fill ----
 
 struct Target {
@@ -102,6 +170,10 @@ struct Reach {
   std::array<HazardGrid, FLOOR_COUNT> haz{};
   std::array<bool, FLOOR_COUNT> hazDone{};
   bool teleport = false;  // the hero can teleport from where he stands
+  // Things found to change what a floor rule can still do when taken: choices from now on, never
+  // free (kept across reset(); closeUp starts them afresh for each state).
+  std::vector<int> held;
+  bool holds(int cell) const { return std::find(held.begin(), held.end(), cell) != held.end(); }
 
   int hazard(const World& w, int f, int x, int y) {
     if (!hazDone[f]) {
@@ -142,6 +214,12 @@ bool quietCell(const World& w, Reach& r, int f, int x, int y) {
 void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free, int cost) {
   r.marked[cell] = 1;
   r.targets.push_back(Target{cell, from, dir, kind, free, cost});
+}
+
+// What a floor rule watches, or what was found to change a rule, is a choice: never free.
+void keepRuleChoices(const World& w, Reach& r) {
+  for (Target& t : r.targets)
+    if (t.free && (r.holds(t.cell) || watchedCell(w, t.cell))) t.free = false;
 }
 
 // Everything the hero can walk to without a fight, a key or a hazard, from where he stands: on his
@@ -255,6 +333,7 @@ void reach(const World& w, Reach& r, bool allFloors) {
       }
     }
   }
+  keepRuleChoices(w, r);
 }
 
 // ---- playing commands ----
@@ -386,8 +465,11 @@ bool tidy(World& w, Play& pl) {
   return true;
 }
 
-// Takes every free thing in reach, nearest first, until none is left.
+// Takes every free thing in reach, nearest first, until none is left. A free thing that turns out
+// to change what a floor rule can still do (a scene or a button that fires one or touches its
+// cells) is put back and held as a choice.
 bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
+  r.held.clear();
   if (!tidy(w, pl)) return false;
   for (int guard = 0; guard < 2000; ++guard) {
     if (w.gameEnd || !w.scene.empty()) return true;
@@ -400,7 +482,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
       }
     if (!next) return true;
     const Target t = *next;
-    if (!take(w, r, t, pl) || !tidy(w, pl)) return false;
+    const std::vector<const Rule*> rules = watchingRules(w);
+    const std::vector<uint8_t> before = watchState(w, rules);
+    const World was = w;
+    const size_t commands = pl.out->size(), steps = pl.steps ? pl.steps->size() : 0;
+    const bool scoreCard = pl.scoreCard;
+    if (!take(w, r, t, pl)) return false;
+    if (watchState(w, rules) != before) {
+      w = was;
+      pl.out->resize(commands);
+      if (pl.steps) pl.steps->resize(steps);
+      pl.scoreCard = scoreCard;
+      r.held.push_back(t.cell);
+      continue;
+    }
+    if (!tidy(w, pl)) return false;
   }
   return true;
 }
@@ -408,9 +504,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
 // ---- the states ----
 
 struct Trail {
-  std::shared_ptr<const Trail> prev;
+  mutable std::shared_ptr<const Trail> prev;
   std::vector<Command> commands;
   std::vector<Step> steps;
+  Trail() = default;
+  Trail(const Trail&) = delete;
+  Trail& operator=(const Trail&) = delete;
+  // A climb may be hundreds of thousands of moves long: the chain is let go link by link, never by
+  // one destructor calling the next.
+  ~Trail() {
+    std::shared_ptr<const Trail> p = std::move(prev);
+    while (p && p.use_count() == 1) {
+      std::shared_ptr<const Trail> next = std::move(p->prev);
+      p = std::move(next);
+    }
+  }
 };
 
 // The resources compared for dominance: more is better for every one.
@@ -729,7 +837,8 @@ std::vector<Choice> choicesOf(const World& w, const Reach& r) {
   if (allowed(w, Command{Cmd::CallMerchant}))
     for (int k = 1; k <= 3; ++k)
       if (allowed(w, Command{Cmd::Buy, k})) out.push_back(Choice{nullptr, {Command{Cmd::CallMerchant}, Command{Cmd::Buy, k}}, Step::Kind::Buy});
-  if (p.saint > 0) {
+  // Once the hit points are at their ceiling, another Holy Water only spends itself.
+  if (p.saint > 0 && addSat(p.hp, p.hp) != p.hp) {
     // A Holy Water is worth most at the end: drink one only for a fight that needs it, or for the last.
     bool needed = finalFightInReach(w, r);
     for (const Blocked& b : r.blocked) needed = needed || (b.cost >= 0 && b.cost < 2LL * p.hp);
@@ -748,6 +857,7 @@ struct Expanded {
   uint64_t tiles0 = 0;
   int depth = 0;
   bool ok = false;
+  std::vector<int> held;  // free things held as choices (see closeUp)
 };
 
 // Plays a choice from an expanded state into n->w; false when the rules do not take it.
@@ -788,6 +898,7 @@ void expand(const Node& parent, int index, Expanded& e, Pool& pool, Worker& wk, 
   Play pl{&base->commands, &base->steps, sh.scenes};
   if (!closeUp(e.w, wk.r, true, pl)) return;
   e.ok = true;
+  e.held = wk.r.held;
   e.moves0 = parent.moves + countMoves(base->commands);
   e.tiles0 = tilesHashAfter(parent.tiles, parent.w, e.w);
   e.depth = parent.depth;
@@ -988,6 +1099,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
         const int pi = kept[i].parent;
         if (size_t(pi) % workers.size() != t) continue;
         const Expanded& e = expanded[size_t(pi)];
+        wk.r.held = e.held;
         reach(e.w, wk.r, true);
         const std::vector<Choice> choices = choicesOf(e.w, wk.r);
         auto n = std::make_unique<Node>();

@@ -37,6 +37,46 @@ solve() {
   cat "$work/$name.txt"
 }
 
+# open_tower DIR KEEP: the tower without monsters, doors and keys (the prologue's hall stays as
+# built); with KEEP=with the red key of floor 10 stays, which opens the way the merchant builds down
+# to her floors; the slimes of floor 7 whose fall gives red keys are walled in.
+open_tower() {
+  local dir=$1 keep=$2
+  mkdir -p "$dir/map"
+  cp -r "$run/text" "$dir/text"
+  for f in $(seq 0 31); do
+    LC_ALL=C awk -v floor="$f" -v keep="$keep" '
+      NR <= 2 { print; next }
+      {
+        row = NR - 3
+        for (col = 1; col <= NF; ++col) {
+          c = $col + 0
+          if (floor != 0) {
+            if (c >= 9900 || (c >= 500 && c < 900) || (c >= 400 && c < 404)) c = 0
+            if (floor == 10 && row == 3 && col - 1 == 11 && keep == "with") c = 402
+            if (floor == 7 && row == 1 && (col - 1 == 1 || col - 1 == 7)) c = 101
+          }
+          printf "%s%d", (col > 1 ? " " : ""), c
+        }
+        print ""
+      }' "$run/map/$f.map" >"$dir/map/$f.map"
+  done
+}
+
+# set_cells MAP "X,Y=CODE ...": puts tiles on a floor's cells (X the row, Y the column).
+set_cells() {
+  local map=$1 cells=$2
+  LC_ALL=C awk -v cells="$cells" '
+    BEGIN { n = split(cells, list, " "); for (i = 1; i <= n; ++i) { split(list[i], kv, "="); code[kv[1]] = kv[2] } }
+    NR <= 2 { print; next }
+    {
+      row = NR - 3
+      for (col = 1; col <= NF; ++col) if ((row "," (col - 1)) in code) $col = code[row "," (col - 1)]
+      print
+    }' "$map" >"$map.new"
+  mv "$map.new" "$map"
+}
+
 case $mode in
 shipped)
   width=$6
@@ -50,30 +90,8 @@ shipped)
   grep -q "## The hero floor by floor" "$work/report.md" || fail "the report has no floor table"
   ;;
 fixture)
-  # The tower without monsters, doors and keys (the prologue's hall stays as built), but for the red
-  # key of floor 10; the slimes of floor 7 whose fall gives red keys are walled in.
-  for variant in with without; do
-    dir=$work/$variant
-    mkdir -p "$dir/map"
-    cp -r "$run/text" "$dir/text"
-    for f in $(seq 0 31); do
-      LC_ALL=C awk -v floor="$f" -v keep="$variant" '
-        NR <= 2 { print; next }
-        {
-          row = NR - 3
-          for (col = 1; col <= NF; ++col) {
-            c = $col + 0
-            if (floor != 0) {
-              if (c >= 9900 || (c >= 500 && c < 900) || (c >= 400 && c < 404)) c = 0
-              if (floor == 10 && row == 3 && col - 1 == 11 && keep == "with") c = 402
-              if (floor == 7 && row == 1 && (col - 1 == 1 || col - 1 == 7)) c = 101
-            }
-            printf "%s%d", (col > 1 ? " " : ""), c
-          }
-          print ""
-        }' "$run/map/$f.map" >"$dir/map/$f.map"
-    done
-  done
+  open_tower "$work/with" with
+  open_tower "$work/without" without
   solve with --data "$work/with" --time 300
   [ $rc -eq 0 ] || fail "the solver found no climb of the open tower (exit $rc)"
   grep -q "^optimal: proved" "$work/with.txt" || fail "a search that dropped no state is not reported as proved"
@@ -85,6 +103,34 @@ fixture)
   grep -q "^stuck: .*the red door at floor 1 (11,6) (no key)" "$work/without.txt" ||
     fail "the report does not name the red door the climb stopped at"
   [ ! -e "$work/without.rec" ] || fail "a recording was written for a tower that cannot be finished"
+  ;;
+watch)
+  # The chapel of floor 20: its place rule raises the Bishop once the four sides of the centre are
+  # empty while the four corners are still full, and only the Bishop's fall opens the way on. The
+  # hero comes in strong enough that every fight there costs nothing, so taking the things of the
+  # room "for free", nearest first, would take a corner before the last side and the rule could
+  # never fire. Each tower below can be finished only by emptying the sides first, and the solver
+  # must find that; with nothing in the corners the rule can never fire and the tower is proved
+  # unfinishable, stuck in the chapel.
+  slime=9902 gem=200
+  sides="5,6 7,6 6,5 6,7" corners="5,5 7,7 7,5 5,7"
+  cells() { local out="" c; for c in $1; do out="$out $c=$2"; done; echo "$out"; }
+  for case in "monster-alive:$(cells "$sides" $slime) $(cells "$corners" $slime)" \
+              "cell-full:$(cells "$sides" $slime) $(cells "$corners" $gem)" \
+              "cell-empty:$(cells "$sides" $gem) $(cells "$corners" $slime)"; do
+    name=${case%%:*}
+    open_tower "$work/$name" with
+    set_cells "$work/$name/map/20.map" "${case#*:}"
+    solve "$name" --data "$work/$name" --time 300
+    [ $rc -eq 0 ] || fail "$name: a finishable tower is not solved (exit $rc)"
+    grep -q "^optimal: proved" "$work/$name.txt" || fail "$name: the exhaustive search is not reported as proved"
+    verify "$work/$name.rec" "$work/$name"
+  done
+  open_tower "$work/never" with
+  set_cells "$work/never/map/20.map" "$(cells "$sides" $slime) $(cells "$corners" 0)"
+  solve never --data "$work/never" --time 300
+  [ $rc -eq 1 ] || fail "a tower whose place rule can never fire is not proved unfinishable (exit $rc)"
+  grep -q "^stuck: .*floor 20" "$work/never.txt" || fail "the stuck climb is not placed in the chapel of floor 20"
   ;;
 *)
   fail "unknown mode $mode"
