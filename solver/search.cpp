@@ -1015,7 +1015,8 @@ struct Run {
 
 Run beam(const World& start, int width, int threads, const SceneLengths& scenes, Clock::time_point deadline,
          size_t memoryBytes, bool firstClimb, const std::atomic<bool>* cancel,
-         const std::function<void(const std::string&)>& progress) {
+         const std::function<void(const std::string&)>& progress, size_t maxStates = 0) {
+  size_t budgetLeft = maxStates;
   Run run;
   Shared sh{&scenes, Weights{}};
   std::vector<NodePtr> layer;
@@ -1041,6 +1042,14 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     if (Clock::now() > deadline) {
       run.stopped = "time";
       break;
+    }
+    if (maxStates > 0) {
+      if (budgetLeft == 0) {
+        run.stopped = "states";
+        break;
+      }
+      if (layer.size() > budgetLeft) layer.resize(budgetLeft), run.truncated = true;
+      budgetLeft -= layer.size();
     }
     // The weights of this depth come from its leading state, the fights ahead from the highest floor seen.
     int top = 0;
@@ -1181,7 +1190,8 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   // Widen until a run meets every state it can reach without dropping one for width (its result is
   // then exact), or the budget ends.
   for (int width = budget.width > 0 ? budget.width : 1;; width *= 4) {
-    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress);
+    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress,
+                   budget.maxStates);
     res.expanded += run.expanded;
     res.generated += run.generated;
     res.peakStates = std::max(res.peakStates, run.peak);

@@ -34,6 +34,7 @@ struct Budget {
   int width = 0;              // states kept per depth; 0: widen (1, 4, 16, ...) until time or memory ends
   int maxWidth = 1 << 16;     // when widening, never past this
   bool firstClimb = false;    // when widening, stop at the first width that finds a climb
+  size_t maxStates = 0;       // expand at most this many states in all (0: no limit), for a quick look
 };
 
 // What one move of the climb did, and the hero after it.
