@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
-  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr);
+  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
