@@ -968,6 +968,25 @@ std::string cellText(int f, int x, int y) {
   return "floor " + std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
+// Why the climb can go no higher: the ways on to floors not yet seen that lie out of reach (a stair
+// walled in, behind a door or a guard), or none at all.
+std::string wayOnStuck(const DeadEnd& d) {
+  int top = 0;
+  for (int f = 0; f < FLOOR_COUNT; ++f)
+    if (d.w.floors[f].explored) top = f;
+  std::string ways;
+  int n = 0;
+  for (const Rule& r : floorRules()) {
+    if (r.kind != RuleKind::Link || r.floor < 0 || r.floor >= FLOOR_COUNT || r.tf < 0 || r.tf >= FLOOR_COUNT) continue;
+    if (!d.w.floors[r.floor].explored || d.w.floors[r.tf].explored || r.at.empty()) continue;
+    if (++n > 4) continue;
+    ways += (n > 1 ? "; " : "") + std::string("the stair to floor ") + std::to_string(r.tf) + " at " +
+            cellText(r.floor, r.at[0].x, r.at[0].y);
+  }
+  if (n == 0) return " no way up from floor " + std::to_string(top) + ": no stair leads to a floor not yet seen";
+  return " no way up from floor " + std::to_string(top) + ": out of reach, " + ways + (n > 4 ? "; ..." : "");
+}
+
 std::string describeStuck(const DeadEnd& d) {
   const Player& p = d.w.hero;
   std::string s = "the furthest climb stops on " + cellText(p.nowf, p.nowx, p.nowy) + " with " + std::to_string(p.hp) +
@@ -977,7 +996,7 @@ std::string describeStuck(const DeadEnd& d) {
   for (int f = 0; f < FLOOR_COUNT; ++f)
     if (d.w.floors[f].explored) s += " " + std::to_string(f);
   s += "; in its way:";
-  if (d.blocked.empty()) s += " nothing left to take";
+  if (d.blocked.empty()) s += " nothing left to take;";
   int shown = 0;
   for (const Blocked& b : d.blocked) {
     if (++shown > 8) {
@@ -991,7 +1010,7 @@ std::string describeStuck(const DeadEnd& d) {
     else s += " (costs " + std::to_string(b.cost) + ")";
     s += ";";
   }
-  return s;
+  return s + wayOnStuck(d);
 }
 
 size_t stateBytes(const Node& n) {

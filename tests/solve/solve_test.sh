@@ -88,6 +88,11 @@ shipped)
   grep -q "^optimal: " "$work/climb.txt" || fail "the solver does not say whether its climb is proved best"
   verify "$work/climb.rec" "$run"
   grep -q "## The hero floor by floor" "$work/report.md" || fail "the report has no floor table"
+  # Its floors in the tower's order, and its counts in words.
+  floors=$(awk -F'|' '/^\| [0-9]+ \|/ { print $2 + 0 }' "$work/report.md")
+  [ "$floors" = "$(sort -n <<<"$floors")" ] || fail "the report's floors are not in the tower's order"
+  ! grep -qE "(^|[^0-9,])1 (fights|moves|souls|states|things)" "$work/report.md" "$work/climb.txt" ||
+    fail "a count of one in the plural"
   ;;
 fixture)
   open_tower "$work/with" with
@@ -103,6 +108,40 @@ fixture)
   grep -q "^stuck: .*the red door at floor 1 (11,6) (no key)" "$work/without.txt" ||
     fail "the report does not name the red door the climb stopped at"
   [ ! -e "$work/without.rec" ] || fail "a recording was written for a tower that cannot be finished"
+  ;;
+options)
+  # Every bad option is refused before any search, in one line, with status 3.
+  mkdir -p "$work/folder" "$work/nomaps/map"
+  : >"$work/empty.sav"
+  while IFS='|' read -r what args; do
+    set +e
+    eval "\"\$solver\" --data \"\$run\" $args" >"$work/out.txt" 2>"$work/err.txt"
+    rc=$?
+    set -e
+    [ $rc -eq 3 ] || fail "$what: status $rc, not 3 ($(cat "$work/err.txt"))"
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "$what: not one line: $(cat "$work/err.txt")"
+    [ ! -s "$work/out.txt" ] || fail "$what: the search ran: $(cat "$work/out.txt")"
+    echo "$what: $(cat "$work/err.txt")"
+  done <<EOF2
+endless time|--time inf
+time past any budget|--time 1e300
+no time|--time 0
+not a number|--time soon
+memory past any machine|--memory 1e30
+width past any machine|--width 1e12
+a fraction of a thread|--threads 1.5
+threads past the limit|--threads 100000
+an unknown language|--language 7
+an empty save|--from "\$work/empty.sav"
+a folder as a save|--from "\$work/folder"
+a save that does not exist|--from "\$work/none.sav"
+a folder as the recording|--out "\$work/folder"
+a recording in no folder|--out "\$work/none/climb.rec"
+a folder as the report|--report "\$work/folder"
+a folder with no tower|--data "\$work/folder"
+a tower with no maps|--data "\$work/nomaps"
+an unknown option|--fast
+EOF2
   ;;
 watch)
   # The chapel of floor 20: its place rule raises the Bishop once the four sides of the centre are
