@@ -1257,34 +1257,75 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   return res;
 }
 
-Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel) {
-  Hint h;
-  Budget b = budget;
-  b.firstClimb = true;
-  const Result r = solve(w, b, scenes, nullptr, cancel);
-  h.seconds = r.seconds;
-  h.lost = r.verdict == Result::Verdict::Unfinishable;
-  if (r.verdict != Result::Verdict::Won) return h;
-  h.known = true;
-  h.finalHp = r.finalHp;
-  // Free things may be taken in any order: of those the climb starts with, one on the floor in view
-  // is the one to show.
-  const Step* next = r.steps.empty() ? nullptr : &r.steps.front();
-  for (const Step& s : r.steps) {
+namespace {
+
+// The hint of a climb whose steps from `first` on are still to come: of the free things it starts
+// with, one on the floor in view.
+void nextOf(const World& w, const std::vector<Step>& steps, size_t first, Hint& h) {
+  const Step* next = first < steps.size() ? &steps[first] : nullptr;
+  for (size_t i = first; i < steps.size(); ++i) {
+    const Step& s = steps[i];
     if (s.decision) break;
     if (s.f == w.floor) {
       next = &s;
       break;
     }
   }
-  if (next) {
-    const Step& s = *next;
-    h.f = s.f, h.x = s.x, h.y = s.y;
-    Tile t;
-    if (s.f >= 0 && tileOf(s.code, t)) h.what = tileName(t);
-    else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
-    else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
-    else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+  if (!next) return;
+  const Step& s = *next;
+  h.f = s.f, h.x = s.x, h.y = s.y;
+  Tile t;
+  if (s.f >= 0 && tileOf(s.code, t)) h.what = tileName(t);
+  else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
+  else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
+  else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+}
+
+// Where w lies on the remembered climb: the number of its commands played to reach w, or -1.
+long placeOnClimb(const World& w, const HintMemory& m) {
+  const uint32_t want = hashWorld(w);
+  World at = m.start;
+  for (size_t i = 0;; ++i) {
+    if (hashWorld(at) == want && at == w) return long(i);
+    if (i == m.commands.size() || !allowed(at, m.commands[i])) return -1;
+    step(at, m.commands[i]);
+  }
+}
+
+}  // namespace
+
+Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel,
+          HintMemory* memory) {
+  const auto t0 = Clock::now();
+  Hint h;
+  if (memory && memory->any) {
+    const long at = placeOnClimb(w, *memory);
+    if (at >= 0) {
+      size_t first = 0;
+      while (first < memory->steps.size() && memory->steps[first].endCommand <= size_t(at)) ++first;
+      // Half-way along the walk of a step, that step's thing is still the next.
+      h.known = true;
+      h.finalHp = memory->finalHp;
+      nextOf(w, memory->steps, first, h);
+      h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      return h;
+    }
+  }
+  Budget b = budget;
+  b.firstClimb = true;
+  const Result r = solve(w, b, scenes, nullptr, cancel);
+  h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  h.lost = r.verdict == Result::Verdict::Unfinishable;
+  if (r.verdict != Result::Verdict::Won) return h;
+  h.known = true;
+  h.finalHp = r.finalHp;
+  nextOf(w, r.steps, 0, h);
+  if (memory) {
+    memory->any = true;
+    memory->start = w;
+    memory->commands = r.commands;
+    memory->steps = r.steps;
+    memory->finalHp = r.finalHp;
   }
   return h;
 }
