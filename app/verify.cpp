@@ -26,7 +26,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
     const size_t got = std::fread(buf, 1, n, file.get());
     if (got == 0 && std::ferror(file.get())) readError = true;
     return got;
-  });
+  }, true);
   auto notRecording = [&]() {
     if (readError) err << "gloamreach: " << path << ": cannot be read\n";
     else err << "gloamreach: " << path << ": not a valid recording: " << reader.why() << "\n";

@@ -159,6 +159,7 @@ std::string shown(std::string_view line) {
   return "\"" + out + "\"";
 }
 
+constexpr size_t CHUNK = 1 << 15;          // bytes asked of the file at a time
 constexpr size_t STEP_LINE_MAX = 48;      // "Wear -2147483648 -2147483648 #ffffffff" is 38
 constexpr size_t SAVE_LINE_MAX = 1 << 16;
 
@@ -168,13 +169,15 @@ struct RecordingReader::Digest {
   sha256_ctx ctx;
 };
 
-RecordingReader::RecordingReader(Source source) : source_(std::move(source)), digest_(new Digest) {
-  sha256_init(&digest_->ctx);
+RecordingReader::RecordingReader(Source source, bool withDigest)
+    : source_(std::move(source)), digest_(withDigest ? new Digest : nullptr) {
+  if (digest_) sha256_init(&digest_->ctx);
 }
 
 RecordingReader::~RecordingReader() { delete digest_; }
 
 std::string RecordingReader::digest() const {
+  if (!digest_) return "";
   sha256_ctx copy = digest_->ctx;
   uint8_t d[SHA256_DIGEST_SIZE];
   sha256_digest(&copy, sizeof d, d);
@@ -198,7 +201,7 @@ bool RecordingReader::line(std::string_view& out, size_t max, const char* expect
     const size_t nl = buf_.find('\n', scanned);
     if (nl != std::string::npos && nl - at_ <= max) {
       out = std::string_view(buf_).substr(at_, nl - at_);
-      sha256_update(&digest_->ctx, nl + 1 - at_, reinterpret_cast<const uint8_t*>(buf_.data() + at_));
+      if (digest_) sha256_update(&digest_->ctx, nl + 1 - at_, reinterpret_cast<const uint8_t*>(buf_.data() + at_));
       at_ = nl + 1;
       return true;
     }
@@ -216,8 +219,8 @@ bool RecordingReader::line(std::string_view& out, size_t max, const char* expect
     at_ = 0;
     scanned = buf_.size();
     const size_t have = buf_.size();
-    buf_.resize(have + 65536);
-    const size_t n = source_(buf_.data() + have, 65536);
+    buf_.resize(have + CHUNK);
+    const size_t n = source_(buf_.data() + have, CHUNK);
     buf_.resize(have + n);
     if (n == 0) eof_ = true;
   }

@@ -40,7 +40,8 @@ class RecordingReader {
  public:
   // Fills buf with up to n bytes of the file; 0 at its end.
   using Source = std::function<size_t(char* buf, size_t n)>;
-  explicit RecordingReader(Source source);
+  // With withDigest, every byte read goes into a SHA-256 as well (see digest()).
+  explicit RecordingReader(Source source, bool withDigest = false);
   ~RecordingReader();
   RecordingReader(const RecordingReader&) = delete;
   RecordingReader& operator=(const RecordingReader&) = delete;
@@ -52,8 +53,9 @@ class RecordingReader {
   // empty), or at a fault (why() says it).
   bool next(Recording::Step& s);
   const std::string& why() const { return why_; }
-  // The SHA-256 of every byte read (in hex): of the whole file, once next() has returned false
-  // with no fault. A file is read only in its one form, so this names the recorded game.
+  // The SHA-256 of every byte read (in hex; empty when not asked for): of the whole file, once
+  // next() has returned false with no fault. A file is read only in its one form, so this names
+  // the recorded game.
   std::string digest() const;
 
  private:
