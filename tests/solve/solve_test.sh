@@ -3,6 +3,11 @@
 #   solve_test.sh shipped SOLVER GAME RUN_DIR WORK WIDTH [SAVE]
 #     solves the shipped tower from New Game (or from SAVE) at a fixed width (the CI budget) and
 #     replays the climb with `gloamreach --verify` to the score card.
+#   solve_test.sh watch SOLVER GAME RUN_DIR WORK [quick]
+#     the chapel of floor 20 filled so that only one order of taking its things opens the way on
+#     (see below); quick: one such tower only.
+#   solve_test.sh options SOLVER GAME RUN_DIR WORK
+#     every bad option is one line and status 3, before any search.
 #   solve_test.sh fixture SOLVER GAME RUN_DIR WORK
 #     a tower without fights or doors (only its one red key opens the way the merchant builds down
 #     to her floors) is solved exactly and the climb verifies; the same tower without that key is
@@ -154,9 +159,12 @@ watch)
   slime=9902 gem=200
   sides="5,6 7,6 6,5 6,7" corners="5,5 7,7 7,5 5,7"
   cells() { local out="" c; for c in $1; do out="$out $c=$2"; done; echo "$out"; }
-  for case in "monster-alive:$(cells "$sides" $slime) $(cells "$corners" $slime)" \
-              "cell-full:$(cells "$sides" $slime) $(cells "$corners" $gem)" \
-              "cell-empty:$(cells "$sides" $gem) $(cells "$corners" $slime)"; do
+  cases=("monster-alive:$(cells "$sides" $slime) $(cells "$corners" $slime)"
+         "cell-full:$(cells "$sides" $slime) $(cells "$corners" $gem)"
+         "cell-empty:$(cells "$sides" $gem) $(cells "$corners" $slime)")
+  # Under the sanitizers (fifteen times slower) one tower of the three stands for them.
+  [ "${6:-}" = quick ] && cases=("${cases[0]}")
+  for case in "${cases[@]}"; do
     name=${case%%:*}
     open_tower "$work/$name" with
     set_cells "$work/$name/map/20.map" "${case#*:}"
