@@ -1063,16 +1063,18 @@ void App::hint() {
   redraw();
   solver::Budget budget;
   budget.seconds = 5;
-  const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."));
+  const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."), nullptr, &hintMemory_);
   ui.hintF = -1;
   if (h.known) {
     const std::string fin = std::to_string(h.finalHp);
     if (h.f >= 0) {
+      // The thing is framed on the board; the words name its floor by the floor's own name.
       ui.hintF = h.f, ui.hintX = h.x, ui.hintY = h.y, ui.hintCode = world.at(h.f, h.x, h.y).code();
-      const std::string at = std::to_string(h.f) + " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
-      ui.info = dstring("Next: " + h.what + ", floor " + at + ". Still winnable (" + fin + " hp).",
-                        "下一步：第" + std::to_string(h.f) + "层 (" + std::to_string(h.x) + "," + std::to_string(h.y) +
-                            ")。本局仍可通关（" + fin + " 生命）。")
+      const Floor& fl = world.floors[size_t(h.f)];
+      const std::string en = h.f == world.floor ? "here, on " + fl.en : "on " + fl.en;
+      const std::string cn = h.f == world.floor ? "就在本层（" + fl.cn + "）" : "在" + fl.cn;
+      ui.info = dstring("Next: " + h.what + ", " + en + ". Still winnable (" + fin + " hp).",
+                        "下一步：" + cn + "（已在地图上框出）。本局仍可通关（" + fin + " 生命）。")
                     .in(ui.language);
     } else {
       ui.info = dstring("Next: " + h.what + ". Still winnable (" + fin + " hp).",

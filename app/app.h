@@ -13,6 +13,7 @@
 #include "rules/world.h"
 #include "app/controls.h"
 #include "recording/recording.h"
+#include "solver/solver.h"
 #include "app/sound.h"
 #include "view/view.h"
 
@@ -137,6 +138,7 @@ class App {
   bool quit_ = false;
   bool playing_ = false;
   History history_;
+  solver::HintMemory hintMemory_;  // the last climb a hint found, for the next hint
   std::string towerId_;
   Recording replay_;     // the recording being played (Replay mode)
   size_t replayAt_ = 0;  // its next step

@@ -111,6 +111,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--load") {
       if (!takeValue()) return fail("--load needs a save slot: quick or a number");
       if (!parseSlot(value, o.loadSlot)) return fail("--load: unknown save slot '" + value + "' (use quick or a number)");
+    } else if (name == "--from-new-game") {
+      o.fromNewGame = true;
     } else if (name == "--replay" || name == "--verify") {
       if (!takeValue() || value.empty()) return fail(name + " needs a recording file");
       (name == "--replay" ? o.replayPath : o.verifyPath) = value;
@@ -119,13 +121,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else {
       return fail("unexpected argument '" + name + "'");
     }
-    if (inlineValue && (name == "--help" || name == "-h" || name == "--version" || name == "--new"))
+    if (inlineValue && (name == "--help" || name == "-h" || name == "--version" || name == "--new" || name == "--from-new-game"))
       return fail(name + " takes no value");
   }
   if (o.newGame && o.loadSlot >= 0) return fail("--new and --load cannot be used together");
   if (!o.replayPath.empty() && (o.newGame || o.loadSlot >= 0))
     return fail("--replay starts from its recording: it cannot be used with --new or --load");
   if (!o.replayPath.empty() && !o.verifyPath.empty()) return fail("--replay and --verify cannot be used together");
+  if (o.fromNewGame && o.verifyPath.empty()) return fail("--from-new-game goes with --verify");
   return r;
 }
 
@@ -148,7 +151,9 @@ std::string helpText(int language) {
                 u8"  --new            开始新游戏\n"
                 u8"  --load 存档位    读取存档：quick 为快速存档，数字为编号存档\n"
                 u8"  --replay 文件    在窗口中回放一局录像（空格暂停，→ 单步，+/- 调速，回车接手）\n"
-                u8"  --verify 文件    不开窗口回放录像并报告结果；录像有效时退出码为 0\n\n"
+                u8"  --verify 文件    不开窗口回放录像并报告结果与证明的内容；退出码：0 有效，1 某一步无法回放，\n"
+                u8"                   2 不是录像，3 录制于另一座塔，4 使用 --from-new-game 而录像始于存档\n"
+                u8"  --from-new-game  与 --verify 同用：只接受从新游戏开始的录像（用于排名）\n\n"
                 u8"--lang、--size、--new 和 --load 会跳过启动器，以保存的设置立即开始；\n"
                 u8"这些选项不会写入设置文件。\n\n"
                 u8"窗口大小：\n") +
@@ -165,8 +170,11 @@ std::string helpText(int language) {
          "  --load SLOT      load a save: quick for the quick save, or the save's number\n"
          "  --replay FILE    play a recording in the window (Space pauses, Right steps,\n"
          "                   + and - change the speed, Enter hands over to you)\n"
-         "  --verify FILE    replay a recording without a window and report; exit status 0\n"
-         "                   when it is valid to its end\n\n"
+         "  --verify FILE    replay a recording without a window and report what it proves;\n"
+         "                   exit status 0 valid, 1 a step does not replay, 2 not a recording,\n"
+         "                   3 made on another tower, 4 from a save with --from-new-game\n"
+         "  --from-new-game  with --verify: take only recordings that start from New Game\n"
+         "                   (for ranking games)\n\n"
          "--lang, --size, --new and --load skip the launcher and start at once with the saved\n"
          "settings; they are not written to the settings file.\n\n"
          "Window sizes:\n" +

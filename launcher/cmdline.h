@@ -19,6 +19,7 @@ struct CommandLine {
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none
   std::string replayPath;  // --replay: play a recording in the window
   std::string verifyPath;  // --verify: replay a recording without a window and report
+  bool fromNewGame = false;  // --from-new-game: --verify takes only recordings from New Game
   // Any option that says how to play starts at once, without the launcher screen.
   bool skipsLauncher() const {
     return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
   // --tower plays the tower in another folder; the game's own pictures and sounds stay.
   const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
-  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, towerDir);
+  if (!options.verifyPath.empty())
+    return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());

@@ -93,6 +93,11 @@ std::string tileName(const World& w, const Tile& t) {
   }
 }
 
+// A count with its noun: "1 fight", "3 fights".
+std::string counted(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string report(const World& start, const Result& r) {
   std::ostringstream out;
   const char* verdict = r.verdict == Result::Verdict::Won            ? "finishable"
@@ -105,7 +110,9 @@ std::string report(const World& start, const Result& r) {
   else if (r.verdict == Result::Verdict::Unfinishable)
     out << " (proved: the search ran out of states)";
   out << ".\n\n";
-  out << "Search: " << r.expanded << " states expanded, " << r.generated << " successors, width " << r.width
+  out << "Search: " << counted(static_cast<long long>(r.expanded), "state", "states") << " expanded, "
+      << counted(static_cast<long long>(r.generated), "successor", "successors") << ", "
+      << (r.width > 0 ? "widest complete beam " + std::to_string(r.width) : std::string("no beam ran to its end"))
       << ", " << std::fixed;
   out.precision(1);
   out << r.seconds << " s" << (r.stopped.empty() ? "" : ", stopped by " + r.stopped) << ".\n\n";
@@ -113,8 +120,8 @@ std::string report(const World& start, const Result& r) {
     out << "Where the search got stuck: " << r.stuck << "\n";
     return out.str();
   }
-  out << "Final hit points **" << num(r.finalHp) << "** in " << r.moves << " moves (" << r.steps.size()
-      << " things taken).\n\n";
+  out << "Final hit points **" << num(r.finalHp) << "** in " << counted(static_cast<long long>(r.moves), "move", "moves") << " ("
+      << counted(static_cast<long long>(r.steps.size()), "thing", "things") << " taken).\n\n";
 
   // Replay the climb to follow the hero floor by floor.
   World w = start;
@@ -159,8 +166,10 @@ std::string report(const World& start, const Result& r) {
     }
   }
 
+  // The floors in the tower's order, from the hall of the last fight up.
+  std::sort(order.begin(), order.end());
   out << "## The hero floor by floor\n\n";
-  out << "Floors in the order the climb first reaches them: the hero on first arriving and on leaving for the last "
+  out << "Floors in the tower's order: the hero on first arriving and on leaving for the last "
          "time (A/D/M is attack, defence and magic defence with equipment; keys yellow/blue/red/green), the visits, "
          "the lowest hit points there, the fights and their cost, and the tightest fight (hit points left after it).\n\n";
   out << "| Floor | Arrive hp | A/D/M | keys | souls | Leave hp | A/D/M | keys | souls | visits | lowest hp | fights (cost) "
@@ -199,14 +208,16 @@ std::string report(const World& start, const Result& r) {
       }
   if (left.empty()) out << "- Every gem, potion, key and item of the tower was taken.\n";
   for (const auto& [name, where] : left) {
-    out << "- Left in the tower: " << where.size() << " x " << name << " (floor";
+    out << "- Left in the tower: " << where.size() << " x " << name << (where.size() == 1 ? " (floor" : " (floors");
     for (size_t i = 0; i < where.size() && i < 6; ++i) out << (i ? ", " : " ") << where[i];
     out << (where.size() > 6 ? ", ..." : "") << ")\n";
   }
   const Player& h = end.hero;
-  out << "- Carried to the end unused: keys " << keys(h) << " (yellow/blue/red/green), " << h.saint
-      << " Holy Water, " << h.pickaxe << " pickaxe, " << h.potion << " Great Potion, " << h.metal << " Magic Metal, "
-      << h.crystal << " Magic Crystal, " << h.soul << " souls.\n";
+  out << "- Carried to the end unused: keys " << keys(h) << " (yellow/blue/red/green), "
+      << counted(h.saint, "Holy Water", "Holy Waters") << ", " << counted(h.pickaxe, "pickaxe", "pickaxes") << ", "
+      << counted(h.potion, "Great Potion", "Great Potions") << ", " << counted(h.metal, "Magic Metal", "Magic Metals")
+      << ", " << counted(h.crystal, "Magic Crystal", "Magic Crystals") << ", " << counted(h.soul, "soul", "souls")
+      << ".\n";
   int doors[4] = {};
   for (int f = 0; f < int(end.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
@@ -226,7 +237,7 @@ std::string report(const World& start, const Result& r) {
     if (s.tightest >= 0 && s.tightest < std::max(200, s.arrive.hp / 10))
       hard.push_back("floor " + std::to_string(f) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
     else if (s.fightCost * 50 < s.arrive.hp)
-      easy.push_back("floor " + std::to_string(f) + " (" + std::to_string(s.fights) + " fights cost " +
+      easy.push_back("floor " + std::to_string(f) + " (" + counted(s.fights, "fight", "fights") + " cost " +
                      num(s.fightCost) + " of " + num(s.arrive.hp) + " hp)");
   }
   out << "- Tight (a fight leaves under a tenth of the hit points the hero arrived with, or under 200): "
@@ -238,8 +249,9 @@ std::string report(const World& start, const Result& r) {
   out << ".\n";
   out << "- Holy Water drunk: " << drunk << ", of which " << drunkLast
       << " just before the last fight, where each one doubles the hit points the climb ends with.\n";
-  out << "- Final hit points " << num(r.finalHp) << "; unused at the end: " << h.saint << " Holy Water, "
-      << h.metal + h.crystal << " upgrades, " << h.soul << " souls.\n";
+  out << "- Final hit points " << num(r.finalHp) << "; unused at the end: "
+      << counted(h.saint, "Holy Water", "Holy Waters") << ", " << counted(h.metal + h.crystal, "upgrade", "upgrades")
+      << ", " << counted(h.soul, "soul", "souls") << ".\n";
   return out.str();
 }
 

@@ -99,6 +99,77 @@ bool harmfulFoe(const World& w, int variant) {
   return (w.tower->monster(variant).spc & (A_WEAKENING | A_FRAILTY | A_POISON | A_SELF_DESTRUCT)) != 0;
 }
 
+// ---- what the floor rules still watch ----
+//
+// A gate waits for its guard cells to be empty; a place rule waits for its guard cells to be empty
+// while its full cells are not. While such a rule has not fired, what stands on the cells it
+// watches decides what it will do: taking it is a choice of the search, never a free thing. A gate
+// whose every opening is a door or a wall only clears the way when it fires, whenever that is: its
+// guards may still go free.
+
+// The gate and place rules that watch each cell (guards and full cells), built once per tower and
+// thread.
+const std::vector<std::vector<const Rule*>>& watchersByCell(const World& w) {
+  thread_local TowerPtr tower;
+  thread_local std::vector<std::vector<const Rule*>> table;
+  if (tower != w.tower) {
+    tower = w.tower;
+    table.assign(CELLS, {});
+    for (const Rule& r : tower->rules) {
+      if (r.floor < 0 || r.floor >= tower->floorCount) continue;
+      if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach && r.kind != RuleKind::Place) continue;
+      for (const auto* cells : {&r.guards, &r.full})
+        for (const RuleCell& c : *cells)
+          if (onBoard(c.x, c.y)) table[size_t(cellOf(r.floor, c.x, c.y))].push_back(&r);
+    }
+  }
+  return table;
+}
+
+bool pendingRule(const World& w, const Rule& r) { return r.flag >= 0 && r.flag < int(w.flags.size()) && w.flags[r.flag] == 0; }
+
+// A pending gate that, fired at any time, only opens doors and walls that no place rule watches.
+bool clearsTheWayOnly(const World& w, const Rule& r) {
+  if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach) return false;
+  for (const RuleCell& c : r.opens) {
+    if (!onBoard(c.x, c.y)) continue;
+    const Tile& t = w.at(r.floor, c.x, c.y);
+    if (!t.isDoor() && t.kind != T_WALL) return false;
+    for (const Rule* o : watchersByCell(w)[size_t(cellOf(r.floor, c.x, c.y))])
+      if (o->kind == RuleKind::Place && pendingRule(w, *o)) return false;
+  }
+  return true;
+}
+
+// Whether a pending rule whose firing matters watches the cell.
+bool watchedCell(const World& w, int cell) {
+  for (const Rule* r : watchersByCell(w)[size_t(cell)])
+    if (pendingRule(w, *r) && !clearsTheWayOnly(w, *r)) return true;
+  return false;
+}
+
+// The rules whose firing matters, pending in w.
+std::vector<const Rule*> watchingRules(const World& w) {
+  std::vector<const Rule*> out;
+  for (const Rule& r : w.tower->rules)
+    if ((r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach || r.kind == RuleKind::Place) && r.floor >= 0 &&
+        r.floor < w.tower->floorCount && pendingRule(w, r) && !clearsTheWayOnly(w, r))
+      out.push_back(&r);
+  return out;
+}
+
+// What those rules can still do: whether each has fired, and which of its cells are empty.
+std::vector<uint8_t> watchState(const World& w, const std::vector<const Rule*>& rules) {
+  std::vector<uint8_t> s;
+  for (const Rule* r : rules) {
+    s.push_back(pendingRule(w, *r) ? 1 : 0);
+    for (const auto* cells : {&r->guards, &r->full})
+      for (const RuleCell& c : *cells)
+        s.push_back(onBoard(c.x, c.y) && w.at(r->floor, c.x, c.y).id() == 0 ? 1 : 0);
+  }
+  return s;
+}
+
 // ---- the flood fill ----
 
 struct Target {
@@ -125,6 +196,10 @@ struct Reach {
   std::array<HazardGrid, MAX_FLOORS> haz{};
   std::array<bool, MAX_FLOORS> hazDone{};
   bool teleport = false;  // the hero can teleport from where he stands
+  // Things found to change what a floor rule can still do when taken: choices from now on, never
+  // free (kept across reset(); closeUp starts them afresh for each state).
+  std::vector<int> held;
+  bool holds(int cell) const { return std::find(held.begin(), held.end(), cell) != held.end(); }
 
   int hazard(const World& w, int f, int x, int y) {
     if (!hazDone[f]) {
@@ -166,6 +241,12 @@ bool quietCell(const World& w, Reach& r, int f, int x, int y) {
 void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free, int cost) {
   r.marked[cell] = 1;
   r.targets.push_back(Target{cell, from, dir, kind, free, cost});
+}
+
+// What a floor rule watches, or what was found to change a rule, is a choice: never free.
+void keepRuleChoices(const World& w, Reach& r) {
+  for (Target& t : r.targets)
+    if (t.free && (r.holds(t.cell) || watchedCell(w, t.cell))) t.free = false;
 }
 
 // Everything the hero can walk to without a fight, a key or a hazard, from where he stands: on his
@@ -281,6 +362,7 @@ void reach(const World& w, Reach& r, bool allFloors) {
       }
     }
   }
+  keepRuleChoices(w, r);
 }
 
 // ---- playing commands ----
@@ -412,8 +494,11 @@ bool tidy(World& w, Play& pl) {
   return true;
 }
 
-// Takes every free thing in reach, nearest first, until none is left.
+// Takes every free thing in reach, nearest first, until none is left. A free thing that turns out
+// to change what a floor rule can still do (a scene or a button that fires one or touches its
+// cells) is put back and held as a choice.
 bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
+  r.held.clear();
   if (!tidy(w, pl)) return false;
   for (int guard = 0; guard < 2000; ++guard) {
     if (w.gameEnd || !w.scene.empty()) return true;
@@ -426,7 +511,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
       }
     if (!next) return true;
     const Target t = *next;
-    if (!take(w, r, t, pl) || !tidy(w, pl)) return false;
+    const std::vector<const Rule*> rules = watchingRules(w);
+    const std::vector<uint8_t> before = watchState(w, rules);
+    const World was = w;
+    const size_t commands = pl.out->size(), steps = pl.steps ? pl.steps->size() : 0;
+    const bool scoreCard = pl.scoreCard;
+    if (!take(w, r, t, pl)) return false;
+    if (watchState(w, rules) != before) {
+      w = was;
+      pl.out->resize(commands);
+      if (pl.steps) pl.steps->resize(steps);
+      pl.scoreCard = scoreCard;
+      r.held.push_back(t.cell);
+      continue;
+    }
+    if (!tidy(w, pl)) return false;
   }
   return true;
 }
@@ -434,9 +533,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
 // ---- the states ----
 
 struct Trail {
-  std::shared_ptr<const Trail> prev;
+  mutable std::shared_ptr<const Trail> prev;
   std::vector<Command> commands;
   std::vector<Step> steps;
+  Trail() = default;
+  Trail(const Trail&) = delete;
+  Trail& operator=(const Trail&) = delete;
+  // A climb may be hundreds of thousands of moves long: the chain is let go link by link, never by
+  // one destructor calling the next.
+  ~Trail() {
+    std::shared_ptr<const Trail> p = std::move(prev);
+    while (p && p.use_count() == 1) {
+      std::shared_ptr<const Trail> next = std::move(p->prev);
+      p = std::move(next);
+    }
+  }
 };
 
 // The resources compared for dominance: more is better for every one.
@@ -763,7 +874,8 @@ std::vector<Choice> choicesOf(const World& w, const Reach& r) {
   if (allowed(w, Command{Cmd::CallMerchant}))
     for (int k = 1; k <= 3; ++k)
       if (allowed(w, Command{Cmd::Buy, k})) out.push_back(Choice{nullptr, {Command{Cmd::CallMerchant}, Command{Cmd::Buy, k}}, Step::Kind::Buy});
-  if (p.saint > 0) {
+  // Once the hit points are at their ceiling, another Holy Water only spends itself.
+  if (p.saint > 0 && addSat(p.hp, p.hp) != p.hp) {
     // A Holy Water is worth most at the end: drink one only for a fight that needs it, or for the last.
     bool needed = finalFightInReach(w, r);
     for (const Blocked& b : r.blocked) needed = needed || (b.cost >= 0 && b.cost < 2LL * p.hp);
@@ -782,6 +894,7 @@ struct Expanded {
   uint64_t tiles0 = 0;
   int depth = 0;
   bool ok = false;
+  std::vector<int> held;  // free things held as choices (see closeUp)
 };
 
 // Plays a choice from an expanded state into n->w; false when the rules do not take it.
@@ -822,6 +935,7 @@ void expand(const Node& parent, int index, Expanded& e, Pool& pool, Worker& wk, 
   Play pl{&base->commands, &base->steps, sh.scenes};
   if (!closeUp(e.w, wk.r, true, pl)) return;
   e.ok = true;
+  e.held = wk.r.held;
   e.moves0 = parent.moves + countMoves(base->commands);
   e.tiles0 = tilesHashAfter(parent.tiles, parent.w, e.w);
   e.depth = parent.depth;
@@ -891,6 +1005,26 @@ std::string cellText(int f, int x, int y) {
   return "floor " + std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
+// Why the climb can go no higher: the ways on to floors not yet seen that lie out of reach (a stair
+// walled in, behind a door or a guard), or none at all.
+std::string wayOnStuck(const DeadEnd& d) {
+  int top = 0;
+  for (int f = 0; f < int(d.w.floors.size()); ++f)
+    if (d.w.floors[size_t(f)].explored) top = f;
+  std::string ways;
+  int n = 0;
+  const int floors = d.w.tower->floorCount;
+  for (const Rule& r : d.w.tower->rules) {
+    if (r.kind != RuleKind::Link || r.floor < 0 || r.floor >= floors || r.tf < 0 || r.tf >= floors) continue;
+    if (!d.w.floors[r.floor].explored || d.w.floors[r.tf].explored || r.at.empty()) continue;
+    if (++n > 4) continue;
+    ways += (n > 1 ? "; " : "") + std::string("the stair to floor ") + std::to_string(r.tf) + " at " +
+            cellText(r.floor, r.at[0].x, r.at[0].y);
+  }
+  if (n == 0) return " no way up from floor " + std::to_string(top) + ": no stair leads to a floor not yet seen";
+  return " no way up from floor " + std::to_string(top) + ": out of reach, " + ways + (n > 4 ? "; ..." : "");
+}
+
 std::string describeStuck(const DeadEnd& d) {
   const Player& p = d.w.hero;
   std::string s = "the furthest climb stops on " + cellText(p.nowf, p.nowx, p.nowy) + " with " + std::to_string(p.hp) +
@@ -900,7 +1034,7 @@ std::string describeStuck(const DeadEnd& d) {
   for (size_t f = 0; f < d.w.floors.size(); ++f)
     if (d.w.floors[f].explored) s += " " + std::to_string(f);
   s += "; in its way:";
-  if (d.blocked.empty()) s += " nothing left to take";
+  if (d.blocked.empty()) s += " nothing left to take;";
   int shown = 0;
   for (const Blocked& b : d.blocked) {
     if (++shown > 8) {
@@ -914,7 +1048,7 @@ std::string describeStuck(const DeadEnd& d) {
     else s += " (costs " + std::to_string(b.cost) + ")";
     s += ";";
   }
-  return s;
+  return s + wayOnStuck(d);
 }
 
 size_t stateBytes(const Node& n) {
@@ -938,7 +1072,8 @@ struct Run {
 
 Run beam(const World& start, int width, int threads, const SceneLengths& scenes, Clock::time_point deadline,
          size_t memoryBytes, bool firstClimb, const std::atomic<bool>* cancel,
-         const std::function<void(const std::string&)>& progress) {
+         const std::function<void(const std::string&)>& progress, size_t maxStates = 0) {
+  size_t budgetLeft = maxStates;
   Run run;
   Shared sh{&scenes, Weights{}};
   std::vector<NodePtr> layer;
@@ -964,6 +1099,14 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
     if (Clock::now() > deadline) {
       run.stopped = "time";
       break;
+    }
+    if (maxStates > 0) {
+      if (budgetLeft == 0) {
+        run.stopped = "states";
+        break;
+      }
+      if (layer.size() > budgetLeft) layer.resize(budgetLeft), run.truncated = true;
+      budgetLeft -= layer.size();
     }
     // The weights of this depth come from its leading state, the fights ahead from the highest floor seen.
     int top = 0;
@@ -1022,6 +1165,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
         const int pi = kept[i].parent;
         if (size_t(pi) % workers.size() != t) continue;
         const Expanded& e = expanded[size_t(pi)];
+        wk.r.held = e.held;
         reach(e.w, wk.r, true);
         const std::vector<Choice> choices = choicesOf(e.w, wk.r);
         auto n = std::make_unique<Node>();
@@ -1103,7 +1247,8 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   // Widen until a run meets every state it can reach without dropping one for width (its result is
   // then exact), or the budget ends.
   for (int width = budget.width > 0 ? budget.width : 1;; width *= 4) {
-    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress);
+    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress,
+                   budget.maxStates);
     res.expanded += run.expanded;
     res.generated += run.generated;
     res.peakStates = std::max(res.peakStates, run.peak);
@@ -1150,34 +1295,75 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   return res;
 }
 
-Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel) {
-  Hint h;
-  Budget b = budget;
-  b.firstClimb = true;
-  const Result r = solve(w, b, scenes, nullptr, cancel);
-  h.seconds = r.seconds;
-  h.lost = r.verdict == Result::Verdict::Unfinishable;
-  if (r.verdict != Result::Verdict::Won) return h;
-  h.known = true;
-  h.finalHp = r.finalHp;
-  // Free things may be taken in any order: of those the climb starts with, one on the floor in view
-  // is the one to show.
-  const Step* next = r.steps.empty() ? nullptr : &r.steps.front();
-  for (const Step& s : r.steps) {
+namespace {
+
+// The hint of a climb whose steps from `first` on are still to come: of the free things it starts
+// with, one on the floor in view.
+void nextOf(const World& w, const std::vector<Step>& steps, size_t first, Hint& h) {
+  const Step* next = first < steps.size() ? &steps[first] : nullptr;
+  for (size_t i = first; i < steps.size(); ++i) {
+    const Step& s = steps[i];
     if (s.decision) break;
     if (s.f == w.floor) {
       next = &s;
       break;
     }
   }
-  if (next) {
-    const Step& s = *next;
-    h.f = s.f, h.x = s.x, h.y = s.y;
-    Tile t;
-    if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
-    else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
-    else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
-    else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+  if (!next) return;
+  const Step& s = *next;
+  h.f = s.f, h.x = s.x, h.y = s.y;
+  Tile t;
+  if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
+  else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
+  else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
+  else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+}
+
+// Where w lies on the remembered climb: the number of its commands played to reach w, or -1.
+long placeOnClimb(const World& w, const HintMemory& m) {
+  const uint32_t want = hashWorld(w);
+  World at = m.start;
+  for (size_t i = 0;; ++i) {
+    if (hashWorld(at) == want && at == w) return long(i);
+    if (i == m.commands.size() || !allowed(at, m.commands[i])) return -1;
+    step(at, m.commands[i]);
+  }
+}
+
+}  // namespace
+
+Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel,
+          HintMemory* memory) {
+  const auto t0 = Clock::now();
+  Hint h;
+  if (memory && memory->any) {
+    const long at = placeOnClimb(w, *memory);
+    if (at >= 0) {
+      size_t first = 0;
+      while (first < memory->steps.size() && memory->steps[first].endCommand <= size_t(at)) ++first;
+      // Half-way along the walk of a step, that step's thing is still the next.
+      h.known = true;
+      h.finalHp = memory->finalHp;
+      nextOf(w, memory->steps, first, h);
+      h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      return h;
+    }
+  }
+  Budget b = budget;
+  b.firstClimb = true;
+  const Result r = solve(w, b, scenes, nullptr, cancel);
+  h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  h.lost = r.verdict == Result::Verdict::Unfinishable;
+  if (r.verdict != Result::Verdict::Won) return h;
+  h.known = true;
+  h.finalHp = r.finalHp;
+  nextOf(w, r.steps, 0, h);
+  if (memory) {
+    memory->any = true;
+    memory->start = w;
+    memory->commands = r.commands;
+    memory->steps = r.steps;
+    memory->finalHp = r.finalHp;
   }
   return h;
 }

@@ -51,4 +51,34 @@ TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
   EXPECT_EQ(h.what, solver::tileName(w, w.at(h.f, h.x, h.y)));
 }
 
+TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {
+  World w = newGame(loadTower(RUN), 0);
+  ASSERT_EQ(readSave(fileText(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  solver::Budget budget;
+  budget.seconds = 300;
+  solver::HintMemory memory;
+  const solver::Hint first = solver::hint(w, budget, solver::sceneFiles(RUN), nullptr, &memory);
+  ASSERT_TRUE(first.known);
+  ASSERT_TRUE(memory.any);
+  ASSERT_GE(memory.steps.size(), 2u);
+  // The player takes what the hint showed, as the climb does: the next hint comes from the same
+  // climb, even with no budget left for a search of its own.
+  World w2 = w;
+  for (size_t i = 0; i < memory.steps.front().endCommand; ++i) step(w2, memory.commands[i]);
+  solver::Budget none = budget;
+  none.maxStates = 1;
+  none.width = 1;
+  const solver::Hint next = solver::hint(w2, none, solver::sceneFiles(RUN), nullptr, &memory);
+  ASSERT_TRUE(next.known);
+  EXPECT_EQ(next.finalHp, first.finalHp);
+  if (next.f >= 0) EXPECT_NE(w2.at(next.f, next.x, next.y).kind, T_FLOOR) << "the next thing is on the board";
+  // A world off the climb (a Holy Water drunk that the climb keeps) is searched afresh.
+  World off = w2;
+  if (off.hero.saint > 0) {
+    step(off, Command{Cmd::HolyWater});
+    const solver::Hint fresh = solver::hint(off, budget, solver::sceneFiles(RUN), nullptr, &memory);
+    EXPECT_TRUE(fresh.known);
+  }
+}
+
 }  // namespace
