@@ -7,24 +7,11 @@
 #include <string>
 
 #include "rules/files.h"
-#include "rules/tower.h"
+#include "fuzz/empty_tower.h"
 
 namespace {
 
-// A tower of 32 empty floors with 38 monster kinds, the size of the shipped one: saves name
-// their cells by tile code, so its tables' values play no part here.
-const TowerPtr& tower() {
-  static const TowerPtr* t = [] {
-    auto x = std::make_shared<Tower>();
-    x->floorCount = 32;
-    x->floors.assign(32, Floor{});
-    x->floorInfo.assign(32, FloorInfo{});
-    x->byFloor.assign(32, {});
-    x->monsters.assign(38, MonsterKind{});
-    return new TowerPtr(x);
-  }();
-  return *t;
-}
+const TowerPtr& tower() { return emptyTower(); }
 
 }  // namespace
 

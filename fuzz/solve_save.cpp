@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/empty_tower.h"
 #include "rules/files.h"
 #include "solver/solver.h"
 
 namespace {
 
-const std::array<Floor, FLOOR_COUNT>& tower() {
-  static const auto* t = new std::array<Floor, FLOOR_COUNT>{};
-  return *t;
-}
+const TowerPtr& tower() { return emptyTower(); }
 
 }  // namespace
 

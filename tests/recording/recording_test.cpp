@@ -133,7 +133,7 @@ TEST_F(WinningRoute, VerifyStatesWhatWasProvedAndEndsWithTheDigest) {
   std::string out;
   ASSERT_EQ(runGame("--verify " + file, out), 0) << out;
   EXPECT_NE(out.find("proved: a climb from New Game on the tower in "), std::string::npos) << out;
-  EXPECT_NE(out.find("(data identity " + dataIdentity(".") + ")"), std::string::npos) << out;
+  EXPECT_NE(out.find("(data identity " + loadTower(".")->identity + ")"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.rfind("digest: ")), "digest: sha256 " + sha256Of(file) + "\n") << out;
   // A ranking takes it: it starts from New Game.
   EXPECT_EQ(runGame("--verify " + file + " --from-new-game", out), 0) << out;
@@ -149,7 +149,7 @@ TEST_F(WinningRoute, AClimbFromAnEditedSaveIsReportedAsProvingNothingOfTheSave) 
       for (Tile& t : row)
         if (t.kind != T_WALL && t.kind != T_STAIR) t = Tile{};
   Recording rec;
-  rec.tower = dataIdentity(".");
+  rec.tower = loadTower(".")->identity;
   rec.language = 0;
   rec.startSave = writeSave(edited, "2026/12/13-0:00:00");
   const std::string file = run->path() + "/edited.rec";
