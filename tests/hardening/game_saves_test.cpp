@@ -11,17 +11,13 @@
 #include "platform/files.h"
 #include "rules/files.h"
 #include "tests/support/play.h"
+#include "tests/support/files.h"
 
 using namespace play;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 class GameFiles : public ::testing::Test {
  protected:

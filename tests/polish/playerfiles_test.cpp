@@ -10,34 +10,20 @@
 #include <sstream>
 
 #include "playerfiles/playerfiles.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace playerfiles;
 
 namespace {
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+using testfiles::slurp;
+using testfiles::spit;
 
 // Each test works in a fresh run folder with an empty ./save/.
 class PlayerFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("gloam_files_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "save");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { fs::create_directories("save"); }
   // A file written the given number of hours from now.
   void writeAt(const std::string& p, const std::string& text, int hours) {
     spit(p, text);
@@ -46,7 +32,7 @@ class PlayerFiles : public ::testing::Test {
   const fs::file_time_type now_ = fs::file_time_type::clock::now();
 
  private:
-  fs::path old_, dir_;
+  testfiles::InTempDir dir_{"gloam_files_"};
 };
 
 // Saves left on disk come back when the list is lost, damaged or out of step with the folder.
