@@ -147,12 +147,13 @@ void App::start() {
   // The player's keys: controls.ini, written with the defaults and how to change them at first.
   std::string text;
   std::vector<std::string> problems;
+  bool controlsUnwritten = false;
   if (readFile(CONTROLS_FILE, text)) {
     controls_ = readControls(text, problems);
   } else {
     controls_ = defaultControls();
-    if (!platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_)))
-      std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
+    controlsUnwritten = !platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_));
+    if (controlsUnwritten) std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
   }
   for (const std::string& p : problems) std::cerr << p << std::endl;
   world = newGame(tower, config_.language);
@@ -178,7 +179,15 @@ void App::start() {
   } else {
     newGameOpening();
   }
+  if (controlsUnwritten) writeFailed(CONTROLS_FILE);
   redraw();
+}
+
+void App::writeFailed(const std::string& file) {
+  ui.info = dstring("Couldn't write " + file + ": the change is not remembered (is the disk full?).",
+                    "无法写入 " + file + "：更改未能保存（磁盘已满？）")
+                .in(ui.language);
+  dirty_ = true;
 }
 
 // ---- the loop ----
@@ -936,9 +945,11 @@ void App::settingsKey(int vk) {
         break;
       }
       case S_FULLSCREEN: platform::setFullscreen(!platform::fullscreen()); break;
-      case S_MUSIC: sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume()); break;
+      case S_MUSIC:
+        if (!sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume())) writeFailed("sound.ini");
+        break;
       case S_EFFECTS:
-        sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step);
+        if (!sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step)) writeFailed("sound.ini");
         sound.effect("menu_move");
         break;
       case S_DEBUG:
@@ -950,8 +961,10 @@ void App::settingsKey(int vk) {
         break;
       default: break;
     }
-    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug))
+    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug)) {
       std::cerr << "Could not write the settings" << std::endl;
+      writeFailed("setting.ini");
+    }
   }
   fillSettings();
 }
@@ -1022,7 +1035,10 @@ void App::walkKey(int vk, bool ctrl) {
     case 'Z': command(Command{Cmd::Turn}); break;
     case 'H': hint(); break;
     case 'M':
-      sound.toggleMute();
+      if (!sound.toggleMute()) {
+        writeFailed("sound.ini");
+        return;
+      }
       say(sound.muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）") : dstring("Sound on.", "已开启声音"));
       break;
     case 'Q':
@@ -1292,8 +1308,7 @@ bool App::load(const std::string& path) {
 
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
-  const bool ok = writeSaveFiles(world, path, thumb) &&
-                  platform::writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
+  const bool ok = writeSaveFiles(world, path, thumb, writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Game saved.", "已存档").in(ui.language)
                : dstring("Save failed: the game couldn't be written.", "存档失败：无法写入文件").in(ui.language);

@@ -98,6 +98,8 @@ class App {
   void settingsKey(int vk);
   void fillSettings();
   void toggleFullscreen();
+  // Says on the message line that a file of the player's could not be written.
+  void writeFailed(const std::string& file);
   void hint();
   void move(int d);
   void openTeleport(bool browsing);

@@ -2,12 +2,14 @@
 // save on a full disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "full_disk.h"
+#include "app/saves.h"
 #include "platform/files.h"
 #include "rules/files.h"
 #include "tests/support/play.h"
@@ -94,6 +96,51 @@ TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
   ASSERT_TRUE(t.app->save("./save/a.sav"));
   EXPECT_EQ(t.ui().info, "Game saved.");
   EXPECT_NE(slurp("./save/a.sav"), sav);
+}
+
+// A file of the player's that cannot be written says so on the message line, not only on the
+// error stream.
+TEST_F(GameFiles, AFailedWriteOfTheSoundSettingsSaysSo) {
+  std::filesystem::create_directory("sound.ini");  // a folder stands where the file goes
+  testing::internal::CaptureStderr();
+  t.key("M");
+  t.play();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.ui().info.rfind("Couldn't write sound.ini", 0), 0u) << t.ui().info;
+}
+
+// The earlier game's files, beside the quick save.
+std::vector<std::string> autosaveFiles() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("./save"))
+    if (e.path().filename().string().rfind("autosave-", 0) == 0) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// New Game sets the last game's quick save aside with its thumbnail and its recording, so that
+// loading that autosave later goes on with the earlier game's recording.
+TEST_F(GameFiles, NewGameKeepsTheLastGamesSaveThumbnailAndRecordingTogether) {
+  t.key("S", 2);
+  t.play();
+  ASSERT_TRUE(t.app->save(QUICK_PATH));
+  const std::string sav = slurp(QUICK_PATH), rec = slurp(QUICK_PATH + ".rec");
+  ASSERT_EQ(t.app->history().recording().steps.size(), 2u);
+  t.app.reset();  // the game is closed; the next start is a new game
+
+  TestGame next;
+  next.begin();
+  next.play();
+  const std::vector<std::string> kept = autosaveFiles();
+  ASSERT_EQ(kept.size(), 3u);
+  const std::string stem = "./save/" + kept[0];
+  EXPECT_EQ(kept[1], kept[0] + ".png");
+  EXPECT_EQ(kept[2], kept[0] + ".rec");
+  EXPECT_EQ(slurp(stem), sav);
+  EXPECT_EQ(slurp(stem + ".rec"), rec);
+  // The kept game loads with its own recording: both steps are there to take back.
+  ASSERT_TRUE(next.app->load(stem));
+  EXPECT_EQ(next.app->history().recording().steps.size(), 2u);
 }
 
 }  // namespace
