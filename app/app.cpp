@@ -589,8 +589,10 @@ void App::key(const InputEvent& e, bool own) {
         ModeState chosen = m;
         pop();
         if (vk == VK_ESCAPE) {
-          // Leaving the load menu the game started in plays the starting hero as she is.
-          if (chosen.atStart) ui.info = "";
+          // Leaving the load menu the game started in plays the starting hero as she is, once the
+          // last game's autosave is safe from her first one.
+          if (chosen.atStart && !setAsideLastGame()) refuseNewGame();
+          else if (chosen.atStart) ui.info = "";
           break;
         }
         if (chosen.saving) {
@@ -631,9 +633,14 @@ void App::key(const InputEvent& e, bool own) {
         ui.visible = 1;
         pop();
         if (!load(QUICK_PATH)) {
-          // Without a quick save to go back to, a fallen hero starts again; she never plays on.
+          // Without a quick save to go back to, a fallen hero starts again with a new recording;
+          // she never plays on, and Backspace never rewinds into the fallen game.
           world = newGame(tower, world.language);
+          history_.begin(world, towerId_, world.language, "");
           ui.info = dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
+          // A damaged autosave is still the last game's: it is set aside before the new game's
+          // first autosave could replace it.
+          if (!setAsideLastGame()) refuseNewGame();
         }
       }
       break;
@@ -1181,11 +1188,35 @@ void App::openSlots(bool saving, bool atStart) {
   push(m);
 }
 
+bool App::setAsideLastGame() {
+  if (playerfiles::setAsideAutosave()) return true;
+  ui.info = dstring("Couldn't keep the last game's autosave (is the disk full?), so no new game begins.",
+                    "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
+                .in(ui.language);
+  dirty_ = true;
+  return false;
+}
+
+void App::refuseNewGame() {
+  // The load menu the game starts in, with the reason kept on the message line: the player can
+  // load the last game, or try again with N once there is room.
+  const std::string why = ui.info;
+  closeDialog();
+  ui.visible = 1;
+  while (modes_.size() > 1) pop();
+  openSlots(false, true);
+  ui.info = why + dstring(" N tries again.", "按 N 重试").in(ui.language);
+}
+
 void App::newGameOpening() {
-  // A new game will write its own autosave: the last game's is set aside first, never lost.
+  // A new game will write its own autosave: the last game's is set aside first, never lost; when
+  // that fails, no new game begins.
+  if (!setAsideLastGame()) {
+    refuseNewGame();
+    return;
+  }
   world = newGame(tower, world.language);
   history_.begin(world, towerId_, world.language, "");
-  playerfiles::setAsideAutosave();
   ui.visible = 2;
   ui.info = "";
   startScene("./text/start.txt", false);

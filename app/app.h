@@ -105,6 +105,11 @@ class App {
   void openTeleport(bool browsing);
   void openSlots(bool saving, bool atStart = false);
   void newGameOpening();
+  // Sets the last game's autosave aside before a new game can replace it; false (said on the
+  // message line) when it could not be kept.
+  bool setAsideLastGame();
+  // After setAsideLastGame failed: the starting load menu, with the reason.
+  void refuseNewGame();
   void startScene(const std::string& file, bool fromRules);
   void sceneNext();
   void sceneFinish();

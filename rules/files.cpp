@@ -446,6 +446,8 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   if (!(in >> floors >> onScreen)) return unreadable("floors cut short");
   if (floors != FLOOR_COUNT) return damaged("floor count " + std::to_string(floors));
   if (onScreen < 0 || onScreen >= floors) return damaged("bad floor on screen");
+  // The floor on screen is the hero's own: a save where they differ was not written by play.
+  if (onScreen != p.nowf) return damaged("floor on screen differs from the hero's floor");
   std::array<bool, FLOOR_COUNT> explored;
   std::array<std::array<int, 169>, FLOOR_COUNT> codes;  // each floor's cells, row by row
   for (int f = 0; f < floors; ++f) {
