@@ -151,12 +151,13 @@ void App::start() {
   // The player's keys: controls.ini, written with the defaults and how to change them at first.
   std::string text;
   std::vector<std::string> problems;
+  bool controlsUnwritten = false;
   if (readFile(CONTROLS_FILE, text)) {
     controls_ = readControls(text, problems);
   } else {
     controls_ = defaultControls();
-    if (!platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_)))
-      std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
+    controlsUnwritten = !platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_));
+    if (controlsUnwritten) std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
   }
   for (const std::string& p : problems) std::cerr << p << std::endl;
   world = newGame(tower, config_.language);
@@ -182,7 +183,15 @@ void App::start() {
   } else {
     newGameOpening();
   }
+  if (controlsUnwritten) writeFailed(CONTROLS_FILE);
   redraw();
+}
+
+void App::writeFailed(const std::string& file) {
+  ui.info = dstring("Couldn't write " + file + ": the change is not remembered (is the disk full?).",
+                    "无法写入 " + file + "：更改未能保存（磁盘已满？）")
+                .in(ui.language);
+  dirty_ = true;
 }
 
 // ---- the loop ----
@@ -590,8 +599,10 @@ void App::key(const InputEvent& e, bool own) {
         ModeState chosen = m;
         pop();
         if (vk == VK_ESCAPE) {
-          // Leaving the load menu the game started in plays the starting hero as she is.
-          if (chosen.atStart) ui.info = "";
+          // Leaving the load menu the game started in plays the starting hero as she is, once the
+          // last game's autosave is safe from her first one.
+          if (chosen.atStart && !setAsideLastGame()) refuseNewGame();
+          else if (chosen.atStart) ui.info = "";
           break;
         }
         if (chosen.saving) {
@@ -632,9 +643,14 @@ void App::key(const InputEvent& e, bool own) {
         ui.visible = 1;
         pop();
         if (!load(QUICK_PATH)) {
-          // Without a quick save to go back to, a fallen hero starts again; she never plays on.
+          // Without a quick save to go back to, a fallen hero starts again with a new recording;
+          // she never plays on, and Backspace never rewinds into the fallen game.
           world = newGame(tower, world.language);
+          history_.begin(world, towerId_, world.language, "");
           ui.info = dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
+          // A damaged autosave is still the last game's: it is set aside before the new game's
+          // first autosave could replace it.
+          if (!setAsideLastGame()) refuseNewGame();
         }
       }
       break;
@@ -946,9 +962,11 @@ void App::settingsKey(int vk) {
         break;
       }
       case S_FULLSCREEN: platform::setFullscreen(!platform::fullscreen()); break;
-      case S_MUSIC: sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume()); break;
+      case S_MUSIC:
+        if (!sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume())) writeFailed("sound.ini");
+        break;
       case S_EFFECTS:
-        sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step);
+        if (!sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step)) writeFailed("sound.ini");
         sound.effect("menu_move");
         break;
       case S_DEBUG:
@@ -960,8 +978,10 @@ void App::settingsKey(int vk) {
         break;
       default: break;
     }
-    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug))
+    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug)) {
       std::cerr << "Could not write the settings" << std::endl;
+      writeFailed("setting.ini");
+    }
   }
   fillSettings();
 }
@@ -1032,7 +1052,10 @@ void App::walkKey(int vk, bool ctrl) {
     case 'Z': command(Command{Cmd::Turn}); break;
     case 'H': hint(); break;
     case 'M':
-      sound.toggleMute();
+      if (!sound.toggleMute()) {
+        writeFailed("sound.ini");
+        return;
+      }
       say(sound.muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）") : dstring("Sound on.", "已开启声音"));
       break;
     case 'Q':
@@ -1177,11 +1200,35 @@ void App::openSlots(bool saving, bool atStart) {
   push(m);
 }
 
+bool App::setAsideLastGame() {
+  if (playerfiles::setAsideAutosave()) return true;
+  ui.info = dstring("Couldn't keep the last game's autosave (is the disk full?), so no new game begins.",
+                    "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
+                .in(ui.language);
+  dirty_ = true;
+  return false;
+}
+
+void App::refuseNewGame() {
+  // The load menu the game starts in, with the reason kept on the message line: the player can
+  // load the last game, or try again with N once there is room.
+  const std::string why = ui.info;
+  closeDialog();
+  ui.visible = 1;
+  while (modes_.size() > 1) pop();
+  openSlots(false, true);
+  ui.info = why + dstring(" N tries again.", "按 N 重试").in(ui.language);
+}
+
 void App::newGameOpening() {
-  // A new game will write its own autosave: the last game's is set aside first, never lost.
+  // A new game will write its own autosave: the last game's is set aside first, never lost; when
+  // that fails, no new game begins.
+  if (!setAsideLastGame()) {
+    refuseNewGame();
+    return;
+  }
   world = newGame(tower, world.language);
   history_.begin(world, towerId_, world.language, "");
-  playerfiles::setAsideAutosave();
   ui.visible = 2;
   ui.info = "";
   startScene(tower->dir + "/text/" + tower->opening + ".txt", false);
@@ -1304,8 +1351,7 @@ bool App::load(const std::string& path) {
 
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
-  const bool ok = writeSaveFiles(world, path, thumb) &&
-                  platform::writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
+  const bool ok = writeSaveFiles(world, path, thumb, writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Game saved.", "已存档").in(ui.language)
                : dstring("Save failed: the game couldn't be written.", "存档失败：无法写入文件").in(ui.language);

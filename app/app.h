@@ -99,11 +99,18 @@ class App {
   void settingsKey(int vk);
   void fillSettings();
   void toggleFullscreen();
+  // Says on the message line that a file of the player's could not be written.
+  void writeFailed(const std::string& file);
   void hint();
   void move(int d);
   void openTeleport(bool browsing);
   void openSlots(bool saving, bool atStart = false);
   void newGameOpening();
+  // Sets the last game's autosave aside before a new game can replace it; false (said on the
+  // message line) when it could not be kept.
+  bool setAsideLastGame();
+  // After setAsideLastGame failed: the starting load menu, with the reason.
+  void refuseNewGame();
   void startScene(const std::string& file, bool fromRules);
   void sceneNext();
   void sceneFinish();

@@ -30,5 +30,6 @@ void checkSlot(SlotInfo& slot, const TowerPtr& tower);
 std::string newSavePath(const std::vector<std::string>& paths);
 // The slot of a save file (its time string, kept to printable characters).
 SlotInfo readSlot(const std::string& path);
-// Writes a save and its thumbnail; true only when both were written.
-bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb);
+// Writes a save, its thumbnail (path + ".png") and its recording (path + ".rec") as one step: all
+// three or none of them are replaced; true only when all three were written.
+bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb, const std::string& recording);

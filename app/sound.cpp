@@ -92,24 +92,26 @@ void Sound::follow(const World& w, bool opening, bool shop) {
   if (platform::audio::currentMusic() != t) platform::audio::playMusic(t, 1500);
 }
 
-void Sound::toggleMute() {
+bool Sound::toggleMute() {
   muted_ = !muted_;
   if (on_) platform::audio::setMuted(muted_);
-  remember();
+  return remember();
 }
 
-void Sound::setVolumes(int music, int effects) {
+bool Sound::setVolumes(int music, int effects) {
   music_ = std::clamp(music, 0, 100);
   effects_ = std::clamp(effects, 0, 100);
   if (on_) {
     platform::audio::setMusicVolume(music_);
     platform::audio::setEffectVolume(effects_);
   }
-  remember();
+  return remember();
 }
 
-void Sound::remember() const {
+bool Sound::remember() const {
   std::ostringstream out;
   out << "music " << music_ << "\neffects " << effects_ << "\nmuted " << (muted_ ? 1 : 0) << "\n";
-  if (!platform::writeFileAtomic(SOUND_FILE, out.str())) std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+  if (platform::writeFileAtomic(SOUND_FILE, out.str())) return true;
+  std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+  return false;
 }

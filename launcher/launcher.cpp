@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "platform/console.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -213,18 +214,9 @@ std::string settingsText(const LaunchSettings& s) {
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
-  std::string tmp = path + ".tmp";
-  bool ok = false;
-  if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    const std::string text = settingsText(s);
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    std::fprintf(stderr, "Warn: could not write %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(tmp.c_str());
-  }
+  errno = 0;
+  const bool ok = platform::writeFileAtomic(path, settingsText(s));
+  if (!ok) std::fprintf(stderr, "Warn: could not write %s: %s\n", path.c_str(), std::strerror(errno ? errno : EIO));
   return ok;
 }
 

@@ -9,7 +9,7 @@
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
 
 int main(int argc, char** argv) {
   CommandLine options;

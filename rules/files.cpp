@@ -432,6 +432,8 @@ SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) 
   if (!(in >> floors >> onScreen)) return unreadable("floors cut short");
   if (floors != floorCount) return damaged("floor count " + std::to_string(floors));
   if (onScreen < 0 || onScreen >= floors) return damaged("bad floor on screen");
+  // The floor on screen is the hero's own: a save where they differ was not written by play.
+  if (onScreen != p.nowf) return damaged("floor on screen differs from the hero's floor");
   std::vector<bool> explored(static_cast<size_t>(floors), false);
   std::vector<std::array<int, 169>> codes(static_cast<size_t>(floors));  // each floor's cells, row by row
   for (int f = 0; f < floors; ++f) {

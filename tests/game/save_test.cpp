@@ -8,17 +8,13 @@
 
 #include "tests/support/play.h"
 #include "tests/support/tower.h"
+#include "tests/support/files.h"
 
 using namespace play;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 // The file without its first line (the time of saving).
 std::string body(const std::string& text) { return text.substr(text.find('\n') + 1); }

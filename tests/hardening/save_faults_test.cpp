@@ -18,17 +18,13 @@
 #include "platform/graphics.h"
 #include "rules/files.h"
 #include "tests/support/tower.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 int temporariesIn(const fs::path& dir) {
   int n = 0;

@@ -11,43 +11,20 @@
 #include "console_fixture.h"
 #include "launcher/launcher.h"
 #include "platform/encoding.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
+using testfiles::spit;
 
 // setting.ini keeps the font name in GBK.
 std::string gbk(const std::string& text) { return platform::utf8ToGbk(text); }
 
-void spit(const fs::path& p, const std::string& s) {
-  std::ofstream f(p, std::ios::binary);
-  f << s;
-}
-
 // Runs the tests inside a fresh working directory, as the game runs in its data folder.
-class InTempDir {
- public:
-  InTempDir() {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "launcher-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    fs::current_path(dir_);
-  }
-  ~InTempDir() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
- private:
-  fs::path old_, dir_;
-};
+using testfiles::InTempDir;
 
 }  // namespace
 

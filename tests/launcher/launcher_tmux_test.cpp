@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "version.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testfiles::slurp;
 
 // Runs a program (no shell) and returns its standard output; status gets the exit status.
 std::string run(const std::vector<std::string>& args, int* status = nullptr) {
@@ -45,13 +48,6 @@ std::string run(const std::vector<std::string>& args, int* status = nullptr) {
   waitpid(pid, &st, 0);
   if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return text;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 std::vector<std::string> lines(const std::string& s) {

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "tests/support/play.h"
 #include "tests/support/tower.h"
+#include "tests/support/files.h"
 
 namespace menus_test {
 
@@ -80,12 +81,7 @@ class PlayTest : public ::testing::Test {
   }
 };
 
-inline std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string fileText(const std::string& path) { return testfiles::slurp(path); }
 
 inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -61,7 +61,7 @@ XDG_DATA_HOME="$home" "$work/links/gloamreach" --version >/dev/null
 
 if [ "$mode" = play ]; then
   . "$(dirname "$0")/../e2e/fixture.sh"
-  start_xvfb 1024x768 "$work"
+  start_xvfb 1024x768 "$work" || fail "no X server"
   for start in "$work/one/bin/gloamreach" "$work/links/gloamreach"; do
     echo "== play: $start"
     XDG_DATA_HOME="$work/home-play" "$start" --new --size 0 </dev/null >"$work/game.log" 2>&1 &
@@ -70,7 +70,6 @@ if [ "$mode" = play ]; then
     xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
       fail "the window has no 64x64 icon"
     kill "$gpid"; wait "$gpid" 2>/dev/null; gpid=""
-    sleep 0.3
   done
 fi
 echo "install test passed"

@@ -9,29 +9,16 @@
 #include <random>
 #include <sstream>
 
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void spit(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
-}
+using testfiles::spit;
 
-// A fresh folder, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("gloam_manifest_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using testfiles::TempDir;
 
 TEST(Manifest, Sha256MatchesTheStandardVectors) {
   // The empty text, one block, and a text whose padding spills into a second block.
@@ -87,14 +74,14 @@ TEST(Manifest, CheckNamesTheMissingOrDamagedFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    spit(dir.path / "map/0.map", "floor zero");
-    spit(dir.path / "map/1.map", "floor one");
-    spit(dir.path / "text/start.txt", "2\nhello\n");
+    spit(dir.path() / "map/0.map", "floor zero");
+    spit(dir.path() / "map/1.map", "floor one");
+    spit(dir.path() / "text/start.txt", "2\nhello\n");
     std::string text, error;
-    ASSERT_TRUE(manifest::build(dir.path.string(), {"map", "text"}, text, error)) << error;
-    spit(dir.path / manifest::FILE_NAME, text);
-    c.spoil(dir.path);
-    const DataCheck r = checkData(dir.path.string());
+    ASSERT_TRUE(manifest::build(dir.str(), {"map", "text"}, text, error)) << error;
+    spit(dir.path() / manifest::FILE_NAME, text);
+    c.spoil(dir.path());
+    const DataCheck r = checkData(dir.str());
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.message.find('\n'), std::string::npos);
     size_t at = 0;
@@ -111,7 +98,7 @@ TEST(Manifest, CheckNamesTheMissingOrDamagedFile) {
 TEST(Manifest, BuildRefusesAMissingFolder) {
   TempDir dir;
   std::string text, error;
-  EXPECT_FALSE(manifest::build(dir.path.string(), {"map"}, text, error));
+  EXPECT_FALSE(manifest::build(dir.str(), {"map"}, text, error));
   EXPECT_NE(error.find("map"), std::string::npos);
 }
 
@@ -119,8 +106,8 @@ TEST(Manifest, BuildRefusesAMissingFolder) {
 // message before the launcher and before any window (the display it is given does not exist).
 TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
   TempDir dir;
-  spit(dir.path / "map/0.map", "floor zero");
-  spit(dir.path / manifest::FILE_NAME, manifest::sha256("floor zero") + "  map/0.map\n" +
+  spit(dir.path() / "map/0.map", "floor zero");
+  spit(dir.path() / manifest::FILE_NAME, manifest::sha256("floor zero") + "  map/0.map\n" +
                                            manifest::sha256("gone") + "  map/5.map\n");
   int err[2];
   ASSERT_EQ(pipe(err), 0);
@@ -129,7 +116,7 @@ TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
     dup2(err[1], 2);
     close(err[0]);
     close(err[1]);
-    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    if (chdir(dir.str().c_str()) != 0) _exit(126);
     std::freopen("/dev/null", "r", stdin);
     std::freopen("/dev/null", "w", stdout);
     setenv("DISPLAY", ":gloamreach-no-such-display", 1);
@@ -148,7 +135,7 @@ TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
   EXPECT_EQ(WEXITSTATUS(st), 1);
   EXPECT_NE(said.find("map/5.map is missing"), std::string::npos) << said;
   EXPECT_NE(said.find("reinstall"), std::string::npos) << said;
-  EXPECT_FALSE(fs::exists(dir.path / "setting.ini"));  // the launcher never ran
+  EXPECT_FALSE(fs::exists(dir.path() / "setting.ini"));  // the launcher never ran
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ TEST(Save, FlagsAnOldSaveDoesNotHoldAreClear) {
 
 TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
   const std::string good = writeSave(played(), "t");
+  // The floor on screen is always the hero's own floor in play.
+  World elsewhere = played();
+  elsewhere.floor = elsewhere.hero.nowf + 1;
   struct Case {
     const char* what;
     std::string text;
@@ -166,6 +169,7 @@ TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
       {"cut in a floor", good.substr(0, good.size() / 2), "cut short"},
       {"hero off the board", "t 4\n1 1 1 1 1 1 0 13 0 1 0 0 0 0 0 0 0\n", "hero outside the tower"},
       {"item name that is no GBK", std::string(good).replace(good.find("Gold_Scythe"), 11, "\xFF\xFE"), "not GBK"},
+      {"floor on screen not the hero's", writeSave(elsewhere, "t"), "differs from the hero's floor"},
   };
   for (const Case& c : cases) {
     World w = roomWorld();

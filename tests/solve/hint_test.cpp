@@ -7,28 +7,32 @@
 #include "solver/solver.h"
 #include "tower.h"
 #include "tests/support/tower.h"
+#include "tests/support/files.h"
 
 namespace {
 
 const std::string RUN = TOWER_RUN_DIR;
 
-std::string fileText(const std::string& path) {
-  std::string s;
-  EXPECT_TRUE(readFile(path, s)) << path;
-  return s;
+// A search bounded by its work (the states a depth keeps, widening up to maxWidth) and never by
+// the clock, so that a slower or busier machine reaches the same answer, only later. Both games
+// below are answered at the narrowest beam; the bound leaves room for the tower to change.
+constexpr int HINT_WIDTH = 64;
+solver::Budget byWork(int maxWidth) {
+  solver::Budget b;
+  b.seconds = 1e9;
+  b.maxWidth = maxWidth;
+  return b;
 }
 
 TEST(Hint, AGameSealedInARoomItCannotClearIsLost) {
   // The careless start of the weak route: shut into the cage of floor 2 with one guard too many.
   tower::Sim sim(tower::loadTower(RUN), RUN + "/text");
   std::ostringstream log;
-  std::string plan = fileText(WEAK_PLAN);
+  std::string plan = testfiles::slurp(WEAK_PLAN);
   plan.erase(plan.rfind(" state"), 6);  // the walker's word for its closing note
   ASSERT_TRUE(sim.run(plan, log)) << log.str();
   ASSERT_FALSE(canUseTele(sim.world));
-  solver::Budget budget;
-  budget.seconds = 120;
-  const solver::Hint h = solver::hint(sim.world, budget, solver::sceneFiles(RUN));
+  const solver::Hint h = solver::hint(sim.world, byWork(HINT_WIDTH), solver::sceneFiles(RUN));
   EXPECT_TRUE(h.lost);
   EXPECT_FALSE(h.known);
   EXPECT_EQ(h.f, -1);
@@ -37,10 +41,8 @@ TEST(Hint, AGameSealedInARoomItCannotClearIsLost) {
 TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
   // The golden save of floor 27, with the upper tower still to climb.
   World w = newGame(loadTower(RUN), 0);
-  ASSERT_EQ(readSave(fileText(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
-  solver::Budget budget;
-  budget.seconds = 300;
-  const solver::Hint h = solver::hint(w, budget, solver::sceneFiles(RUN));
+  ASSERT_EQ(readSave(testfiles::slurp(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  const solver::Hint h = solver::hint(w, byWork(HINT_WIDTH), solver::sceneFiles(RUN));
   ASSERT_TRUE(h.known);
   EXPECT_FALSE(h.lost);
   EXPECT_GT(h.finalHp, 0);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,15 +96,7 @@ std::vector<std::string> readLines(const fs::path& p) {
 }
 
 void writeFile(const fs::path& p, const std::string& data) {
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) fail(tmp.string(), 0, "cannot write");
-    out << data;
-    if (!out.flush()) fail(tmp.string(), 0, "write failed");
-  }
-  fs::rename(tmp, p);
+  if (!platform::writeFileAtomic(p.string(), data)) fail(p.string(), 0, "cannot write");
 }
 
 std::string buildMap(const fs::path& src) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "listing.h"
+#include "platform/files.h"
 #include "source.h"
 #include "synth.h"
 #include "wav.h"
@@ -23,14 +24,7 @@ void usage() { std::fprintf(stderr, "usage: sfxgen --src <sound source folder> -
 
 void writeFileAtomic(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  auto tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!f.flush()) throw std::runtime_error(tmp.string() + ": cannot write");
-  }
-  std::filesystem::rename(tmp, path);
+  if (!platform::writeFileAtomic(path.string(), bytes)) throw std::runtime_error(path.string() + ": cannot write");
 }
 
 }  // namespace

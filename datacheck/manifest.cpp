@@ -1,4 +1,4 @@
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
 
 #include <algorithm>
 #include <array>
