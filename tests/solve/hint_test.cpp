@@ -55,7 +55,7 @@ TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
 
 TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {
   World w = newGame(loadTower(RUN), 0);
-  ASSERT_EQ(readSave(fileText(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  ASSERT_EQ(readSave(testfiles::slurp(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
   solver::Budget budget;
   budget.seconds = 300;
   solver::HintMemory memory;
