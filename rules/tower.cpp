@@ -380,6 +380,7 @@ void Reader::readTowerFile() {
 void Reader::readMonsters() {
   std::vector<Line> ls;
   if (!lines("monsters.txt", ls)) return;
+  int nextMonster = 0;
   for (const Line& l : ls) {
     line_ = l.n;
     if (l.t[0].s != "monster") {
@@ -389,11 +390,14 @@ void Reader::readMonsters() {
     MonsterKind m;
     int n = 0;
     if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
-    if (n != int(t_.monsters.size())) {
-      problem("monsters are numbered from 0 in order: expected " + std::to_string(t_.monsters.size()),
-              "怪物须从 0 起依次编号：应为 " + std::to_string(t_.monsters.size()));
+    // A number out of order is said once: the next line is expected to follow the number written.
+    if (n != nextMonster) {
+      problem("monsters are numbered from 0 in order: expected " + std::to_string(nextMonster),
+              "怪物须从 0 起依次编号：应为 " + std::to_string(nextMonster));
+      nextMonster = n + 1;
       continue;
     }
+    ++nextMonster;
     bool hp = false;
     for (size_t i = 4; i < l.t.size(); ++i) {
       const std::string& key = l.t[i].s;
