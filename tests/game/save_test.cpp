@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/play.h"
 #include "tests/support/files.h"
+#include "tests/support/play.h"
 
 using namespace play;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "tests/support/play.h"
 #include "tests/support/files.h"
+#include "tests/support/play.h"
 
 namespace menus_test {
 

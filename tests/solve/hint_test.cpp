@@ -5,8 +5,8 @@
 #include "rules/files.h"
 #include "sim.h"
 #include "solver/solver.h"
-#include "tower.h"
 #include "tests/support/files.h"
+#include "tower.h"
 
 namespace {
 
