@@ -188,8 +188,8 @@ void App::start() {
 }
 
 void App::writeFailed(const std::string& file) {
-  ui.info = dstring("Couldn't write " + file + ": the change is not remembered (is the disk full?).",
-                    "无法写入 " + file + "：更改未能保存（磁盘已满？）")
+  ui.info = dstring("Couldn't write " + file + " (disk full?): not remembered.",
+                    "无法写入 " + file + "（磁盘已满？）：未能保存")
                 .in(ui.language);
   dirty_ = true;
 }
@@ -601,8 +601,10 @@ void App::key(const InputEvent& e, bool own) {
         if (vk == VK_ESCAPE) {
           // Leaving the load menu the game started in plays the starting hero as she is, once the
           // last game's autosave is safe from her first one.
-          if (chosen.atStart && !setAsideLastGame()) refuseNewGame();
-          else if (chosen.atStart) ui.info = "";
+          if (chosen.atStart && !setAsideLastGame())
+            refuseNewGame();
+          else if (chosen.atStart)
+            ui.info = "";
           break;
         }
         if (chosen.saving) {
@@ -1202,7 +1204,7 @@ void App::openSlots(bool saving, bool atStart) {
 
 bool App::setAsideLastGame() {
   if (playerfiles::setAsideAutosave()) return true;
-  ui.info = dstring("Couldn't keep the last game's autosave (is the disk full?), so no new game begins.",
+  ui.info = dstring("No new game: the last autosave can't be kept (disk full?).",
                     "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
                 .in(ui.language);
   dirty_ = true;
@@ -1217,7 +1219,7 @@ void App::refuseNewGame() {
   ui.visible = 1;
   while (modes_.size() > 1) pop();
   openSlots(false, true);
-  ui.info = why + dstring(" N tries again.", "按 N 重试").in(ui.language);
+  ui.info = why + dstring(" N: try again.", "按 N 重试").in(ui.language);
 }
 
 void App::newGameOpening() {

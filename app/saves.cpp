@@ -49,10 +49,10 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb,
   // last, so that a crash between the renames leaves the old save, which the loader then takes
   // with a recording that no longer ends on it (a new recording starts there).
   std::string png;
-  const bool ok = imageToPng(&thumb, png) &&
-                  platform::writeFilesAtomic({{path + ".png", png},
-                                              {path + ".rec", recording},
-                                              {path, writeSave(w, playerfiles::timeText(false))}});
+  const bool ok =
+      imageToPng(&thumb, png) &&
+      platform::writeFilesAtomic(
+          {{path + ".png", png}, {path + ".rec", recording}, {path, writeSave(w, playerfiles::timeText(false))}});
   if (!ok) std::cerr << "Save Failed: " << path << std::endl;
   return ok;
 }

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
-#include "platform/files.h"
+#include "app/sound_names.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ void Sound::start(bool enabled) {
   }
   if (!enabled) return;
   on_ = true;
-  platform::audio::init(".");
+  platform::audio::init(".", std::vector<std::string>(std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS)));
   platform::audio::setMusicVolume(music_);
   platform::audio::setEffectVolume(effects_);
   platform::audio::setMuted(muted_);

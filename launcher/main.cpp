@@ -5,11 +5,11 @@
 #include "app/app.h"
 #include "app/towers.h"
 #include "app/verify.h"
+#include "datacheck/manifest.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
-#include "datacheck/manifest.h"
 
 int main(int argc, char** argv) {
   CommandLine options;

@@ -47,6 +47,7 @@ struct State {
   std::string dir;
   std::map<std::string, Mix_Chunk*> effects;
   std::set<std::string> warned;
+  std::set<std::string> given;  // the effects init was given
   std::map<std::string, std::shared_ptr<const Track>> tracks;
   uint64_t seq = 0;
   uint64_t started[kChannels] = {};
@@ -188,10 +189,12 @@ class QuietStderr {
 
 }  // namespace
 
-bool init(const std::string& dataDir) {
+bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
   State& s = state();
   if (s.sdl) return s.open;
   s.dir = dataDir;
+  // The names the game may play, known even when there is no device to play them on.
+  s.given = std::set<std::string>(effects.begin(), effects.end());
   int initialised;
   {
     QuietStderr quiet;
@@ -224,7 +227,7 @@ bool init(const std::string& dataDir) {
   s.open = true;
   Mix_AllocateChannels(kChannels);
   std::string missing;
-  for (const char* name : kEffects) {
+  for (const std::string& name : effects) {
     std::string path = s.dir + "/sound/effects/" + name + ".wav";
     if (Mix_Chunk* c = Mix_LoadWAV(path.c_str())) s.effects[name] = c;
     else missing += std::string(missing.empty() ? "" : ", ") + name;
@@ -259,8 +262,8 @@ void playEffect(const std::string& name) {
   State& s = state();
   auto it = s.effects.find(name);
   if (it == s.effects.end()) {
-    bool known = std::any_of(std::begin(kEffects), std::end(kEffects), [&](const char* e) { return name == e; });
-    if (!known && s.warned.insert(name).second) std::fprintf(stderr, "audio: no effect named %s\n", name.c_str());
+    if (!s.given.count(name) && s.warned.insert(name).second)
+      std::fprintf(stderr, "audio: no effect named %s\n", name.c_str());
     return;
   }
   if (!s.open || s.muted) return;

@@ -118,8 +118,10 @@ bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& fi
   if (!ok) {
     for (size_t i = 0; i < done; ++i) {
       const std::string& path = files[i].first;
-      if (!backups[i].empty() && std::rename(backups[i].c_str(), path.c_str()) == 0) backups[i].clear();
-      else if (!existed[i]) ::unlink(path.c_str());
+      if (!backups[i].empty() && std::rename(backups[i].c_str(), path.c_str()) == 0)
+        backups[i].clear();
+      else if (!existed[i])
+        ::unlink(path.c_str());
     }
     for (size_t i = done; i < temps.size(); ++i) ::unlink(temps[i].c_str());
   }

@@ -183,7 +183,8 @@ bool setAsideAutosave() {
     std::string extra;
     if (!isFile(QUICK_SAVE + beside)) continue;
     if (!readBytes(QUICK_SAVE + beside, extra)) {
-      std::cerr << "Could not read " << QUICK_SAVE << beside << " to keep it with the last game's autosave" << std::endl;
+      std::cerr << "Could not read " << QUICK_SAVE << beside << " to keep it with the last game's autosave"
+                << std::endl;
       return false;
     }
     files.push_back({path + beside, extra});

@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xdotool imagemagick x11-utils tmux
   libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   dpkg-dev fakeroot file lintian appstream desktop-file-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "tests/support/play.h"
 #include "tests/support/tower.h"
 #include "tests/support/files.h"
+#include "tests/support/play.h"
 
 using namespace play;
 

@@ -8,14 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "full_disk.h"
 #include "app/saves.h"
+#include "full_disk.h"
 #include "platform/files.h"
 #include "app/towers.h"
 #include "rules/files.h"
 #include "tests/support/play.h"
 #include "tests/support/tower.h"
 #include "tests/support/files.h"
+#include "tests/support/play.h"
 
 using namespace play;
 
@@ -195,7 +196,7 @@ TEST_F(GameFiles, NewGameThatCannotKeepTheLastAutosaveDoesNotBegin) {
   });
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(next.app->mode(), App::Mode::Slots);
-  EXPECT_EQ(next.ui().info.rfind("Couldn't keep the last game's autosave", 0), 0u) << next.ui().info;
+  EXPECT_EQ(next.ui().info.rfind("No new game: the last autosave can't be kept", 0), 0u) << next.ui().info;
   EXPECT_TRUE(autosaveFiles().empty());
   EXPECT_EQ(slurp(QUICK_PATH), sav);
   // Leaving that menu with Esc would play a fresh hero: refused the same way while it cannot be kept.

@@ -1,4 +1,6 @@
 // The launcher: setting.ini, the screen as the player sees it, mouse and keyboard, hand-over.
+#include "launcher/launcher.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "console/console.h"
 #include "console_fixture.h"
-#include "launcher/launcher.h"
 #include "platform/encoding.h"
 #include "tests/support/files.h"
 

@@ -1,7 +1,7 @@
 // End to end: the launcher in a real terminal (tmux), driven as a player does, with an SGR mouse
 // click and the Enter key.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "version.h"
 #include "tests/support/files.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,6 @@
 // The data manifest: its checksums, the build's own manifest, and the check at start.
+#include "datacheck/manifest.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <random>
 #include <sstream>
 
-#include "datacheck/manifest.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -107,8 +108,8 @@ TEST(Manifest, BuildRefusesAMissingFolder) {
 TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
   TempDir dir;
   spit(dir.path() / "map/0.map", "floor zero");
-  spit(dir.path() / manifest::FILE_NAME, manifest::sha256("floor zero") + "  map/0.map\n" +
-                                           manifest::sha256("gone") + "  map/5.map\n");
+  spit(dir.path() / manifest::FILE_NAME,
+       manifest::sha256("floor zero") + "  map/0.map\n" + manifest::sha256("gone") + "  map/5.map\n");
   int err[2];
   ASSERT_EQ(pipe(err), 0);
   pid_t pid = fork();

@@ -1,5 +1,7 @@
 // The player's own files: the slot list mended from the save folder, earlier games' autosaves,
 // times and screenshot names.
+#include "playerfiles/playerfiles.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <regex>
 #include <sstream>
 
-#include "playerfiles/playerfiles.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -51,11 +52,14 @@ TEST_F(PlayerFiles, SlotListIsMendedFromTheSaveFolder) {
       {"only a count", "3\n", newestFirst},
       {"names a save that is gone", "3\n./save/quicksave.sav\n./save/save9.sav\n./save/save1.sav\n", {q, s1, s2, s7}},
       {"leaves a save out", "3\n./save/quicksave.sav\n./save/save7.sav\n./save/save1.sav\n", {q, s7, s1, s2}},
-      {"a wrong count", "9\n./save/quicksave.sav\n./save/save1.sav\n./save/save7.sav\n./save/save2.sav\n",
+      {"a wrong count",
+       "9\n./save/quicksave.sav\n./save/save1.sav\n./save/save7.sav\n./save/save2.sav\n",
        {q, s1, s7, s2}},
-      {"names the game never gives", "4\n./save/quicksave.sav\n./save/save1.sav\n../save2.sav\n/tmp/save7.sav\n",
+      {"names the game never gives",
+       "4\n./save/quicksave.sav\n./save/save1.sav\n../save2.sav\n/tmp/save7.sav\n",
        {q, s1, s2, s7}},
-      {"intact, kept in its order", "4\n./save/quicksave.sav\n./save/save1.sav\n./save/save2.sav\n./save/save7.sav\n",
+      {"intact, kept in its order",
+       "4\n./save/quicksave.sav\n./save/save1.sav\n./save/save2.sav\n./save/save7.sav\n",
        {q, s1, s2, s7}},
   };
   // Written 3, 1 and 2 hours ago: newest first is save2, save7, save1.

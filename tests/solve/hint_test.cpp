@@ -5,9 +5,9 @@
 #include "rules/files.h"
 #include "sim.h"
 #include "solver/solver.h"
-#include "tower.h"
-#include "tests/support/tower.h"
 #include "tests/support/files.h"
+#include "tests/support/tower.h"
+#include "tower.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // folder, starts and ends without a click and is levelled; every music loop wraps without a seam;
 // a faulty source is refused with its file and line.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "app/sound_names.h"
 #include "source.h"
 #include "wav.h"
 
 namespace fs = std::filesystem;
-namespace audio = platform::audio;
 
 namespace {
 
@@ -79,13 +77,13 @@ TEST(Sfxgen, RendersTheSameBytesEveryTime) {
     EXPECT_TRUE(readFile(e.path()) == readFile(fs::path(GLOAMREACH_RUN_DIR) / rel)) << rel << " differs";
     ++files;
   }
-  EXPECT_EQ(files, std::size(audio::kEffects) + std::size(audio::kMusic));
+  EXPECT_EQ(files, std::size(sounds::EFFECTS) + std::size(sounds::MUSIC));
   fs::remove_all(again);
 }
 
 TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/effects";
-  for (const char* name : audio::kEffects) {
+  for (const char* name : sounds::EFFECTS) {
     SCOPED_TRACE(name);
     auto s = readWav(dir / (std::string(name) + ".wav"));
     ASSERT_GT(s.size(), 1000u);  // longer than 20 ms
@@ -100,16 +98,16 @@ TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   for (auto& e : fs::directory_iterator(dir)) {
     ++files;
     std::string stem = e.path().stem().string();
-    EXPECT_TRUE(std::any_of(std::begin(audio::kEffects), std::end(audio::kEffects), [&](auto n) { return stem == n; }))
+    EXPECT_TRUE(std::any_of(std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS), [&](auto n) { return stem == n; }))
         << stem << " is rendered but the game has no name for it";
   }
-  EXPECT_EQ(files, std::size(audio::kEffects));
+  EXPECT_EQ(files, std::size(sounds::EFFECTS));
 }
 
 TEST(SoundFiles, EveryNamedTrackIsThereLoopsWithoutASeamAtEvenLoudness) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/music";
   std::vector<double> rms;
-  for (const char* name : audio::kMusic) {
+  for (const char* name : sounds::MUSIC) {
     SCOPED_TRACE(name);
     auto s = readWav(dir / (std::string(name) + ".wav"));
     ASSERT_GT(s.size(), size_t(sfx::kRate) * 8);  // a loop of at least eight seconds

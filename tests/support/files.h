@@ -51,7 +51,8 @@ class TempDir {
 // A temporary folder that is the working directory while it lives (the game works in its folder).
 class InTempDir : public TempDir {
  public:
-  explicit InTempDir(const std::string& prefix = "gloam-test-") : TempDir(prefix), old_(std::filesystem::current_path()) {
+  explicit InTempDir(const std::string& prefix = "gloam-test-")
+      : TempDir(prefix), old_(std::filesystem::current_path()) {
     std::filesystem::current_path(path());
   }
   ~InTempDir() {
