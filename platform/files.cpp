@@ -1,5 +1,8 @@
 // Files replaced whole: a temporary beside the file, synced, then renamed over it.
 #include "platform/files.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +105,10 @@ bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& fi
     }
   }
   for (const std::string& dir : folders) ok = syncFolder(dir) && ok;
+#ifdef __EMSCRIPTEN__
+  // In the browser a file lasts only once IndexedDB holds it.
+  ok = ok && web::persistFiles();
+#endif
   return ok;
 }
 

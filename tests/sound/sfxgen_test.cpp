@@ -16,7 +16,7 @@
 
 #include "platform/audio.h"
 #include "source.h"
-#include "wav.h"
+#include "ogg.h"
 
 namespace fs = std::filesystem;
 namespace audio = platform::audio;
@@ -30,10 +30,11 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-std::vector<int16_t> readWav(const fs::path& p) {
+// A shipped sound file's samples, as the game decodes them.
+std::vector<int16_t> readSound(const fs::path& p) {
   std::vector<int16_t> s;
   int rate = 0;
-  EXPECT_TRUE(sfx::decodeWav(readFile(p), s, rate)) << p;
+  EXPECT_TRUE(sfx::decodeOgg(readFile(p), s, rate)) << p;
   EXPECT_EQ(rate, sfx::kRate) << p;
   return s;
 }
@@ -87,7 +88,7 @@ TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/effects";
   for (const char* name : audio::kEffects) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), 1000u);  // longer than 20 ms
     EXPECT_LT(std::abs(s.front()), 300);
     EXPECT_LT(std::abs(s.back()), 300);
@@ -111,7 +112,7 @@ TEST(SoundFiles, EveryNamedTrackIsThereLoopsWithoutASeamAtEvenLoudness) {
   std::vector<double> rms;
   for (const char* name : audio::kMusic) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), size_t(sfx::kRate) * 8);  // a loop of at least eight seconds
     EXPECT_TRUE(seamless(s)) << "last " << s.back() << ", first " << s.front();
     double sum = 0;
