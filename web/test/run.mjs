@@ -167,12 +167,14 @@ await test('loads without an error, the opening advances, a step is drawn, a fig
   await walk(page, 'ArrowUp');
   check(near(await cell(page, 9, 6), floor), 'the hero\'s old cell is not plain floor after the step');
   check(far(await cell(page, 8, 6), floor), 'the hero is not drawn on (8,6) after the step');
-  // Past the guard (who costs nothing) to the Chief at (3,6): his fight costs her hit points.
-  await walk(page, 'ArrowUp');
-  for (let row = 7; row >= 4; --row) await walk(page, 'ArrowUp');
-  check(far(await cell(page, 4, 6), floor), 'the hero did not reach (4,6) before the Chief');
+  // On up past the guard and the Chief: the prologue ends when the hero wakes on floor 1, her
+  // hit points set to a beginner's.
+  const prologue = await area(page, ...HP);
+  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
+  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+  // Floor 1: straight up the corridor are a key and a slime, whose fight costs hit points.
   const hp = await area(page, ...HP);
-  await press(page, 'ArrowUp', 800);
+  for (let i = 0; i < 8 && (await area(page, ...HP)) === hp; ++i) await walk(page, 'ArrowUp');
   check((await area(page, ...HP)) !== hp, 'the fight did not change the hit points on the sidebar');
   check(await page.evaluate(() => window.scrollY === 0 && window.scrollX === 0), 'a key scrolled the page');
 });
@@ -215,6 +217,7 @@ const touch = async ({ page }) => {
   });
   await page.touchscreen.tap(at.x, at.y);
   await page.waitForTimeout(700);
+  await settle(page);
   check(near(await cell(page, 9, 6), floor) && far(await cell(page, 8, 6), floor), 'the tap did not walk the hero to (8,6)');
   check(await page.isVisible('#pad'), 'no on-screen buttons on a narrow touch screen');
   // The on-screen Undo button takes the step back.
