@@ -12,7 +12,11 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
 
+const here = path.dirname(new URL(import.meta.url).pathname);
+// The desktop game, which must accept a recording made in the page (--verify), and its run folder.
+const desktop = path.resolve(process.env.GLOAMREACH_BIN || path.join(here, '../../build/gloamreach'));
 const site = path.resolve(process.argv[2] || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build-web/site'));
 const shots = process.env.GLOAMREACH_SHOTS || '';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
@@ -189,6 +193,29 @@ await test('a save survives a reload and loads; undo takes a step back', async (
   // Ctrl+S: the save menu, on a new slot; Space saves there. "Saved" only once IndexedDB has it.
   await press(page, 'Control+s', 500);
   await press(page, 'Space', 1500);
+  // The recording written beside the save, as the page's Recordings button downloads it: the
+  // desktop game replays it to the same place.
+  const rec = await page.evaluate(() => {
+    const names = FS.readdir('/play/save').filter((n) => /\.rec$/.test(n) && !/quick/.test(n));
+    return names.length ? Array.from(FS.readFile('/play/save/' + names[0])) : null;
+  });
+  check(rec && rec.length > 0, 'no recording was written beside the save');
+  if (fs.existsSync(desktop)) {
+    const file = path.join(os.tmpdir(), `gloam-page-${process.pid}.rec`);
+    fs.writeFileSync(file, Buffer.from(rec));
+    let out = '';
+    try {
+      out = execFileSync(desktop, ['--verify', file], { cwd: path.join(path.dirname(desktop), 'run'), encoding: 'utf8' });
+    } catch (e) {
+      throw new Error('the desktop game does not accept the page\'s recording: ' + (e.stdout || '') + (e.stderr || ''));
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+    check(/valid: all \d+ steps/.test(out), 'unexpected verdict: ' + out);
+    console.log('     the page\'s recording verifies on the desktop: ' + out.trim().split('\n').join('; '));
+  } else {
+    console.log(`     (no desktop game at ${desktop}: the recording was not verified)`);
+  }
   await page.reload();
   await ready(page);
   await toPlay(page);
