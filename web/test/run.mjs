@@ -47,8 +47,7 @@ function serve() {
 const server = await serve();
 const url = `http://127.0.0.1:${server.address().port}/`;
 const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--autoplay-policy=no-user-gesture-required'];
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 async function open(options = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-chromium-'));
@@ -166,6 +165,9 @@ await test('loads without an error, the opening advances, a step is drawn, a fig
   const opening = await area(page, ...WHOLE);
   await press(page, 'Space', 500);
   check((await area(page, ...WHOLE)) !== opening, 'Space did not advance the opening');
+  // Sound: the browser lets it start with the first key.
+  check(await page.evaluate(() => window.Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running'),
+        'the sound did not start with the first key');
   await toPlay(page);
   const floor = await cell(page, 8, 6);
   await walk(page, 'ArrowUp');
