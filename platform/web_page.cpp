@@ -15,8 +15,8 @@ EM_ASYNC_JS(int, syncToStorage, (), {
   });
 });
 
-EM_JS(int, innerWidth, (), { return window.innerWidth | 0; });
-EM_JS(int, innerHeight, (), { return window.innerHeight | 0; });
+EM_JS(int, pageWidth, (), { return window.innerWidth | 0; });
+EM_JS(int, pageHeight, (), { return window.innerHeight | 0; });
 EM_JS(void, signalStarted, (), { if (Module.gameStarted) Module.gameStarted(); });
 
 }  // namespace
@@ -28,8 +28,8 @@ bool persistFiles() { return syncToStorage() != 0; }
 void yieldToPage() { emscripten_sleep(0); }
 
 void viewportSize(int& width, int& height) {
-  width = innerWidth();
-  height = innerHeight();
+  width = pageWidth();
+  height = pageHeight();
 }
 
 void started() { signalStarted(); }

@@ -6,4 +6,4 @@ bash scripts/web.sh
 # The test driver, exactly as package-lock.json pins it; it never downloads a browser.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 (cd web/test && npm ci --no-audit --no-fund --silent)
-node web/test/run.mjs build-web/site
+node web/test/run.mjs "${GLOAMREACH_WEB_OUT:-build-web}/site"

@@ -183,6 +183,12 @@ await test('loads without an error, the opening advances, a step is drawn, a fig
   for (let i = 0; i < 8 && (await area(page, ...HP)) === hp; ++i) await walk(page, 'ArrowUp');
   check((await area(page, ...HP)) !== hp, 'the fight did not change the hit points on the sidebar');
   check(await page.evaluate(() => window.scrollY === 0 && window.scrollX === 0), 'a key scrolled the page');
+  // The game follows the browser window's size: drawn again, whole, in the new size.
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await page.waitForTimeout(800);
+  check(await page.evaluate(() => document.getElementById('canvas').width === 1000), 'the canvas did not follow the window');
+  check(far(await cell(page, 0, 0), [12, 12, 12]) && far(await cell(page, 12, 12), [12, 12, 12]),
+        'the board is not drawn after the window changed size');
 });
 
 await test('a save survives a reload and loads; undo takes a step back', async ({ page }) => {
