@@ -80,7 +80,9 @@ for entry in "${versions[@]}"; do
   dir="$CACHE/src/$lib-$upv"
   if [ ! -d "$dir" ]; then
     rm -rf "$dir.tmp"
-    dpkg-source -x "$dsc" "$dir.tmp" >/dev/null
+    # The files were checked against apt's signed index when fetched; dpkg-source checks them
+    # against the .dsc again (its own signature check needs debian-keyring, and only warns).
+    dpkg-source -x "$dsc" "$dir.tmp" >"$CACHE/src/$lib.unpack.log" 2>&1 || { cat "$CACHE/src/$lib.unpack.log" >&2; exit 1; }
     mv "$dir.tmp" "$dir"
   fi
 done
