@@ -15,10 +15,8 @@ bash scripts/deps.sh
 PREFIX=$(bash scripts/web-deps.sh | tail -1)
 [ -f "$PREFIX/.complete" ] || { echo "The browser libraries were not built" >&2; exit 1; }
 
-# The data, as the desktop game has it.
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# The data, as the desktop game has it (the build folder scripts/test.sh uses).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target data_manifest
 RUN=$ROOT/build/run
 
