@@ -1085,9 +1085,11 @@ void App::walkKey(int vk, bool ctrl) {
 // still be won.
 void App::hint() {
   ui.info = dstring("Looking for the way to the end...", "正在寻找通关之路……").in(ui.language);
+  infoDirty_ = true;
   redraw();
   solver::Budget budget;
   budget.seconds = 5;
+  budget.tick = [this] { events_.breathe(); };
   const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."), nullptr, &hintMemory_);
   ui.hintF = -1;
   if (h.known) {

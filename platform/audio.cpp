@@ -106,24 +106,53 @@ void applyVolumes(State& s) {
   if (s.open) Mix_Volume(-1, chunkVolume(s));
 }
 
-// Loads a track as 16-bit mono at kRate, converting whatever WAV it is.
+// A sound's file: the Ogg Vorbis the game ships, or a WAV where only that is there.
+std::string soundFile(const std::string& dir, const char* kind, const std::string& name) {
+  const std::string base = dir + "/sound/" + kind + "/" + name;
+  if (access((base + ".ogg").c_str(), R_OK) != 0 && access((base + ".wav").c_str(), R_OK) == 0) return base + ".wav";
+  return base + ".ogg";
+}
+
+// Reads a sound file's samples and their format: a WAV as it is, anything else (Ogg Vorbis) decoded
+// by the mixer into the device's format.
+bool readSamples(const std::string& path, SDL_AudioSpec& spec, std::vector<Uint8>& bytes, std::string& why) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+      why = SDL_GetError();
+      return false;
+    }
+    bytes.assign(buf, buf + len);
+    SDL_FreeWAV(buf);
+    return true;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_Chunk* c = Mix_QuerySpec(&freq, &format, &channels) ? Mix_LoadWAV(path.c_str()) : nullptr;
+  if (!c) {
+    why = Mix_GetError();
+    return false;
+  }
+  spec.freq = freq, spec.format = format, spec.channels = Uint8(channels);
+  bytes.assign(c->abuf, c->abuf + c->alen);
+  Mix_FreeChunk(c);
+  return true;
+}
+
+// Loads a track as 16-bit mono at kRate, converting whatever format it is.
 std::shared_ptr<const Track> loadTrack(const std::string& path, std::string& why) {
   SDL_AudioSpec wav;  // the file's own sample format
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
-    why = SDL_GetError();
-    return nullptr;
-  }
+  std::vector<Uint8> raw;
+  if (!readSamples(path, wav, raw, why)) return nullptr;
+  const Uint32 len = Uint32(raw.size());
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, kRate) < 0) {
     why = SDL_GetError();
-    SDL_FreeWAV(buf);
     return nullptr;
   }
   std::vector<Uint8> work(size_t(len) * std::max(1, cvt.len_mult));
-  std::memcpy(work.data(), buf, len);
-  SDL_FreeWAV(buf);
+  std::memcpy(work.data(), raw.data(), len);
   cvt.buf = work.data();
   cvt.len = int(len);
   if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -228,7 +257,7 @@ bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
   Mix_AllocateChannels(kChannels);
   std::string missing;
   for (const std::string& name : effects) {
-    std::string path = s.dir + "/sound/effects/" + name + ".wav";
+    const std::string path = soundFile(s.dir, "effects", name);
     if (Mix_Chunk* c = Mix_LoadWAV(path.c_str())) s.effects[name] = c;
     else missing += std::string(missing.empty() ? "" : ", ") + name;
   }
@@ -304,7 +333,7 @@ void playMusic(const std::string& name, int fadeMs) {
   auto it = s.tracks.find(name);
   if (it != s.tracks.end()) track = it->second;
   else {
-    std::string why, path = s.dir + "/sound/music/" + name + ".wav";
+    std::string why, path = soundFile(s.dir, "music", name);
     track = loadTrack(path, why);
     if (!track) {
       std::fprintf(stderr, "audio: cannot load music %s (%s)\n", path.c_str(), why.c_str());

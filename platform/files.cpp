@@ -1,5 +1,8 @@
 // Files replaced whole: a temporary beside the file, synced, then renamed over it.
 #include "platform/files.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,6 +133,10 @@ bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& fi
   for (const auto& file : files) folders.insert(folderOf(file.first));
   bool synced = true;
   for (const std::string& dir : folders) synced = syncFolder(dir) && synced;
+#ifdef __EMSCRIPTEN__
+  // In the browser a file lasts only once IndexedDB holds it.
+  synced = synced && web::persistFiles();
+#endif
   return ok && synced;
 }
 

@@ -67,6 +67,12 @@ bool open(int width, int height, const std::string& title) {
   }
   int w = width, h = height;
   startSize(w, h);
+#ifdef __EMSCRIPTEN__
+  // In a browser page the page's layout sizes the canvas, and SDL follows that size (now and when
+  // the browser window changes) only if the window it creates differs from it: one pixel less
+  // makes sure, and SDL then sizes the window to the canvas at once.
+  w -= 1;
+#endif
   win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
   if (!win) {
     std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());

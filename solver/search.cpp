@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -1072,7 +1073,8 @@ struct Run {
 
 Run beam(const World& start, int width, int threads, const SceneLengths& scenes, Clock::time_point deadline,
          size_t memoryBytes, bool firstClimb, const std::atomic<bool>* cancel,
-         const std::function<void(const std::string&)>& progress, size_t maxStates = 0) {
+         const std::function<void(const std::string&)>& progress, size_t maxStates = 0,
+         const std::function<void()>& tick = nullptr) {
   size_t budgetLeft = maxStates;
   Run run;
   Shared sh{&scenes, Weights{}};
@@ -1092,6 +1094,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
   std::vector<Worker> workers(size_t(std::max(1, threads)));
   int depth = 0;
   while (!layer.empty()) {
+    if (tick) tick();
     if (cancel && cancel->load()) {
       run.stopped = "cancelled";
       break;
@@ -1122,9 +1125,17 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
       if (workers.size() == 1 || layer.size() == 1) {
         for (size_t t = 0; t < workers.size(); ++t) job(t);
       } else {
+        // Where a thread cannot be started (no threads in a browser page), this one does its share.
         std::vector<std::thread> ts;
-        for (size_t t = 1; t < workers.size(); ++t) ts.emplace_back(job, t);
-        job(0);
+        std::vector<size_t> here{0};
+        for (size_t t = 1; t < workers.size(); ++t) {
+          try {
+            ts.emplace_back(job, t);
+          } catch (const std::system_error&) {
+            here.push_back(t);
+          }
+        }
+        for (size_t t : here) job(t);
         for (std::thread& th : ts) th.join();
       }
     };
@@ -1248,7 +1259,7 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   // then exact), or the budget ends.
   for (int width = budget.width > 0 ? budget.width : 1;; width *= 4) {
     Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress,
-                   budget.maxStates);
+                   budget.maxStates, budget.tick);
     res.expanded += run.expanded;
     res.generated += run.generated;
     res.peakStates = std::max(res.peakStates, run.peak);

@@ -29,7 +29,8 @@ SceneLengths sceneFiles(const std::string& dir);
 
 struct Budget {
   double seconds = 60;        // wall-clock time for the whole search
-  size_t memoryBytes = size_t(4) << 30;
+  size_t memoryBytes = sizeof(size_t) > 4 ? size_t(4) << 30 : size_t(1) << 30;  // 1 GB where 4 GB cannot be counted
+  std::function<void()> tick;  // when set, called between the search's depths (a page draws and takes input)
   int threads = 0;            // 0: every core
   int width = 0;              // states kept per depth; 0: widen (1, 4, 16, ...) until time or memory ends
   int maxWidth = 1 << 16;     // when widening, never past this

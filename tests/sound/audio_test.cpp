@@ -152,7 +152,7 @@ TEST(MissingFiles, AreNamedOnceAndTheRestPlays) {
   // adds lines of its own).
   EXPECT_EQ(ourLines(err), 3) << err;
   EXPECT_NE(err.find("sound/effects/: step, bump"), std::string::npos) << err;
-  EXPECT_NE(err.find("sound/music/title.wav"), std::string::npos) << err;
+  EXPECT_NE(err.find("sound/music/title.ogg"), std::string::npos) << err;
   EXPECT_NE(err.find("not_an_effect"), std::string::npos) << err;
 }
 

@@ -15,7 +15,7 @@
 
 #include "app/sound_names.h"
 #include "source.h"
-#include "wav.h"
+#include "ogg.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +28,11 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-std::vector<int16_t> readWav(const fs::path& p) {
+// A shipped sound file's samples, as the game decodes them.
+std::vector<int16_t> readSound(const fs::path& p) {
   std::vector<int16_t> s;
   int rate = 0;
-  EXPECT_TRUE(sfx::decodeWav(readFile(p), s, rate)) << p;
+  EXPECT_TRUE(sfx::decodeOgg(readFile(p), s, rate)) << p;
   EXPECT_EQ(rate, sfx::kRate) << p;
   return s;
 }
@@ -85,7 +86,7 @@ TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/effects";
   for (const char* name : sounds::EFFECTS) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), 1000u);  // longer than 20 ms
     EXPECT_LT(std::abs(s.front()), 300);
     EXPECT_LT(std::abs(s.back()), 300);
@@ -109,7 +110,7 @@ TEST(SoundFiles, EveryNamedTrackIsThereLoopsWithoutASeamAtEvenLoudness) {
   std::vector<double> rms;
   for (const char* name : sounds::MUSIC) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), size_t(sfx::kRate) * 8);  // a loop of at least eight seconds
     EXPECT_TRUE(seamless(s)) << "last " << s.back() << ", first " << s.front();
     double sum = 0;
