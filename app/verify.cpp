@@ -1,34 +1,60 @@
 #include "app/verify.h"
 
+#include <filesystem>
 #include <ostream>
 
 #include "recording/recording.h"
 #include "rules/files.h"
+#include "rules/printable.h"
 
-int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Reads the recording at path for this data: 0, or the exit status with the reason said on err.
+int openRecording(const std::string& path, Recording& rec, std::string& id, std::ostream& err) {
   std::string text;
-  Recording rec;
   if (!readFile(path, text)) {
-    err << "gloamreach: " << path << ": cannot be read\n";
+    std::error_code ec;
+    err << "gloamreach: " << printable(path) << (std::filesystem::exists(path, ec) ? ": cannot be read\n" : ": no such file\n");
     return 2;
   }
   if (std::string why = readRecording(text, rec); !why.empty()) {
-    err << "gloamreach: " << path << ": not a valid recording: " << why << "\n";
+    err << "gloamreach: " << printable(path) << ": not a valid recording: " << printable(why) << "\n";
     return 2;
   }
-  const std::string id = dataIdentity(".");
+  id = dataIdentity(".");
   if (rec.tower != id) {
-    err << "gloamreach: " << path << ": recorded on a different tower (its data " << rec.tower << ", this data " << id
+    err << "gloamreach: " << printable(path) << ": recorded on a different tower (its data " << printable(rec.tower) << ", this data " << id
         << "); nothing was replayed\n";
     return 3;
   }
+  return 0;
+}
+
+}  // namespace
+
+int checkRecordingFile(const std::string& path, std::ostream& err) {
+  Recording rec;
+  std::string id, why;
+  if (int status = openRecording(path, rec, id, err)) return status;
+  World start;
+  if (!startOf(rec, loadTower("."), start, why)) {
+    err << "gloamreach: " << printable(path) << ": not a valid recording: " << printable(why) << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  Recording rec;
+  std::string id;
+  if (int status = openRecording(path, rec, id, err)) return status;
   const Verdict v = verify(rec, loadTower("."), id);
   const Player& p = v.world.hero;
   out << "recording: " << path << " (" << rec.steps.size() << " steps, "
       << (rec.startSave.empty() ? "from New Game" : "from a save") << ", " << (rec.language ? "Chinese" : "English")
       << ")\n";
   if (!v.ok && v.failedStep == 0) {
-    err << "gloamreach: " << path << ": " << v.why << "\n";
+    err << "gloamreach: " << printable(path) << ": " << printable(v.why) << "\n";
     return 1;
   }
   out << "floor " << p.nowf << ", cell (" << p.nowx << "," << p.nowy << ")\n";
@@ -42,7 +68,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
     out << "score card: not reached\n";
   }
   if (!v.ok) {
-    err << "gloamreach: " << path << ": invalid at step " << v.failedStep << ": " << v.why << "\n";
+    err << "gloamreach: " << printable(path) << ": invalid at step " << v.failedStep << ": " << printable(v.why) << "\n";
     return 1;
   }
   out << "valid: all " << rec.steps.size() << " steps replay as recorded\n";

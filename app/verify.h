@@ -8,3 +8,8 @@
 // Returns the exit status: 0 valid to its end, 1 a step failed, 2 not a readable recording,
 // 3 recorded on a different tower.
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err);
+
+// Checks that the recording at path can be replayed on the data of the working directory (it
+// reads, it is a recording, of this tower, from a start it can reach) before it is played in the
+// window. Returns 0, or the exit status as verifyRecordingFile gives it with its one line on err.
+int checkRecordingFile(const std::string& path, std::ostream& err);

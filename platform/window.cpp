@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/icon.h"
 
 namespace platform::window {
@@ -46,30 +47,38 @@ void clearBorder(SDL_Surface* s) {
     if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, dark);
 }
 
+// SDL's stand-in drivers draw nowhere: without a real display the player would see nothing.
+bool realDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && std::strcmp(d, "offscreen") && std::strcmp(d, "dummy");
+}
+
 }  // namespace
 
 void setHeadless(bool h) { headlessMode = h; }
 bool headless() { return headlessMode; }
+
+bool available() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool ok = realDriver();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
 
 bool open(int width, int height, const std::string& title) {
   if (headlessMode) return false;
   if (win) return true;
   // Plain 2D frames are copied to the window; no GPU renderer is loaded for them.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
-    return false;
-  }
-  // SDL's stand-in drivers draw nowhere: without a real display the player would see nothing.
-  if (const char* d = SDL_GetCurrentVideoDriver(); !d || !std::strcmp(d, "offscreen") || !std::strcmp(d, "dummy")) {
-    std::fprintf(stderr, "Cannot open the game window: no graphical display (video driver %s)\n", d ? d : "none");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !realDriver()) {
+    std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
     return false;
   }
   int w = width, h = height;
   startSize(w, h);
   win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
   if (!win) {
-    std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
   // Never smaller than a quarter of the page: below that nothing can be read.
@@ -78,7 +87,7 @@ bool open(int width, int height, const std::string& title) {
   // The page is copied into the window's own surface: a plain 2D picture needs no GPU renderer,
   // which keeps the game small in memory.
   if (!SDL_GetWindowSurface(win)) {
-    std::fprintf(stderr, "Cannot draw in the game window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot draw in the game window: %s\n", SDL_GetError());
     return false;
   }
   pageW = width;

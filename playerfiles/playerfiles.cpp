@@ -163,7 +163,7 @@ std::vector<std::string> readSaveList() {
     list.paths.push_back(p);
     list.intact = false;
   }
-  if (!list.intact && !writeSaveList(list.paths)) std::cerr << "Could not write " << SLOT_LIST << std::endl;
+  if (!list.intact && !writeSaveList(list.paths)) std::cerr << "gloamreach: could not write " << std::filesystem::absolute(SLOT_LIST).lexically_normal().string() << std::endl;
   return list.paths;
 }
 
@@ -182,7 +182,7 @@ bool setAsideAutosave() {
   if (readBytes(QUICK_SAVE + ".png", thumb)) files.push_back({path + ".png", thumb});
   files.push_back({path, bytes});
   if (!platform::writeFilesAtomic(files)) {
-    std::cerr << "Could not keep the last game's autosave as " << path << std::endl;
+    std::cerr << "gloamreach: could not keep the last game's autosave as " << std::filesystem::absolute(path).lexically_normal().string() << std::endl;
     return false;
   }
   std::error_code ec;
