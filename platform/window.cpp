@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,9 +61,20 @@ void setHeadless(bool h) { headlessMode = h; }
 bool headless() { return headlessMode; }
 
 bool available() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool ok = realDriver();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The display libraries SDL tries in turn complain on the error stream when they find no
+  // display of their kind (Wayland's without XDG_RUNTIME_DIR): the game says it in its own line.
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO), quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (ok) {
+    ok = realDriver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::fflush(stderr);
+  if (saved >= 0 && quiet >= 0) dup2(saved, STDERR_FILENO);
+  if (saved >= 0) close(saved);
+  if (quiet >= 0) close(quiet);
   return ok;
 }
 

@@ -56,6 +56,9 @@ check "--replay broken" 2 "$work/broken.rec: not a valid recording" "$work" env 
 check "no display" 1 "no graphical display" "$work" "${nodisplay[@]}" "$game" --new
 check "no display for SDL" 1 "no graphical display: start the game from a desktop session" "$work" \
   env DISPLAY=:0 SDL_VIDEODRIVER=offscreen "$game" --new --data "$data"
+# A display that is not there: the libraries SDL tries keep their complaints to themselves.
+check "no display server" 1 "no graphical display: start the game from a desktop session" "$work" \
+  env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=:gloamreach-none "$game" --new --data "$data"
 # The program started by itself in a folder without the game's data writes nothing there.
 check "no data here" 2 "$work/nodata: not a game data folder" "$work/nodata" \
   env DISPLAY=:0 "$build/gloamreach" --new
