@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,21 +63,22 @@ void setHeadless(bool h) { headlessMode = h; }
 bool headless() { return headlessMode; }
 
 bool available() {
-  // The display libraries SDL tries in turn complain on the error stream when they find no
-  // display of their kind (Wayland's without XDG_RUNTIME_DIR): the game says it in its own line.
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO), quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (ok) {
-    ok = realDriver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Looked at in a child process: SDL cannot start its X11 video again in a process that has
+  // stopped it once, and the game's own SDL starts only with the window. The display libraries
+  // SDL tries in turn complain on the error stream when they find no display of their kind
+  // (Wayland's without XDG_RUNTIME_DIR): the child's complaints go nowhere, and the game says it
+  // in its own line.
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return true;  // cannot tell: opening the window will
+  if (pid == 0) {
+    if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO), dup2(quiet, STDOUT_FILENO);
+    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && realDriver() ? 0 : 1);
   }
-  std::fflush(stderr);
-  if (saved >= 0 && quiet >= 0) dup2(saved, STDERR_FILENO);
-  if (saved >= 0) close(saved);
-  if (quiet >= 0) close(quiet);
-  return ok;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool open(int width, int height, const std::string& title) {
