@@ -16,9 +16,12 @@ rm -rf "$src"
 mkdir -p "$src"
 tar -C . --exclude='./build*' --exclude='./obj-*' --exclude=./.git --exclude='./debian/.debhelper' \
   --exclude='./debian/gloamreach' --exclude='./debian/gloamreach-data' --exclude='./debian/tmp' -cf - . | tar -C "$src" -xf -
-# With ccache set up (CCACHE_DIR), the compiler goes through it, as in the other builds.
+# With ccache set up (CCACHE_DIR), the compiler goes through it, as in the other builds, but
+# without a base folder: ccache would hand the compiler relative paths that the build's
+# -ffile-prefix-map does not rewrite, and the packages would differ from a build without it.
 if command -v ccache >/dev/null && [ -n "${CCACHE_DIR:-}" ]; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  unset CCACHE_BASEDIR
 fi
 rm -f "$out"/gloamreach*_*.deb "$out"/gloamreach_*.changes "$out"/gloamreach_*.buildinfo "$out"/gloamreach_*.dsc \
   "$out"/gloamreach_*.tar.*
