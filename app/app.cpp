@@ -8,12 +8,14 @@
 #include "app/saves.h"
 #include "app/towers.h"
 #include "platform/files.h"
+#include "platform/settings_folder.h"
 #include "playerfiles/playerfiles.h"
 #include "platform/display.h"
 #include "rules/monsters.h"
 #include "rules/tower.h"
 #include "rules/path.h"
 #include "solver/solver.h"
+#include "rules/printable.h"
 
 using platform::InputEvent;
 
@@ -25,7 +27,8 @@ constexpr uint64_t REPEAT_MS = 150;  // a held direction steps again after this 
 constexpr uint64_t DOOR_FRAME_MS = 50;
 constexpr uint64_t TICK_MS = 300;    // the monsters' animation
 constexpr int PER_PAGE = 5;
-const char* const CONTROLS_FILE = "controls.ini";
+// The player's keys, kept with the other settings.
+std::string controlsFile() { return platform::settingsFile("controls.ini"); }
 
 // The direction of a walking key: 0 left, 1 up, 2 right, 3 down; -1 for other keys.
 int direction(int vk) {
@@ -152,14 +155,14 @@ void App::start() {
   std::string text;
   std::vector<std::string> problems;
   bool controlsUnwritten = false;
-  if (readFile(CONTROLS_FILE, text)) {
+  if (readFile(controlsFile(), text)) {
     controls_ = readControls(text, problems);
   } else {
     controls_ = defaultControls();
-    controlsUnwritten = !platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_));
-    if (controlsUnwritten) std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
+    controlsUnwritten = !platform::writeFileAtomic(controlsFile(), controlsText(controls_));
+    if (controlsUnwritten) std::cerr << "gloamreach: could not write " << shownPath(controlsFile()) << std::endl;
   }
-  for (const std::string& p : problems) std::cerr << p << std::endl;
+  for (const std::string& p : problems) std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
   world = newGame(tower, config_.language);
   history_.begin(world, towerId_, world.language, "");
   modes_.clear();
@@ -614,7 +617,7 @@ void App::key(const InputEvent& e, bool own) {
           if (sel == 0) list.push_back(path);
           list.insert(list.end(), chosen.paths.begin() + 1, chosen.paths.end());
           if (!playerfiles::writeSaveList(list)) {
-            std::cerr << "Could not write the list of saves" << std::endl;
+            std::cerr << "gloamreach: could not write the list of saves in " << shownPath("save") << std::endl;
             ui.info = dstring("Saved, but the list of saves couldn't be updated.", "已存档，但存档列表无法写入").in(ui.language);
           }
         } else if (!chosen.slots[sel].exists || !load(chosen.slots[sel].path)) {
@@ -981,7 +984,7 @@ void App::settingsKey(int vk) {
       default: break;
     }
     if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug)) {
-      std::cerr << "Could not write the settings" << std::endl;
+      std::cerr << "gloamreach: could not write the settings in " << shownPath(".") << std::endl;
       writeFailed("setting.ini");
     }
   }
@@ -1246,10 +1249,10 @@ void App::startScene(const std::string& file, bool fromRules) {
   m.fromRules = fromRules;
   std::string bytes;
   if (!readFile(file, bytes)) {
-    std::cerr << "Story file " << file << " is missing or unreadable" << std::endl;
+    std::cerr << "gloamreach: the story file " << shownPath(file) << " is missing or cannot be read" << std::endl;
   } else {
     m.scene = readScene(bytes);
-    if (!m.scene.error.empty()) std::cerr << "Story file " << file << ": " << m.scene.error << std::endl;
+    if (!m.scene.error.empty()) std::cerr << "gloamreach: " << shownPath(file) << ": " << printable(m.scene.error) << std::endl;
   }
   push(m);
   sceneNext();
@@ -1343,7 +1346,7 @@ bool App::load(const std::string& path) {
   }
   dirty_ = true;
   if (!problem.ok()) {
-    std::cerr << "Load failed: " << path << ": " << problem.detail << std::endl;
+    std::cerr << "gloamreach: could not load " << shownPath(path) << ": " << printable(problem.detail) << std::endl;
     ui.info = loadFailedText(problem).in(ui.language);
     return false;
   }
@@ -1404,7 +1407,7 @@ bool App::startReplay(const std::string& path) {
   World start;
   if (why.empty()) startOf(rec, tower, start, why);
   if (!why.empty()) {
-    std::cerr << "Replay " << path << ": " << why << std::endl;
+    std::cerr << "gloamreach: " << shownPath(path) << ": " << printable(why) << std::endl;
     ui.info = dstring("This recording can't be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
     return false;
   }

@@ -8,6 +8,7 @@
 #include "playerfiles/playerfiles.h"
 #include "platform/input.h"
 #include "rules/files.h"
+#include "rules/printable.h"
 
 
 std::string newSavePath(const std::vector<std::string>& paths) {
@@ -53,7 +54,7 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb,
       imageToPng(&thumb, png) &&
       platform::writeFilesAtomic(
           {{path + ".png", png}, {path + ".rec", recording}, {path, writeSave(w, playerfiles::timeText(false))}});
-  if (!ok) std::cerr << "Save Failed: " << path << std::endl;
+  if (!ok) std::cerr << "gloamreach: could not save " << shownPath(path) << std::endl;
   return ok;
 }
 

@@ -12,10 +12,13 @@
 #include "app/sound_names.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/settings_folder.h"
+#include "rules/printable.h"
 
 namespace {
 
-const char* const SOUND_FILE = "sound.ini";
+// The volumes, kept with the other settings.
+std::string soundFile() { return platform::settingsFile("sound.ini"); }
 
 }  // namespace
 
@@ -33,7 +36,7 @@ std::string trackFor(const World& w, bool opening, bool shop) {
 
 void Sound::start(bool enabled) {
   // sound.ini: "music N", "effects N" (0-100) and "muted 0|1", one a line.
-  std::ifstream in(SOUND_FILE);
+  std::ifstream in(soundFile());
   std::string key;
   int v;
   while (in >> key >> v) {
@@ -114,7 +117,7 @@ bool Sound::setVolumes(int music, int effects) {
 bool Sound::remember() const {
   std::ostringstream out;
   out << "music " << music_ << "\neffects " << effects_ << "\nmuted " << (muted_ ? 1 : 0) << "\n";
-  if (platform::writeFileAtomic(SOUND_FILE, out.str())) return true;
-  std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+  if (platform::writeFileAtomic(soundFile(), out.str())) return true;
+  std::fprintf(stderr, "gloamreach: could not write %s\n", shownPath(soundFile()).c_str());
   return false;
 }

@@ -10,6 +10,7 @@
 #include "recording/recording.h"
 #include "app/towers.h"
 #include "rules/files.h"
+#include "rules/printable.h"
 
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err, bool newGameOnly,
                         const std::string& towerDir) {
@@ -98,4 +99,33 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
     out << "proved: a climb from New Game on " << tw << "\n";
   out << "digest: sha256 " << reader.digest() << "\n";
   return VERIFY_VALID;
+}
+
+int checkRecordingFile(const std::string& path, std::ostream& err, const std::string& towerDir) {
+  std::string text;
+  Recording rec;
+  if (!readFile(path, text)) {
+    std::error_code ec;
+    err << "gloamreach: " << printable(path)
+        << (std::filesystem::exists(path, ec) ? ": cannot be read\n" : ": no such file\n");
+    return VERIFY_NOT_RECORDING;
+  }
+  if (std::string why = readRecording(text, rec); !why.empty()) {
+    err << "gloamreach: " << printable(path) << ": not a valid recording: " << printable(why) << "\n";
+    return VERIFY_NOT_RECORDING;
+  }
+  const TowerPtr tower = openTower(towerDir, ".", 0, err);
+  if (!tower) return VERIFY_NOT_RECORDING;
+  if (rec.tower != tower->identity) {
+    err << "gloamreach: " << printable(path) << ": recorded on a different tower (its data " << printable(rec.tower)
+        << ", this data " << tower->identity << "); nothing was replayed\n";
+    return VERIFY_OTHER_TOWER;
+  }
+  World start;
+  std::string why;
+  if (!startOf(rec, tower, start, why)) {
+    err << "gloamreach: " << printable(path) << ": not a valid recording: " << printable(why) << "\n";
+    return VERIFY_NOT_RECORDING;
+  }
+  return 0;
 }

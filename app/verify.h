@@ -19,3 +19,8 @@ enum VerifyStatus {
 // save is refused before anything is replayed. Returns a VerifyStatus.
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err, bool newGameOnly = false,
                         const std::string& towerDir = ".");
+
+// Checks that the recording at path can be replayed on the tower in towerDir (it reads, it is a
+// recording, of this tower, from a start it can reach) before it is played in the window. Returns
+// 0, or the exit status as verifyRecordingFile gives it with its one line on err.
+int checkRecordingFile(const std::string& path, std::ostream& err, const std::string& towerDir = ".");

@@ -10,6 +10,8 @@
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
+#include "platform/settings_folder.h"
+#include "tools/manifest/manifest.h"
 
 int main(int argc, char** argv) {
   CommandLine options;
@@ -18,13 +20,24 @@ int main(int argc, char** argv) {
   const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
   if (!options.verifyPath.empty())
     return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
+  std::string settingsDir;
+  if (int status = enterPlayFolder(options, settingsDir); status >= 0) return status;
+  platform::setSettingsFolder(settingsDir);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
   if (!data.ok) return 1;
-  LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
+  // So does a recording that cannot be replayed, as --verify would refuse it.
+  if (!options.replayPath.empty())
+    if (int status = checkRecordingFile(options.replayPath, std::cerr, towerDir)) return status;
+  // Without a display nothing can be played: said before the launcher asks for anything.
+  if (!displayAvailable()) {
+    std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
+    return 1;
+  }
+  LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
-  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;
@@ -40,12 +53,12 @@ int main(int argc, char** argv) {
     config.sizes.push_back({RESOLUTIONS[r][1], RESOLUTIONS[r][0]});
     if (RESOLUTIONS[r][1] == WIDTH && RESOLUTIONS[r][0] == HEIGHT) config.size = r;
   }
-  config.rememberSettings = [](int language, int size, bool debug) {
-    LaunchSettings s = readSettings(SETTING_FILE);
-    s.language = language;
-    s.resolution = size;
-    s.debug = debug;
-    return writeSettings(SETTING_FILE, s);
+  // --lang and --size are for this run: they reach setting.ini only once changed on the screen.
+  config.rememberSettings = [remembered = RememberedSettings(options, config.language, config.size)](
+                                int language, int size, bool debug) mutable {
+    LaunchSettings s = readSettings(platform::settingsFile(SETTING_FILE));
+    remembered.apply(s, language, size, debug);
+    return writeSettings(platform::settingsFile(SETTING_FILE), s);
   };
   // The tower is read and checked as a whole before the window opens: a damaged tower stops
   // here with every problem named by file and line.

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -230,13 +231,13 @@ bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
     initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
   }
   if (initialised != 0) {
-    std::fprintf(stderr, "audio: no sound (%s); playing silently\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: no sound (%s); playing silently\n", SDL_GetError());
     return false;
   }
   s.sdl = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
-    std::fprintf(stderr, "audio: the dummy audio driver is selected; playing silently\n");
+    std::fprintf(stderr, "gloamreach: no sound device; playing silently\n");
     return false;
   }
   s.masterGain = s.appliedGain = musicGain(s);  // no ramp from an old volume at the start
@@ -249,7 +250,7 @@ bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
     opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0);
   }
   if (opened != 0) {
-    std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", Mix_GetError());
+    std::fprintf(stderr, "gloamreach: no sound device (%s); playing silently\n", Mix_GetError());
     Mix_HookMusic(nullptr, nullptr);
     return false;
   }
@@ -262,7 +263,7 @@ bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
     else missing += std::string(missing.empty() ? "" : ", ") + name;
   }
   if (!missing.empty())
-    std::fprintf(stderr, "audio: cannot load from %s/sound/effects/: %s (those stay silent)\n", s.dir.c_str(),
+    std::fprintf(stderr, "gloamreach: cannot load from %s/sound/effects/: %s (those stay silent)\n", std::filesystem::absolute(s.dir).lexically_normal().c_str(),
                  missing.c_str());
   applyVolumes(s);
   return true;
@@ -292,7 +293,7 @@ void playEffect(const std::string& name) {
   auto it = s.effects.find(name);
   if (it == s.effects.end()) {
     if (!s.given.count(name) && s.warned.insert(name).second)
-      std::fprintf(stderr, "audio: no effect named %s\n", name.c_str());
+      std::fprintf(stderr, "gloamreach: no sound effect named %s\n", name.c_str());
     return;
   }
   if (!s.open || s.muted) return;
@@ -336,7 +337,7 @@ void playMusic(const std::string& name, int fadeMs) {
     std::string why, path = soundFile(s.dir, "music", name);
     track = loadTrack(path, why);
     if (!track) {
-      std::fprintf(stderr, "audio: cannot load music %s (%s)\n", path.c_str(), why.c_str());
+      std::fprintf(stderr, "gloamreach: cannot load the music %s (%s)\n", std::filesystem::absolute(path).lexically_normal().c_str(), why.c_str());
       return;
     }
     s.tracks[name] = track;

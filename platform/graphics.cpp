@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -77,14 +78,14 @@ bool loadimage(IMAGE* img, const std::string& file, int width, int height, bool)
   initImageLib();
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) {
-    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), IMG_GetError());
+    std::fprintf(stderr, "gloamreach: cannot load the picture %s: %s\n", std::filesystem::absolute(file).lexically_normal().c_str(), IMG_GetError());
     placeholder(img, width, height);
     return false;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_XRGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) {
-    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot load the picture %s: %s\n", std::filesystem::absolute(file).lexically_normal().c_str(), SDL_GetError());
     placeholder(img, width, height);
     return false;
   }
@@ -230,11 +231,10 @@ bool saveimage(const std::string& file, const IMAGE* img) {
 
 void initgraph(int width, int height, int flag) {
   page.resize(width, height);
-  if (!platform::window::headless() && !platform::window::open(width, height, "Gloamreach")) {
-    std::fprintf(stderr, "Gloamreach needs a graphical desktop to show its window.\n");
-    std::exit(1);
-  }
+  if (!platform::window::headless() && !platform::window::open(width, height, "Gloamreach")) std::exit(1);
 }
+
+bool displayAvailable() { return platform::window::available(); }
 
 void closegraph() {}
 
@@ -327,7 +327,7 @@ class FontCache {
     // A Latin face asked for Chinese text hands it to the system's Chinese face.
     if (chinese && !f.chinese) f = platform::resolveFont("", bold, true);
     TTF_Font* font = openAtHeight(f, st.lfHeight, bold);
-    if (!font) std::fprintf(stderr, "Cannot open a font for \"%s\"\n", face.c_str());
+    if (!font) std::fprintf(stderr, "gloamreach: cannot open a font for \"%s\"\n", face.c_str());
     fonts_[key] = font;
     return font;
   }

@@ -191,7 +191,7 @@ bool setAsideAutosave() {
   }
   files.push_back({path, bytes});
   if (!platform::writeFilesAtomic(files)) {
-    std::cerr << "Could not keep the last game's autosave as " << path << std::endl;
+    std::cerr << "gloamreach: could not keep the last game's autosave as " << std::filesystem::absolute(path).lexically_normal().string() << std::endl;
     return false;
   }
   std::error_code ec;

@@ -25,9 +25,13 @@ const char* const ITEM_NAME[18] = {
 
 std::string num(long long v) {
   // Thousands apart with commas, as the route notes write them.
-  std::string s = std::to_string(v < 0 ? -v : v);
-  for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), ",");
-  return (v < 0 ? "-" : "") + s;
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string s = v < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) s += ',';
+    s += digits[i];
+  }
+  return s;
 }
 
 std::string adm(const Player& p) {

@@ -14,7 +14,7 @@ std::string maskOf(const std::string& file) {
 
 void ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) const {
   if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
+    std::cerr << "gloamreach: a picture number beyond the pictures loaded" << std::endl;
     return;
   }
   const Picture& im = list[id];
@@ -37,7 +37,7 @@ void ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) const {
 
 void ImageList::drawBlock(int id, int xpos, int ypos, int pid, bool noBlack) const {
   if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
+    std::cerr << "gloamreach: a picture number beyond the pictures loaded" << std::endl;
     return;
   }
   const Picture& im = list[id];

@@ -98,7 +98,9 @@ TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
       if (p.text(0).find(c.says) == std::string::npos) continue;
       found = true;
       // A problem in a tower file names its line, the one that was damaged.
-      if (p.file == c.file) EXPECT_EQ(p.line, lineOf(files.at(c.file), c.to)) << p.text(0);
+      if (p.file == c.file) {
+        EXPECT_EQ(p.line, lineOf(files.at(c.file), c.to)) << p.text(0);
+      }
       // Every problem has its Chinese too.
       EXPECT_FALSE(p.what.cn.empty());
     }

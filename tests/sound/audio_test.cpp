@@ -53,7 +53,7 @@ int loudestOutput() {
 // Lines of the error stream that the sound layer wrote.
 int ourLines(const std::string& err) {
   int n = 0;
-  for (size_t at = 0; (at = err.find("audio: ", at)) != std::string::npos; ++at)
+  for (size_t at = 0; (at = err.find("gloamreach: ", at)) != std::string::npos; ++at)
     if (at == 0 || err[at - 1] == '\n') ++n;
   return n;
 }
