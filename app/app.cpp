@@ -186,7 +186,7 @@ void App::start() {
   } else {
     newGameOpening();
   }
-  if (controlsUnwritten) writeFailed(CONTROLS_FILE);
+  if (controlsUnwritten) writeFailed("controls.ini");
   redraw();
 }
 

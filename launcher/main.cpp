@@ -11,7 +11,6 @@
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/settings_folder.h"
-#include "tools/manifest/manifest.h"
 
 int main(int argc, char** argv) {
   CommandLine options;

@@ -68,6 +68,12 @@ void Assets::loadImage(ImageList& list, const std::string& img, int across, int 
   list.list.push_back(std::move(p));
 }
 
+int Assets::enemyIndex(const std::string& name) const {
+  for (size_t i = 0; i < enemyNames_.size(); ++i)
+    if (enemyNames_[i] == name) return int(i);
+  return 0;
+}
+
 void Assets::load() {
   struct Ui {
     const char* file;
@@ -146,6 +152,7 @@ void Assets::load() {
   for (const Enemy& e : enemies) {
     std::string file = std::string("./enemy/") + e.name + ".bmp";
     loadImage(enemyList, file, e.across, e.down, e.mask ? e.mask : maskOf(file), e.frame);
+    enemyNames_.push_back(e.name);
   }
 
   // Full-window backdrops.

@@ -135,7 +135,7 @@ void View::drawTile(const World& w, const Ui& ui, int f, int x, int y) {
       return;
     case T_MONSTER:
       a_.blockList.drawBlock(0, x, y, 0, false);
-      a_.enemyList.drawBlock(t.variant, x, y, ui.frame, false);
+      a_.enemyList.drawBlock(a_.enemyIndex(w.tower->monster(t.variant).picture), x, y, ui.frame, false);
       if (ui.showTag) drawTag(w, t, x, y);
       return;
     default:
@@ -303,7 +303,7 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   // A card: the picture, then three lines beside it at sizes that read well at 640 x 480: the
   // name; hit points, attack and defence; what the fight costs and the monster's abilities.
   const Foe foe = foeOf(w, t);
-  a_.enemyList.drawBlock(t.variant, 2 * slot - 1, 1, ui.frame, true);
+  a_.enemyList.drawBlock(a_.enemyIndex(w.tower->monster(t.variant).picture), 2 * slot - 1, 1, ui.frame, true);
   const int X = manualRow(slot), Y = MANUAL_COL;
   setbkmode(TRANSPARENT);
   setStyle(a_.px(16), a_.font, 0);
@@ -581,12 +581,12 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
     for (int i = 0; i < 13; ++i)
       for (int j = 0; j < 13; ++j) {
         const Tile& t = w.floors[f].cell[i][j];
-        if (t.kind != T_MONSTER || unsigned(t.variant) >= a_.enemyList.list.size()) continue;
+        if (t.kind != T_MONSTER || !w.tower->hasMonster(t.variant) || a_.enemyList.list.empty()) continue;
         // What the monster's two frames cover: its cell, and above it as far as a tall picture
         // reaches. Everything drawn there is drawn again inside it, in the page's own order: the
         // cells around (pictures reach one cell up, numbers one cell aside), the floor's name,
         // the hero.
-        const Picture& pic = a_.enemyList.list[t.variant];
+        const Picture& pic = a_.enemyList.list[size_t(a_.enemyIndex(w.tower->monster(t.variant).picture))];
         const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
         const int left = std::min(px(170 + 32 * j), right - px(pic.len > 0 ? pic.len : 32));
         const int top = std::min(px(20 + 32 * i), bottom - pic.img.getheight());

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
 
 namespace fs = std::filesystem;
 
