@@ -21,7 +21,8 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    err << "gloamreach: " << path << ": cannot be read: " << std::strerror(errno) << "\n";
+    if (errno == ENOENT) err << "gloamreach: " << printable(path) << ": no such file\n";
+    else err << "gloamreach: " << printable(path) << ": cannot be read: " << std::strerror(errno) << "\n";
     return VERIFY_NOT_RECORDING;
   }
   bool readError = false;

@@ -13,6 +13,10 @@ inline const TowerPtr& emptyTower() {
     x->floorInfo.assign(32, FloorInfo{});
     x->byFloor.assign(32, {});
     x->monsters.assign(38, MonsterKind{});
+    // What every tower has: a gem, a potion and a key.
+    x->gems.push_back(Pickup{Gain{Stat::Attack, 1}, dstring("a", "a")});
+    x->potions.push_back(Pickup{Gain{Stat::Hp, 100}, dstring("p", "p")});
+    x->keys.push_back(KeyKind{KeyColour::Yellow, dstring("k", "k")});
     return new TowerPtr(x);
   }();
   return *t;

@@ -69,6 +69,7 @@ void gain(const Tower& tw, Player& p, const Gain& g, Events& ev) {
 // ---- encounters: what walking into a tile does; true lets the hero step in ----
 
 bool pickGem(World& w, Tile& t, Events& ev) {
+  if (w.tower->gems.empty()) return true;  // a tower the reader did not check: the gem is only taken
   const Pickup& g = entry(w.tower->gems, t.variant);
   // The message comes first, as the hero reads it while the sidebar changes.
   Events gained;
@@ -79,6 +80,7 @@ bool pickGem(World& w, Tile& t, Events& ev) {
 }
 
 bool pickPotion(World& w, Tile& t, Events& ev) {
+  if (w.tower->potions.empty()) return true;
   const Pickup& g = entry(w.tower->potions, t.variant);
   gain(*w.tower, w.hero, g.gain, ev);
   message(ev, g.message);
@@ -95,6 +97,7 @@ int* keyOf(Player& p, KeyColour c) {
 }
 
 bool pickKey(World& w, Tile& t, Events& ev) {
+  if (w.tower->keys.empty()) return true;
   const KeyKind& k = entry(w.tower->keys, t.variant);
   int* key = keyOf(w.hero, k.colour);
   *key = addSat(*key, 1);

@@ -388,6 +388,7 @@ void Reader::readMonsters() {
       continue;
     }
     MonsterKind m;
+    m.line = l.n;
     int n = 0;
     if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
     // A number out of order is said once: the next line is expected to follow the number written.
@@ -498,6 +499,7 @@ void Reader::readPickups() {
       doors[colour] = text(l, 2, t_.doorMessages[size_t(colour)]);
     } else if (k == "item") {
       ItemDef item;
+      item.line = l.n;
       if (!expect(l, 3) || !numbered(l, t_.items.size(), "item")) continue;
       int kind = -1;
       for (int i = 0; i < ITEM_KIND_COUNT; ++i)
@@ -993,10 +995,12 @@ void Reader::crossCheck() {
   file_ = "pickups.txt";
   for (const ItemDef& it : t_.items) {
     const auto& list = it.kind == ItemKind::Weapon ? t_.weapons : t_.accessories;
+    line_ = it.line;
     if ((it.kind == ItemKind::Weapon || it.kind == ItemKind::Accessory) && it.n > int(list.size()))
       problem("an item gives equipment " + std::to_string(it.n) + ", which equipment.txt does not list",
               "有道具给出装备 " + std::to_string(it.n) + "，但 equipment.txt 中没有");
   }
+  line_ = 0;
   file_ = "merchant.txt";
   for (const MerchantStand& s : t_.merchant.stands)
     if (s.f >= t_.floorCount) problem("a stand is on a floor the tower does not have", "商人站位所在的楼层不存在");
@@ -1004,6 +1008,7 @@ void Reader::crossCheck() {
   file_ = "monsters.txt";
   for (size_t i = 0; i < t_.monsters.size(); ++i) {
     const MonsterKind& m = t_.monsters[i];
+    line_ = m.line;
     if (m.picture.empty()) continue;
     const bool plain = std::all_of(m.picture.begin(), m.picture.end(), [](char c) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';

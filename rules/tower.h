@@ -42,6 +42,7 @@ struct MonsterKind {
   int souls = 1;          // souls the fight gives (where souls count)
   std::string picture;    // the picture's name in enemy/ (enemy/<picture>.bmp)
   std::string mask;       // its mask's name, when not <picture>_x
+  int line = 0;           // where it is written in the monster file
 };
 
 // A hero's statistic that a pick-up, a purchase or a scene changes.
@@ -85,6 +86,7 @@ struct ItemDef {
   ItemKind kind = ItemKind::Nothing;
   int n = 0;
   dstring message;  // "{name}" stands for the equipment's name
+  int line = 0;     // where it is written in the pick-up file
 };
 
 struct EquipDef {
