@@ -1,16 +1,21 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/saves.h"
+#include "app/towers.h"
 #include "platform/files.h"
+#include "platform/settings_folder.h"
 #include "playerfiles/playerfiles.h"
 #include "platform/display.h"
 #include "rules/monsters.h"
+#include "rules/tower.h"
 #include "rules/path.h"
 #include "solver/solver.h"
+#include "rules/printable.h"
 
 using platform::InputEvent;
 
@@ -22,7 +27,8 @@ constexpr uint64_t REPEAT_MS = 150;  // a held direction steps again after this 
 constexpr uint64_t DOOR_FRAME_MS = 50;
 constexpr uint64_t TICK_MS = 300;    // the monsters' animation
 constexpr int PER_PAGE = 5;
-const char* const CONTROLS_FILE = "controls.ini";
+// The player's keys, kept with the other settings.
+std::string controlsFile() { return platform::settingsFile("controls.ini"); }
 
 // The direction of a walking key: 0 left, 1 up, 2 right, 3 down; -1 for other keys.
 int direction(int vk) {
@@ -76,7 +82,7 @@ dstring whyNot(const World& w, Cmd c) {
     case Cmd::Potion: return dstring("You don't have a Great Potion.", "你没有万能解药");
     case Cmd::HolyWater: return dstring("You don't have any Holy Water.", "你没有圣水");
     default:
-      return w.flags[F_SHOP_OPEN] == 0 ? dstring("No merchant trades with you yet.", "还没有商人与你交易")
+      return !shopOpen(w) ? dstring("No merchant trades with you yet.", "还没有商人与你交易")
                                        : dstring("The merchant isn't at her shop.", "商人不在她的店里");
   }
 }
@@ -140,21 +146,23 @@ void App::start() {
   sound.start(config_.sound);
   // A save interrupted last time (a crash, a kill) may have left its temporary files behind.
   platform::removeStaleTemporaries("./save");
-  std::vector<std::string> warnings;
-  tower = loadTower(".", &warnings);
-  for (const std::string& w : warnings) std::cerr << "Warn: " << w << std::endl;
-  towerId_ = dataIdentity(".");
+  // The tower is opened before the window by the start; a test may leave it to the app.
+  if (!tower) tower = openTower(".", ".", config_.language, std::cerr);
+  // Without its tower nothing can be played: the problems were said above.
+  if (!tower) std::exit(1);
+  towerId_ = tower->identity;
   // The player's keys: controls.ini, written with the defaults and how to change them at first.
   std::string text;
   std::vector<std::string> problems;
-  if (readFile(CONTROLS_FILE, text)) {
+  bool controlsUnwritten = false;
+  if (readFile(controlsFile(), text)) {
     controls_ = readControls(text, problems);
   } else {
     controls_ = defaultControls();
-    if (!platform::writeFileAtomic(CONTROLS_FILE, controlsText(controls_)))
-      std::cerr << "Could not write " << CONTROLS_FILE << std::endl;
+    controlsUnwritten = !platform::writeFileAtomic(controlsFile(), controlsText(controls_));
+    if (controlsUnwritten) std::cerr << "gloamreach: could not write " << shownPath(controlsFile()) << std::endl;
   }
-  for (const std::string& p : problems) std::cerr << p << std::endl;
+  for (const std::string& p : problems) std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
   world = newGame(tower, config_.language);
   history_.begin(world, towerId_, world.language, "");
   modes_.clear();
@@ -178,7 +186,15 @@ void App::start() {
   } else {
     newGameOpening();
   }
+  if (controlsUnwritten) writeFailed("controls.ini");
   redraw();
+}
+
+void App::writeFailed(const std::string& file) {
+  ui.info = dstring("Couldn't write " + file + " (disk full?): not remembered.",
+                    "无法写入 " + file + "（磁盘已满？）：未能保存")
+                .in(ui.language);
+  dirty_ = true;
 }
 
 // ---- the loop ----
@@ -343,8 +359,13 @@ void App::drain() {
         ui.dialog.visible = true;
         ui.dialog.character = 2;
         if (m.canPay) {
-          ui.dialog.text = dstring(cost + " souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No",
-                                   cost + "灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
+          std::string en = cost + " souls buys:", cn = cost + "灵魂=";
+          const auto& wares = tower->merchant.wares;
+          for (size_t i = 0; i < wares.size(); ++i) {
+            en += " [" + std::to_string(i + 1) + "] " + wares[i].name.en;
+            cn += "[" + std::to_string(i + 1) + "]" + wares[i].name.cn + " ";
+          }
+          ui.dialog.text = dstring(en + " [0] No", cn + "[0]取消");
           ui.dialog.emotion = 18;
         } else {
           ui.dialog.text = dstring("Bring me " + cost + " souls and I'll make you stronger.", "我需要" + cost + "点灵魂才能为你提升能力");
@@ -531,7 +552,8 @@ void App::key(const InputEvent& e, bool own) {
         m.now += up ? 1 : -1;
         m.moved = true;
         ui.viewFloor = m.list[m.now];
-        if (!m.browsing) ui.viewX = FLOOR_INFO[ui.viewFloor].spx, ui.viewY = FLOOR_INFO[ui.viewFloor].spy;
+        if (!m.browsing)
+          ui.viewX = tower->floorInfo[size_t(ui.viewFloor)].spx, ui.viewY = tower->floorInfo[size_t(ui.viewFloor)].spy;
         dirty_ = true;
       } else if (vk == 'G' || vk == VK_ESCAPE || vk == VK_SPACE) {
         const bool go = !m.browsing && vk == VK_SPACE && m.moved;
@@ -580,8 +602,12 @@ void App::key(const InputEvent& e, bool own) {
         ModeState chosen = m;
         pop();
         if (vk == VK_ESCAPE) {
-          // Leaving the load menu the game started in plays the starting hero as she is.
-          if (chosen.atStart) ui.info = "";
+          // Leaving the load menu the game started in plays the starting hero as she is, once the
+          // last game's autosave is safe from her first one.
+          if (chosen.atStart && !setAsideLastGame())
+            refuseNewGame();
+          else if (chosen.atStart)
+            ui.info = "";
           break;
         }
         if (chosen.saving) {
@@ -591,7 +617,7 @@ void App::key(const InputEvent& e, bool own) {
           if (sel == 0) list.push_back(path);
           list.insert(list.end(), chosen.paths.begin() + 1, chosen.paths.end());
           if (!playerfiles::writeSaveList(list)) {
-            std::cerr << "Could not write the list of saves" << std::endl;
+            std::cerr << "gloamreach: could not write the list of saves in " << shownPath("save") << std::endl;
             ui.info = dstring("Saved, but the list of saves couldn't be updated.", "已存档，但存档列表无法写入").in(ui.language);
           }
         } else if (!chosen.slots[sel].exists || !load(chosen.slots[sel].path)) {
@@ -622,9 +648,14 @@ void App::key(const InputEvent& e, bool own) {
         ui.visible = 1;
         pop();
         if (!load(QUICK_PATH)) {
-          // Without a quick save to go back to, a fallen hero starts again; she never plays on.
+          // Without a quick save to go back to, a fallen hero starts again with a new recording;
+          // she never plays on, and Backspace never rewinds into the fallen game.
           world = newGame(tower, world.language);
+          history_.begin(world, towerId_, world.language, "");
           ui.info = dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
+          // A damaged autosave is still the last game's: it is set aside before the new game's
+          // first autosave could replace it.
+          if (!setAsideLastGame()) refuseNewGame();
         }
       }
       break;
@@ -796,8 +827,8 @@ void App::hover(const InputEvent& e) {
   std::string text;
   if (cell >= 0) {
     const Tile& t = world.here().cell[x][y];
-    if (t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum) {
-      const Foe foe = foeOf(t);
+    if (t.kind == T_MONSTER && tower->hasMonster(t.variant)) {
+      const Foe foe = foeOf(world, t);
       const std::optional<int> cost = calcDamage(world.hero, foe), next = calcNextAtk(world.hero, foe);
       const std::string c = cost ? std::to_string(*cost) : "?", n = next ? std::to_string(*next) : "?";
       dstring what = !cost      ? dstring(": you can't win this fight", "：无法战胜")
@@ -805,7 +836,7 @@ void App::hover(const InputEvent& e) {
                                   : dstring(": costs " + c + " HP", "：损失 " + c + " 生命");
       if (cost && *cost > 0 && next && *next > 0)
         what = dstring(what.en + ", " + n + " more attack lowers it", what.cn + "，再加 " + n + " 攻击可减少");
-      text = MonName[t.variant].in(ui.language) + what.in(ui.language);
+      text = tower->monster(t.variant).name.in(ui.language) + what.in(ui.language);
     }
   }
   if (!text.empty()) {
@@ -936,9 +967,11 @@ void App::settingsKey(int vk) {
         break;
       }
       case S_FULLSCREEN: platform::setFullscreen(!platform::fullscreen()); break;
-      case S_MUSIC: sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume()); break;
+      case S_MUSIC:
+        if (!sound.setVolumes(sound.musicVolume() + 10 * step, sound.effectVolume())) writeFailed("sound.ini");
+        break;
       case S_EFFECTS:
-        sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step);
+        if (!sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step)) writeFailed("sound.ini");
         sound.effect("menu_move");
         break;
       case S_DEBUG:
@@ -950,8 +983,10 @@ void App::settingsKey(int vk) {
         break;
       default: break;
     }
-    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug))
-      std::cerr << "Could not write the settings" << std::endl;
+    if (remember && config_.rememberSettings && !config_.rememberSettings(ui.language, config_.size, config_.debug)) {
+      std::cerr << "gloamreach: could not write the settings in " << shownPath(".") << std::endl;
+      writeFailed("setting.ini");
+    }
   }
   fillSettings();
 }
@@ -1022,7 +1057,10 @@ void App::walkKey(int vk, bool ctrl) {
     case 'Z': command(Command{Cmd::Turn}); break;
     case 'H': hint(); break;
     case 'M':
-      sound.toggleMute();
+      if (!sound.toggleMute()) {
+        writeFailed("sound.ini");
+        return;
+      }
       say(sound.muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）") : dstring("Sound on.", "已开启声音"));
       break;
     case 'Q':
@@ -1050,19 +1088,23 @@ void App::walkKey(int vk, bool ctrl) {
 // still be won.
 void App::hint() {
   ui.info = dstring("Looking for the way to the end...", "正在寻找通关之路……").in(ui.language);
+  infoDirty_ = true;
   redraw();
   solver::Budget budget;
   budget.seconds = 5;
-  const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."));
+  budget.tick = [this] { events_.breathe(); };
+  const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."), nullptr, &hintMemory_);
   ui.hintF = -1;
   if (h.known) {
     const std::string fin = std::to_string(h.finalHp);
     if (h.f >= 0) {
+      // The thing is framed on the board; the words name its floor by the floor's own name.
       ui.hintF = h.f, ui.hintX = h.x, ui.hintY = h.y, ui.hintCode = world.at(h.f, h.x, h.y).code();
-      const std::string at = std::to_string(h.f) + " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
-      ui.info = dstring("Next: " + h.what + ", floor " + at + ". Still winnable (" + fin + " hp).",
-                        "下一步：第" + std::to_string(h.f) + "层 (" + std::to_string(h.x) + "," + std::to_string(h.y) +
-                            ")。本局仍可通关（" + fin + " 生命）。")
+      const Floor& fl = world.floors[size_t(h.f)];
+      const std::string en = h.f == world.floor ? "here, on " + fl.en : "on " + fl.en;
+      const std::string cn = h.f == world.floor ? "就在本层（" + fl.cn + "）" : "在" + fl.cn;
+      ui.info = dstring("Next: " + h.what + ", " + en + ". Still winnable (" + fin + " hp).",
+                        "下一步：" + cn + "（已在地图上框出）。本局仍可通关（" + fin + " 生命）。")
                     .in(ui.language);
     } else {
       ui.info = dstring("Next: " + h.what + ". Still winnable (" + fin + " hp).",
@@ -1090,7 +1132,7 @@ void App::move(int d) {
 }
 
 void App::openTeleport(bool browsing) {
-  if (!browsing && !FLOOR_INFO[world.floor].canTele) {
+  if (!browsing && !tower->floorInfo[size_t(world.floor)].canTele) {
     ui.info = dstring("You can't teleport from this floor.", "本层无法使用传送器").in(ui.language);
     dirty_ = true;
     return;
@@ -1103,8 +1145,8 @@ void App::openTeleport(bool browsing) {
   ModeState m;
   m.kind = Mode::Teleport;
   m.browsing = browsing;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
-    if (browsing || (FLOOR_INFO[f].canTele && world.floors[f].explored)) m.list.push_back(f);
+  for (int f = 0; f < tower->floorCount; ++f)
+    if (browsing || (tower->floorInfo[size_t(f)].canTele && world.floors[size_t(f)].explored)) m.list.push_back(f);
   if (m.list.empty()) return;
   for (int k = 0; k < int(m.list.size()); ++k)
     if (m.list[k] == world.floor) m.now = k;
@@ -1165,14 +1207,38 @@ void App::openSlots(bool saving, bool atStart) {
   push(m);
 }
 
+bool App::setAsideLastGame() {
+  if (playerfiles::setAsideAutosave()) return true;
+  ui.info = dstring("No new game: the last autosave can't be kept (disk full?).",
+                    "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
+                .in(ui.language);
+  dirty_ = true;
+  return false;
+}
+
+void App::refuseNewGame() {
+  // The load menu the game starts in, with the reason kept on the message line: the player can
+  // load the last game, or try again with N once there is room.
+  const std::string why = ui.info;
+  closeDialog();
+  ui.visible = 1;
+  while (modes_.size() > 1) pop();
+  openSlots(false, true);
+  ui.info = why + dstring(" N: try again.", "按 N 重试").in(ui.language);
+}
+
 void App::newGameOpening() {
-  // A new game will write its own autosave: the last game's is set aside first, never lost.
+  // A new game will write its own autosave: the last game's is set aside first, never lost; when
+  // that fails, no new game begins.
+  if (!setAsideLastGame()) {
+    refuseNewGame();
+    return;
+  }
   world = newGame(tower, world.language);
   history_.begin(world, towerId_, world.language, "");
-  playerfiles::setAsideAutosave();
   ui.visible = 2;
   ui.info = "";
-  startScene("./text/start.txt", false);
+  startScene(tower->dir + "/text/" + tower->opening + ".txt", false);
 }
 
 // ---- scenes ----
@@ -1183,10 +1249,10 @@ void App::startScene(const std::string& file, bool fromRules) {
   m.fromRules = fromRules;
   std::string bytes;
   if (!readFile(file, bytes)) {
-    std::cerr << "Story file " << file << " is missing or unreadable" << std::endl;
+    std::cerr << "gloamreach: the story file " << shownPath(file) << " is missing or cannot be read" << std::endl;
   } else {
     m.scene = readScene(bytes);
-    if (!m.scene.error.empty()) std::cerr << "Story file " << file << ": " << m.scene.error << std::endl;
+    if (!m.scene.error.empty()) std::cerr << "gloamreach: " << shownPath(file) << ": " << printable(m.scene.error) << std::endl;
   }
   push(m);
   sceneNext();
@@ -1280,7 +1346,7 @@ bool App::load(const std::string& path) {
   }
   dirty_ = true;
   if (!problem.ok()) {
-    std::cerr << "Load failed: " << path << ": " << problem.detail << std::endl;
+    std::cerr << "gloamreach: could not load " << shownPath(path) << ": " << printable(problem.detail) << std::endl;
     ui.info = loadFailedText(problem).in(ui.language);
     return false;
   }
@@ -1292,8 +1358,7 @@ bool App::load(const std::string& path) {
 
 bool App::save(const std::string& path) {
   if (thumb.getwidth() == 0) captureBoard();
-  const bool ok = writeSaveFiles(world, path, thumb) &&
-                  platform::writeFileAtomic(path + ".rec", writeRecording(history_.recording()));
+  const bool ok = writeSaveFiles(world, path, thumb, writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound.effect(ok ? "save_done" : "save_failed");
   ui.info = ok ? dstring("Game saved.", "已存档").in(ui.language)
                : dstring("Save failed: the game couldn't be written.", "存档失败：无法写入文件").in(ui.language);
@@ -1342,7 +1407,7 @@ bool App::startReplay(const std::string& path) {
   World start;
   if (why.empty()) startOf(rec, tower, start, why);
   if (!why.empty()) {
-    std::cerr << "Replay " << path << ": " << why << std::endl;
+    std::cerr << "gloamreach: " << shownPath(path) << ": " << printable(why) << std::endl;
     ui.info = dstring("This recording can't be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
     return false;
   }

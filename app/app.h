@@ -13,6 +13,7 @@
 #include "rules/world.h"
 #include "app/controls.h"
 #include "recording/recording.h"
+#include "solver/solver.h"
 #include "app/sound.h"
 #include "view/view.h"
 
@@ -46,7 +47,7 @@ class App {
 
   World world;
   Ui ui;
-  std::array<Floor, FLOOR_COUNT> tower;  // the floors as built, for loading saves
+  TowerPtr tower;  // the tower being played, as built
   Assets assets;
   View view;
   IMAGE thumb;  // the board as last captured, for the next save's thumbnail
@@ -98,11 +99,18 @@ class App {
   void settingsKey(int vk);
   void fillSettings();
   void toggleFullscreen();
+  // Says on the message line that a file of the player's could not be written.
+  void writeFailed(const std::string& file);
   void hint();
   void move(int d);
   void openTeleport(bool browsing);
   void openSlots(bool saving, bool atStart = false);
   void newGameOpening();
+  // Sets the last game's autosave aside before a new game can replace it; false (said on the
+  // message line) when it could not be kept.
+  bool setAsideLastGame();
+  // After setAsideLastGame failed: the starting load menu, with the reason.
+  void refuseNewGame();
   void startScene(const std::string& file, bool fromRules);
   void sceneNext();
   void sceneFinish();
@@ -137,6 +145,7 @@ class App {
   bool quit_ = false;
   bool playing_ = false;
   History history_;
+  solver::HintMemory hintMemory_;  // the last climb a hint found, for the next hint
   std::string towerId_;
   Recording replay_;     // the recording being played (Replay mode)
   size_t replayAt_ = 0;  // its next step

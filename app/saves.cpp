@@ -8,6 +8,7 @@
 #include "playerfiles/playerfiles.h"
 #include "platform/input.h"
 #include "rules/files.h"
+#include "rules/printable.h"
 
 
 std::string newSavePath(const std::vector<std::string>& paths) {
@@ -41,15 +42,19 @@ SlotInfo readSlot(const std::string& path) {
   return s;
 }
 
-bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb) {
+bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb, const std::string& recording) {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  // The thumbnail and the save are written together or not at all; the save goes in last.
+  // The thumbnail, the recording and the save are written together or not at all; the save goes in
+  // last, so that a crash between the renames leaves the old save, which the loader then takes
+  // with a recording that no longer ends on it (a new recording starts there).
   std::string png;
-  const bool ok = imageToPng(&thumb, png) &&
-                  platform::writeFilesAtomic({{path + ".png", png}, {path, writeSave(w, playerfiles::timeText(false))}});
-  if (!ok) std::cerr << "Save Failed: " << path << std::endl;
+  const bool ok =
+      imageToPng(&thumb, png) &&
+      platform::writeFilesAtomic(
+          {{path + ".png", png}, {path + ".rec", recording}, {path, writeSave(w, playerfiles::timeText(false))}});
+  if (!ok) std::cerr << "gloamreach: could not save " << shownPath(path) << std::endl;
   return ok;
 }
 
@@ -74,7 +79,7 @@ dstring loadFailedText(const SaveProblem& p) {
   return dstring("Couldn't load: " + why.en + ".", "读档失败：" + why.cn + "。");
 }
 
-void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower) {
+void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   std::string bytes;
   if (!slot.exists) return;
   if (!readFile(slot.path, bytes)) {

@@ -24,11 +24,12 @@ dstring saveProblemText(const SaveProblem& p);
 // The message line after a load failed: "Couldn't load: " and the reason.
 dstring loadFailedText(const SaveProblem& p);
 // Reads the slot's save over the tower as the load would, to tell a damaged file and the floor.
-void checkSlot(SlotInfo& slot, const std::array<Floor, FLOOR_COUNT>& tower);
+void checkSlot(SlotInfo& slot, const TowerPtr& tower);
 
 // A fresh name for a new save that never replaces another one.
 std::string newSavePath(const std::vector<std::string>& paths);
 // The slot of a save file (its time string, kept to printable characters).
 SlotInfo readSlot(const std::string& path);
-// Writes a save and its thumbnail; true only when both were written.
-bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb);
+// Writes a save, its thumbnail (path + ".png") and its recording (path + ".rec") as one step: all
+// three or none of them are replaced; true only when all three were written.
+bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb, const std::string& recording);

@@ -1,16 +1,24 @@
 #include "app/sound.h"
 
+#include "rules/tower.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
-#include "platform/files.h"
+#include "app/sound_names.h"
 #include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/settings_folder.h"
+#include "rules/printable.h"
 
 namespace {
 
-const char* const SOUND_FILE = "sound.ini";
+// The volumes, kept with the other settings.
+std::string soundFile() { return platform::settingsFile("sound.ini"); }
 
 }  // namespace
 
@@ -20,7 +28,7 @@ std::string trackFor(const World& w, bool opening, bool shop) {
   if (shop) return "merchant";
   const int f = w.floor;
   // Floor 0 is the Chief's hall: the prologue's theme at first, the last fight's on the way back.
-  if (f == 0) return w.flags[F_FIRST_FIGHT] == 2 ? "final_battle" : "floor_prologue";
+  if (f == 0) return w.tower->firstFightFlag >= 0 && w.flags[size_t(w.tower->firstFightFlag)] == 2 ? "final_battle" : "floor_prologue";
   if (f <= 10) return "floor_lower";
   if (f <= 20) return "floor_middle";
   return "floor_upper";
@@ -28,7 +36,7 @@ std::string trackFor(const World& w, bool opening, bool shop) {
 
 void Sound::start(bool enabled) {
   // sound.ini: "music N", "effects N" (0-100) and "muted 0|1", one a line.
-  std::ifstream in(SOUND_FILE);
+  std::ifstream in(soundFile());
   std::string key;
   int v;
   while (in >> key >> v) {
@@ -39,7 +47,7 @@ void Sound::start(bool enabled) {
   }
   if (!enabled) return;
   on_ = true;
-  platform::audio::init(".");
+  platform::audio::init(".", std::vector<std::string>(std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS)));
   platform::audio::setMusicVolume(music_);
   platform::audio::setEffectVolume(effects_);
   platform::audio::setMuted(muted_);
@@ -90,24 +98,26 @@ void Sound::follow(const World& w, bool opening, bool shop) {
   if (platform::audio::currentMusic() != t) platform::audio::playMusic(t, 1500);
 }
 
-void Sound::toggleMute() {
+bool Sound::toggleMute() {
   muted_ = !muted_;
   if (on_) platform::audio::setMuted(muted_);
-  remember();
+  return remember();
 }
 
-void Sound::setVolumes(int music, int effects) {
+bool Sound::setVolumes(int music, int effects) {
   music_ = std::clamp(music, 0, 100);
   effects_ = std::clamp(effects, 0, 100);
   if (on_) {
     platform::audio::setMusicVolume(music_);
     platform::audio::setEffectVolume(effects_);
   }
-  remember();
+  return remember();
 }
 
-void Sound::remember() const {
+bool Sound::remember() const {
   std::ostringstream out;
   out << "music " << music_ << "\neffects " << effects_ << "\nmuted " << (muted_ ? 1 : 0) << "\n";
-  if (!platform::writeFileAtomic(SOUND_FILE, out.str())) std::fprintf(stderr, "Could not write %s\n", SOUND_FILE);
+  if (platform::writeFileAtomic(soundFile(), out.str())) return true;
+  std::fprintf(stderr, "gloamreach: could not write %s\n", shownPath(soundFile()).c_str());
+  return false;
 }

@@ -16,16 +16,17 @@ class Sound {
   void effect(const char* name);
   // The music for where the hero is and what is on screen.
   void follow(const World& w, bool opening, bool shop);
-  // M: mutes or unmutes, and remembers it.
-  void toggleMute();
+  // M: mutes or unmutes, and remembers it; false when sound.ini could not be written.
+  bool toggleMute();
   bool muted() const { return muted_; }
-  // Volumes 0-100 (clamped), applied at once and remembered.
-  void setVolumes(int music, int effects);
+  // Volumes 0-100 (clamped), applied at once and remembered; false when sound.ini could not be
+  // written.
+  bool setVolumes(int music, int effects);
   int musicVolume() const { return music_; }
   int effectVolume() const { return effects_; }
 
  private:
-  void remember() const;
+  bool remember() const;
   bool on_ = false;
   bool muted_ = false;
   int music_ = 100, effects_ = 100;

@@ -4,11 +4,10 @@
 //
 //   build/bench/audio_bench
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_names.h"
 #include "platform/audio.h"
 
 namespace audio = platform::audio;
@@ -39,7 +39,7 @@ std::string outputFile() { return "/tmp/gloam-audio-bench-" + std::to_string(::g
 bool start(const std::string& file) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  return audio::init(GLOAMREACH_RUN_DIR);
+  return audio::init(GLOAMREACH_RUN_DIR, {std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS)});
 }
 
 double cpuSeconds() {
@@ -132,7 +132,7 @@ void Audio_Memory(benchmark::State& st) {
       return;
     }
     effects = residentMb() - base;
-    for (const char* name : audio::kMusic) {
+    for (const char* name : sounds::MUSIC) {
       audio::playMusic(name, 200);
       sleepMs(100);
       peak = std::max(peak, residentMb() - base);

@@ -25,7 +25,7 @@ mkdir -p "$work/save"
 cp "$(dirname "$0")/../tests/golden/saves/late.sav" "$work/save/quicksave.sav"
 printf '%s\n0\n黑体\n0\n0\n' "$row" | iconv -f UTF-8 -t GBK >"$work/setting.ini"
 . "$(dirname "$0")/../tests/e2e/fixture.sh"
-start_xvfb 1600x1200 "$work"
+start_xvfb 1600x1200 "$work" || exit 1
 (cd "$work" && LD_PRELOAD=$preload exec "$build/gloamreach" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wait_window "$work/out.txt" || exit 1

@@ -7,6 +7,7 @@
 #include "rules/files.h"
 #include "rules/monsters.h"
 #include "view/view.h"
+#include "bench/tower.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ std::unique_ptr<Scene> busy(double rate) {
   auto s = std::make_unique<Scene>(rate);
   initgraph(rate == 2.25 ? 1460 : int(640 * rate), int(480 * rate));
   s->assets.load();
-  s->world = newGame(loadTower("."), 0);
+  s->world = newGame(benchTower(), 0);
   Player& p = s->world.hero;
   p.nowf = 5, p.nowx = 6, p.nowy = 6, p.hp = 5000, p.atk = 120, p.def = 120, p.mag = 50;
   s->world.floor = 5;
-  s->world.flags[F_FIRST_FIGHT] = 2;
-  s->world.flags[F_SHOP_OPEN] = 1;
+  s->world.flags[size_t(benchTower()->firstFightFlag)] = 2;
+  s->world.flags[size_t(benchTower()->merchant.shopFlag)] = 1;
   int k = 0;
   for (int i = 1; i < 12; ++i)
     for (int j = 1; j < 12; ++j)

@@ -4,6 +4,8 @@
 // climb (tests/tower/climb.plan) has brought the hero.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 #include "sim.h"
 #include "solver/solver.h"
 #include "tower.h"
+#include "bench/tower.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ double peakMb(bool reset = false) {
 }
 
 void BM_SolveFromNewGame(benchmark::State& state) {
-  const World start = newGame(loadTower(RUN), 0);
+  const World start = newGame(benchTower(), 0);
   const solver::SceneLengths scenes = solver::sceneFiles(RUN);
   solver::Budget budget;
   budget.width = int(state.range(0));
@@ -66,5 +69,60 @@ void BM_HintFromFloor20(benchmark::State& state) {
   state.counters["final_hp"] = h.finalHp;
 }
 BENCHMARK(BM_HintFromFloor20)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The hint (5 s budget, as the game asks) from New Game and from the world on every floor arrival of
+// the hand-written climb: how the times spread, and how many answer within a second. Each state is
+// asked afresh (no earlier hint remembered), and then once more after following the climb it got
+// for one step (the remembered climb answers).
+void BM_HintAlongTheClimb(benchmark::State& state) {
+  std::ifstream in(CLIMB_PLAN);
+  std::stringstream plan;
+  plan << in.rdbuf();
+  std::vector<std::string> prefixes{""};
+  std::string line, prefix;
+  while (std::getline(plan, line)) {
+    if (line.rfind("@", 0) == 0 && line.rfind("@0", 0) != 0) prefixes.push_back(prefix);
+    prefix += line + "\n";
+  }
+  const solver::SceneLengths scenes = solver::sceneFiles(RUN);
+  std::vector<double> times, again;
+  int known = 0, lost = 0;
+  for (auto _ : state) {
+    times.clear();
+    for (const std::string& p : prefixes) {
+      tower::Sim sim(tower::loadTower(RUN), RUN + "/text");
+      std::ostringstream log;
+      if (!sim.run(p, log)) std::abort();
+      solver::Budget budget;
+      budget.seconds = 5;
+      solver::HintMemory memory;
+      const solver::Hint h = solver::hint(sim.world, budget, scenes, nullptr, &memory);
+      times.push_back(h.seconds);
+      known += h.known;
+      lost += h.lost;
+      if (h.known && !memory.steps.empty()) {
+        World w = memory.start;
+        for (size_t i = 0; i < memory.steps.front().endCommand; ++i) step(w, memory.commands[i]);
+        again.push_back(solver::hint(w, budget, scenes, nullptr, &memory).seconds);
+      }
+      std::printf("  hint from %-6s %6.3f s %s\n", p.empty() ? "start" : ("@" + std::to_string(sim.world.floor)).c_str(),
+                  h.seconds, h.known ? "known" : h.lost ? "lost" : "not found");
+    }
+  }
+  auto pct = [](std::vector<double> v, double q) {
+    if (v.empty()) return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+  };
+  state.counters["states"] = double(times.size());
+  state.counters["known"] = known;
+  state.counters["lost"] = lost;
+  state.counters["within_1s"] = double(std::count_if(times.begin(), times.end(), [](double t) { return t <= 1; }));
+  state.counters["median_s"] = pct(times, 0.5);
+  state.counters["p90_s"] = pct(times, 0.9);
+  state.counters["max_s"] = pct(times, 1.0);
+  state.counters["remembered_max_s"] = pct(again, 1.0);
+}
+BENCHMARK(BM_HintAlongTheClimb)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

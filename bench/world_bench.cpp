@@ -4,18 +4,19 @@
 
 #include "rules/monsters.h"
 #include "rules/step.h"
+#include "bench/tower.h"
 
 namespace {
 
 // A world whose floor 3 is filled by fill(i, j) (a tile code).
 template <class Fill>
 World worldOf(Fill fill) {
-  World w;
+  World w = newGame(benchTower(), 0);
   w.floor = w.hero.nowf = 3;
   w.hero.nowx = w.hero.nowy = 6;
-  w.flags[F_FIRST_FIGHT] = 2;
+  w.flags[size_t(benchTower()->firstFightFlag)] = 2;
   for (int i = 0; i < 13; i++)
-    for (int j = 0; j < 13; j++) tileOf(fill(i, j), w.floors[3].cell[i][j]);
+    for (int j = 0; j < 13; j++) tileOf(fill(i, j), w.floors[3].cell[i][j], benchTower()->monsterCount());
   return w;
 }
 
@@ -24,7 +25,7 @@ long long tags(const World& w) {
   for (const auto& row : w.here().cell)
     for (const Tile& t : row)
       if (t.kind == T_MONSTER) {
-        const Foe f = foeOf(t);
+        const Foe f = foeOf(w, t);
         sum += calcDamage(w.hero, f).value_or(-1) + calcNextAtk(w.hero, f).value_or(-1);
       }
   return sum;
@@ -32,7 +33,7 @@ long long tags(const World& w) {
 
 // A full floor: 169 monsters, every kind of the tables in turn (Firm, Magic, Double, Quad, Explode...).
 void BM_DamageTagsFullFloor(benchmark::State& state) {
-  World w = worldOf([](int i, int j) { return 9900 + 2 + (i * 13 + j) % (MonNum - 2); });
+  World w = worldOf([](int i, int j) { return 9900 + 2 + (i * 13 + j) % (benchTower()->monsterCount() - 2); });
   // A hero in the middle of the tower: some fights cost, some are out of reach.
   w.hero.atk = 120, w.hero.def = 100, w.hero.mag = 50, w.hero.hp = 3000;
   for (auto _ : state) benchmark::DoNotOptimize(tags(w));

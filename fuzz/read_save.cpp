@@ -7,13 +7,11 @@
 #include <string>
 
 #include "rules/files.h"
+#include "fuzz/empty_tower.h"
 
 namespace {
 
-const std::array<Floor, FLOOR_COUNT>& tower() {
-  static const auto* t = new std::array<Floor, FLOOR_COUNT>{};
-  return *t;
-}
+const TowerPtr& tower() { return emptyTower(); }
 
 }  // namespace
 

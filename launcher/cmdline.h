@@ -7,17 +7,20 @@
 #include <vector>
 
 struct LaunchChoice;
+struct LaunchSettings;
 
 struct CommandLine {
   bool help = false;
   bool version = false;
   std::string dataDir;   // --data: play in this folder instead of the working directory
+  std::string towerDir;  // --tower: play the tower in this folder (the game's pictures and sounds stay)
   int language = -1;     // --lang: 0 English, 1 Chinese, -1 as the launcher says
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none
   std::string replayPath;  // --replay: play a recording in the window
   std::string verifyPath;  // --verify: replay a recording without a window and report
+  bool fromNewGame = false;  // --from-new-game: --verify takes only recordings from New Game
   // Any option that says how to play starts at once, without the launcher screen.
   bool skipsLauncher() const {
     return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();
@@ -30,8 +33,8 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program name. Options take "--name VALUE" or "--name=VALUE";
-// the last of a repeated option counts.
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+// the last of a repeated option counts. The error is in the given language (0 English, 1 Chinese).
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int language = 0);
 
 // 1 (Chinese) when the locale in force for messages is Chinese, else 0. The first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty decides; null means unset.
@@ -48,8 +51,50 @@ std::string savePathOfSlot(int slot);
 void applyCommandLine(const CommandLine& options, LaunchChoice& choice, int& width, int& height,
                       std::string& savePath);
 
-// Parses argv and acts on what needs no game: prints --help, --version or an error, moves into
-// --data, checks the --load save and refuses to start without a graphical display (--verify needs
-// none: it is left to the caller). Returns the
+// What the settings screen (F1) writes to setting.ini. The screen reports the language, window
+// size and Debug Mode in force after each change; --lang and --size hold only for this run, so the
+// value one of them set is written only once the player has changed it on the screen.
+class RememberedSettings {
+ public:
+  RememberedSettings(const CommandLine& options, int language, int size);
+  // The saved settings with the screen's values put in, as setting.ini is to keep them.
+  void apply(LaunchSettings& saved, int language, int size, bool debug);
+
+ private:
+  bool languageKept_, sizeKept_;  // still the command line's, not the player's
+  int language_, size_;           // as the command line set them
+};
+
+// The environment variable through which the start command names the installed data folder.
+inline constexpr char DATA_DIR_VARIABLE[] = "GLOAMREACH_DATA_DIR";
+// The folders of the data, as the player's folder links them.
+std::vector<std::string> dataFolders();
+
+// The player's folder: $XDG_DATA_HOME/gloamreach, else $HOME/.local/share/gloamreach (an unset or
+// empty variable, or a relative XDG_DATA_HOME, counts as unset); empty when there is none.
+std::string playerFolder(const char* xdgDataHome, const char* home);
+// The player's settings folder: $XDG_CONFIG_HOME/gloamreach, else $HOME/.config/gloamreach (as
+// playerFolder treats its variables); empty when there is none.
+std::string settingsFolder(const char* xdgConfigHome, const char* home);
+// The settings files the settings folder keeps.
+inline const char* const SETTINGS_FILES[] = {"setting.ini", "controls.ini", "sound.ini"};
+// Makes the settings folder and moves into it the settings files an older game left in the
+// player's folder (once: a file already in the settings folder wins, and the old one is left).
+// False, with one line in error, when that fails.
+bool prepareSettingsFolder(const std::string& folder, const std::string& playerFolder, std::string& error);
+// Makes the player's folder (with save/ and screenshot/) and links the data folders of dataDir
+// into it. A real folder of a data folder's name is the player's own copy and is left as it is.
+// False, with one line in error, when that fails.
+bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, std::string& error);
+
+// Parses argv and acts on what needs no game (its messages in the locale's language, as --help): prints --help, --version or an error, makes the
+// recording's path absolute, checks the --data folder, moves into the data for --verify (which
+// needs no display) and refuses to start without a graphical display. Creates nothing. Returns the
 // exit status when the program is to stop now, -1 when play goes on with `options`.
 int startFromCommandLine(int argc, char** argv, CommandLine& options);
+// Moves into the folder play happens in: the --data folder; else, started by the start command,
+// the player's folder (made now, linking the installed data, with the settings in the settings
+// folder, whose path goes to settingsDir); else the working directory, which must hold the game's
+// data. Then checks the --load save. Returns the exit status when the program is to stop now, -1
+// when play goes on. settingsDir stays empty where the settings are kept in the play folder.
+int enterPlayFolder(const CommandLine& options, std::string& settingsDir);

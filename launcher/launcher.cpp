@@ -2,8 +2,8 @@
 #include "launcher/launcher.h"
 
 #include <cctype>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,8 +12,12 @@
 #include "console/console.h"
 #include "platform/console.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/settings_folder.h"
+#include "launcher/cmdline.h"
+#include "rules/printable.h"
 
 int HEIGHT = RESOLUTIONS[0][0];
 int WIDTH = RESOLUTIONS[0][1];
@@ -167,6 +171,8 @@ const std::string& noCustomFont() {
 LaunchSettings defaultSettings() {
   LaunchSettings s;
   s.customFont = noCustomFont();
+  // A first start speaks the player's language, as the locale for messages names it.
+  s.language = helpLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   return s;
 }
 
@@ -213,23 +219,15 @@ std::string settingsText(const LaunchSettings& s) {
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
-  std::string tmp = path + ".tmp";
-  bool ok = false;
-  if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    const std::string text = settingsText(s);
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    std::fprintf(stderr, "Warn: could not write %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(tmp.c_str());
-  }
+  errno = 0;
+  const bool ok = platform::writeFileAtomic(path, settingsText(s));
+  if (!ok)
+    std::fprintf(stderr, "gloamreach: could not write %s: %s\n", shownPath(path).c_str(), std::strerror(errno ? errno : EIO));
   return ok;
 }
 
 LaunchChoice showLauncher(LaunchSettings& chosen) {
-  LaunchSettings saved = readSettings(SETTING_FILE);
+  LaunchSettings saved = readSettings(platform::settingsFile(SETTING_FILE));
   int shown = clampIndex(saved.language, 2);
   const Words* w = &wordsFor(shown);
   setWindowSize(w->windowTitle, 90, 35);
@@ -374,11 +372,11 @@ LaunchChoice runLauncher() {
     platform::setKeySource(nullptr);
   } else {
     // Started without a terminal (from a desktop menu, or with output redirected).
-    chosen = readSettings(SETTING_FILE);
+    chosen = readSettings(platform::settingsFile(SETTING_FILE));
     choice = launchWithSettings(chosen);
   }
-  writeSettings(SETTING_FILE, chosen);
+  writeSettings(platform::settingsFile(SETTING_FILE), chosen);
   // Said once, after the terminal is back as it was, so it stays in view.
-  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+  if (!choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
   return choice;
 }

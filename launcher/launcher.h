@@ -52,7 +52,8 @@ struct LaunchSettings {
 
 // The custom font name meaning "none saved" ("黑体").
 const std::string& noCustomFont();
-// Index 0 everywhere, Debug Mode off, no custom font.
+// Index 0 everywhere, Debug Mode off, no custom font, and the language of the locale for messages
+// (Chinese for zh_*, else English).
 LaunchSettings defaultSettings();
 // Reads the settings; a missing, short or malformed file, or a value out of range, gives the
 // default for each value concerned.

@@ -3,24 +3,40 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/towers.h"
 #include "app/verify.h"
+#include "datacheck/manifest.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
-#include "tools/manifest/manifest.h"
+#include "platform/settings_folder.h"
 
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
-  if (!options.verifyPath.empty()) return verifyRecordingFile(options.verifyPath, std::cout, std::cerr);
+  // --tower plays the tower in another folder; the game's own pictures and sounds stay.
+  const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
+  if (!options.verifyPath.empty())
+    return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
+  std::string settingsDir;
+  if (int status = enterPlayFolder(options, settingsDir); status >= 0) return status;
+  platform::setSettingsFolder(settingsDir);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
   if (!data.ok) return 1;
-  LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(SETTING_FILE)) : runLauncher();
+  // So does a recording that cannot be replayed, as --verify would refuse it.
+  if (!options.replayPath.empty())
+    if (int status = checkRecordingFile(options.replayPath, std::cerr, towerDir)) return status;
+  // Without a display nothing can be played: said before the launcher asks for anything.
+  if (!displayAvailable()) {
+    std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
+    return 1;
+  }
+  LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
-  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+  if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;
@@ -36,16 +52,21 @@ int main(int argc, char** argv) {
     config.sizes.push_back({RESOLUTIONS[r][1], RESOLUTIONS[r][0]});
     if (RESOLUTIONS[r][1] == WIDTH && RESOLUTIONS[r][0] == HEIGHT) config.size = r;
   }
-  config.rememberSettings = [](int language, int size, bool debug) {
-    LaunchSettings s = readSettings(SETTING_FILE);
-    s.language = language;
-    s.resolution = size;
-    s.debug = debug;
-    return writeSettings(SETTING_FILE, s);
+  // --lang and --size are for this run: they reach setting.ini only once changed on the screen.
+  config.rememberSettings = [remembered = RememberedSettings(options, config.language, config.size)](
+                                int language, int size, bool debug) mutable {
+    LaunchSettings s = readSettings(platform::settingsFile(SETTING_FILE));
+    remembered.apply(s, language, size, debug);
+    return writeSettings(platform::settingsFile(SETTING_FILE), s);
   };
+  // The tower is read and checked as a whole before the window opens: a damaged tower stops
+  // here with every problem named by file and line.
+  TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);
+  if (!tower) return 1;
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());
+  app.tower = tower;
   app.start();
   app.run();
   closegraph();

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,7 @@ struct State {
   std::string dir;
   std::map<std::string, Mix_Chunk*> effects;
   std::set<std::string> warned;
+  std::set<std::string> given;  // the effects init was given
   std::map<std::string, std::shared_ptr<const Track>> tracks;
   uint64_t seq = 0;
   uint64_t started[kChannels] = {};
@@ -105,24 +107,53 @@ void applyVolumes(State& s) {
   if (s.open) Mix_Volume(-1, chunkVolume(s));
 }
 
-// Loads a track as 16-bit mono at kRate, converting whatever WAV it is.
+// A sound's file: the Ogg Vorbis the game ships, or a WAV where only that is there.
+std::string soundFile(const std::string& dir, const char* kind, const std::string& name) {
+  const std::string base = dir + "/sound/" + kind + "/" + name;
+  if (access((base + ".ogg").c_str(), R_OK) != 0 && access((base + ".wav").c_str(), R_OK) == 0) return base + ".wav";
+  return base + ".ogg";
+}
+
+// Reads a sound file's samples and their format: a WAV as it is, anything else (Ogg Vorbis) decoded
+// by the mixer into the device's format.
+bool readSamples(const std::string& path, SDL_AudioSpec& spec, std::vector<Uint8>& bytes, std::string& why) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+      why = SDL_GetError();
+      return false;
+    }
+    bytes.assign(buf, buf + len);
+    SDL_FreeWAV(buf);
+    return true;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_Chunk* c = Mix_QuerySpec(&freq, &format, &channels) ? Mix_LoadWAV(path.c_str()) : nullptr;
+  if (!c) {
+    why = Mix_GetError();
+    return false;
+  }
+  spec.freq = freq, spec.format = format, spec.channels = Uint8(channels);
+  bytes.assign(c->abuf, c->abuf + c->alen);
+  Mix_FreeChunk(c);
+  return true;
+}
+
+// Loads a track as 16-bit mono at kRate, converting whatever format it is.
 std::shared_ptr<const Track> loadTrack(const std::string& path, std::string& why) {
   SDL_AudioSpec wav;  // the file's own sample format
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
-    why = SDL_GetError();
-    return nullptr;
-  }
+  std::vector<Uint8> raw;
+  if (!readSamples(path, wav, raw, why)) return nullptr;
+  const Uint32 len = Uint32(raw.size());
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, kRate) < 0) {
     why = SDL_GetError();
-    SDL_FreeWAV(buf);
     return nullptr;
   }
   std::vector<Uint8> work(size_t(len) * std::max(1, cvt.len_mult));
-  std::memcpy(work.data(), buf, len);
-  SDL_FreeWAV(buf);
+  std::memcpy(work.data(), raw.data(), len);
   cvt.buf = work.data();
   cvt.len = int(len);
   if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -188,23 +219,25 @@ class QuietStderr {
 
 }  // namespace
 
-bool init(const std::string& dataDir) {
+bool init(const std::string& dataDir, const std::vector<std::string>& effects) {
   State& s = state();
   if (s.sdl) return s.open;
   s.dir = dataDir;
+  // The names the game may play, known even when there is no device to play them on.
+  s.given = std::set<std::string>(effects.begin(), effects.end());
   int initialised;
   {
     QuietStderr quiet;
     initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
   }
   if (initialised != 0) {
-    std::fprintf(stderr, "audio: no sound (%s); playing silently\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: no sound (%s); playing silently\n", SDL_GetError());
     return false;
   }
   s.sdl = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
-    std::fprintf(stderr, "audio: the dummy audio driver is selected; playing silently\n");
+    std::fprintf(stderr, "gloamreach: no sound device; playing silently\n");
     return false;
   }
   s.masterGain = s.appliedGain = musicGain(s);  // no ramp from an old volume at the start
@@ -217,20 +250,20 @@ bool init(const std::string& dataDir) {
     opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0);
   }
   if (opened != 0) {
-    std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", Mix_GetError());
+    std::fprintf(stderr, "gloamreach: no sound device (%s); playing silently\n", Mix_GetError());
     Mix_HookMusic(nullptr, nullptr);
     return false;
   }
   s.open = true;
   Mix_AllocateChannels(kChannels);
   std::string missing;
-  for (const char* name : kEffects) {
-    std::string path = s.dir + "/sound/effects/" + name + ".wav";
+  for (const std::string& name : effects) {
+    const std::string path = soundFile(s.dir, "effects", name);
     if (Mix_Chunk* c = Mix_LoadWAV(path.c_str())) s.effects[name] = c;
     else missing += std::string(missing.empty() ? "" : ", ") + name;
   }
   if (!missing.empty())
-    std::fprintf(stderr, "audio: cannot load from %s/sound/effects/: %s (those stay silent)\n", s.dir.c_str(),
+    std::fprintf(stderr, "gloamreach: cannot load from %s/sound/effects/: %s (those stay silent)\n", std::filesystem::absolute(s.dir).lexically_normal().c_str(),
                  missing.c_str());
   applyVolumes(s);
   return true;
@@ -259,8 +292,8 @@ void playEffect(const std::string& name) {
   State& s = state();
   auto it = s.effects.find(name);
   if (it == s.effects.end()) {
-    bool known = std::any_of(std::begin(kEffects), std::end(kEffects), [&](const char* e) { return name == e; });
-    if (!known && s.warned.insert(name).second) std::fprintf(stderr, "audio: no effect named %s\n", name.c_str());
+    if (!s.given.count(name) && s.warned.insert(name).second)
+      std::fprintf(stderr, "gloamreach: no sound effect named %s\n", name.c_str());
     return;
   }
   if (!s.open || s.muted) return;
@@ -301,10 +334,10 @@ void playMusic(const std::string& name, int fadeMs) {
   auto it = s.tracks.find(name);
   if (it != s.tracks.end()) track = it->second;
   else {
-    std::string why, path = s.dir + "/sound/music/" + name + ".wav";
+    std::string why, path = soundFile(s.dir, "music", name);
     track = loadTrack(path, why);
     if (!track) {
-      std::fprintf(stderr, "audio: cannot load music %s (%s)\n", path.c_str(), why.c_str());
+      std::fprintf(stderr, "gloamreach: cannot load the music %s (%s)\n", std::filesystem::absolute(path).lexically_normal().c_str(), why.c_str());
       return;
     }
     s.tracks[name] = track;

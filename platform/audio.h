@@ -4,31 +4,21 @@
 // in which case the game plays silently.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::audio {
 
-// Every effect the game plays, by name: the stems of the files in sound/effects/.
-inline constexpr const char* kEffects[] = {
-    "step",          "bump",         "fight_light", "fight_heavy", "fight_refused", "pickup_gem",
-    "pickup_potion", "pickup_key",   "pickup_item", "door_open",   "rune_door",     "button",
-    "stair",         "teleport",     "shop_buy",    "level_up",    "defeat",        "scene_next",
-    "menu_move",     "menu_confirm", "save_done",   "save_failed", "screenshot",
-};
-
-// Every music track, by name: the stems of the files in sound/music/. Each loops without a seam.
-// The floor themes follow the tower's zones: floor 0, floors 1-10, 11-20 and 21-31.
-inline constexpr const char* kMusic[] = {
-    "title",       "floor_prologue", "floor_lower",  "floor_middle",
-    "floor_upper", "merchant",       "final_battle", "ending",
-};
-
-// Opens the sound device and loads every effect from dataDir/sound/; never fails hard: with no device (or the dummy driver) it prints one line on the error stream and plays silently. True when sound will be heard.
-bool init(const std::string& dataDir = ".");
+// Opens the sound device and loads the given effects from dataDir/sound/effects/<name>.wav (the
+// caller names them; music is loaded by name when played); never fails hard: with no device (or
+// the dummy driver) it prints one line on the error stream and plays silently. True when sound
+// will be heard.
+bool init(const std::string& dataDir, const std::vector<std::string>& effects);
 // Stops all sound, frees every sound and closes the device; init may be called again afterwards.
 void shutdown();
 // True between a successful init and shutdown: sound is being mixed to a device.
 bool active();
-// Starts the named effect at once on a free channel, over whatever else plays; an unknown name prints one line the first time and does nothing.
+// Starts the named effect at once on a free channel, over whatever else plays; a name init was not
+// given prints one line the first time and does nothing.
 void playEffect(const std::string& name);
 // Loops the named track, crossfading from the current music over fadeMs; the track already playing goes on undisturbed; an unloadable track prints one line and leaves the music as it was.
 void playMusic(const std::string& name, int fadeMs = 1000);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 namespace platform {
 namespace {
@@ -152,9 +155,19 @@ class WindowEvents : public EventSource {
       if (got && translate(e, out)) return true;
     }
   }
+#ifdef __EMSCRIPTEN__
+  // The page shows nothing and takes no input until the game hands it control: every 40 ms of long
+  // work, it does so for a moment.
+  void breathe() override {
+    if (now() - breathed_ < 40) return;
+    web::yieldToPage();
+    breathed_ = now();
+  }
+#endif
 
  private:
   static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
+  uint64_t breathed_ = 0;
 
   bool translate(const SDL_Event& e, InputEvent& out) {
     out = InputEvent{};

@@ -35,6 +35,9 @@ class EventSource {
   virtual bool wait(InputEvent& e, uint64_t deadline) = 0;
   // True when no event will ever come again (a script played to its end).
   virtual bool exhausted() { return false; }
+  // Called often during long work (the hint's search): a browser page is handed back control for a
+  // moment, so that it shows what was drawn and never freezes. Nothing elsewhere.
+  virtual void breathe() {}
 };
 
 // The game window's events (SDL). Pointer motion is not delivered: nothing in the game follows it.

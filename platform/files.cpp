@@ -1,5 +1,8 @@
 // Files replaced whole: a temporary beside the file, synced, then renamed over it.
 #include "platform/files.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,19 +46,23 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Creates "<folder>/.<name>.<6 letters>.tmp" for path, holding bytes and synced to the disk;
-// the temporary's name on success, empty (and nothing left behind) on failure.
-std::string writeTemporary(const std::string& path, const std::string& bytes) {
+// A name for a temporary beside path: "<folder>/.<name>.<6 letters>.tmp", most likely free.
+std::string temporaryName(const std::string& path) {
   static unsigned counter = 0;
-  const std::string stem = folderOf(path) + "/." + nameOf(path) + ".";
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  unsigned long long mix = (unsigned long long)ts.tv_nsec * 2654435761ULL ^ (unsigned long long)getpid() << 20 ^
+                           (unsigned long long)++counter * 40503ULL;
+  std::string tag;
+  for (int i = 0; i < 6; ++i, mix /= 36) tag += "0123456789abcdefghijklmnopqrstuvwxyz"[mix % 36];
+  return folderOf(path) + "/." + nameOf(path) + "." + tag + kTempSuffix;
+}
+
+// Creates a temporary for path holding bytes, synced to the disk; the temporary's name on
+// success, empty (and nothing left behind) on failure.
+std::string writeTemporary(const std::string& path, const std::string& bytes) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    unsigned long long mix = (unsigned long long)ts.tv_nsec * 2654435761ULL ^ (unsigned long long)getpid() << 20 ^
-                             (unsigned long long)++counter * 40503ULL;
-    std::string tag;
-    for (int i = 0; i < 6; ++i, mix /= 36) tag += "0123456789abcdefghijklmnopqrstuvwxyz"[mix % 36];
-    const std::string tmp = stem + tag + kTempSuffix;
+    const std::string tmp = temporaryName(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -82,27 +89,55 @@ bool syncFolder(const std::string& dir) {
 }  // namespace
 
 bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> temps;
+  std::vector<std::string> temps, backups;
+  auto removeAll = [](const std::vector<std::string>& names) {
+    for (const std::string& t : names)
+      if (!t.empty()) ::unlink(t.c_str());
+  };
   for (const auto& [path, bytes] : files) {
     std::string tmp = path.empty() ? "" : writeTemporary(path, bytes);
     if (tmp.empty()) {
-      for (const std::string& t : temps) ::unlink(t.c_str());
+      removeAll(temps);
       return false;
     }
     temps.push_back(tmp);
   }
-  bool ok = true;
-  std::set<std::string> folders;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (ok && std::rename(temps[i].c_str(), files[i].first.c_str()) == 0) {
-      folders.insert(folderOf(files[i].first));
-    } else {
-      ok = false;
-      ::unlink(temps[i].c_str());
+  // The files being replaced are kept under a second name (a hard link) until every rename has
+  // worked, so that a rename that fails puts back the ones made before it: all or none.
+  std::vector<bool> existed;
+  for (const auto& file : files) {
+    std::string keep;
+    struct stat st {};
+    existed.push_back(::lstat(file.first.c_str(), &st) == 0);
+    if (existed.back() && S_ISREG(st.st_mode)) {
+      keep = temporaryName(file.first);
+      if (::link(file.first.c_str(), keep.c_str()) != 0) keep.clear();
     }
+    backups.push_back(keep);
   }
-  for (const std::string& dir : folders) ok = syncFolder(dir) && ok;
-  return ok;
+  size_t done = 0;
+  while (done < files.size() && std::rename(temps[done].c_str(), files[done].first.c_str()) == 0) ++done;
+  const bool ok = done == files.size();
+  if (!ok) {
+    for (size_t i = 0; i < done; ++i) {
+      const std::string& path = files[i].first;
+      if (!backups[i].empty() && std::rename(backups[i].c_str(), path.c_str()) == 0)
+        backups[i].clear();
+      else if (!existed[i])
+        ::unlink(path.c_str());
+    }
+    for (size_t i = done; i < temps.size(); ++i) ::unlink(temps[i].c_str());
+  }
+  removeAll(backups);
+  std::set<std::string> folders;
+  for (const auto& file : files) folders.insert(folderOf(file.first));
+  bool synced = true;
+  for (const std::string& dir : folders) synced = syncFolder(dir) && synced;
+#ifdef __EMSCRIPTEN__
+  // In the browser a file lasts only once IndexedDB holds it.
+  synced = synced && web::persistFiles();
+#endif
+  return ok && synced;
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes) { return writeFilesAtomic({{path, bytes}}); }

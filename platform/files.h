@@ -10,9 +10,10 @@ namespace platform {
 // Replaces path with bytes through a temporary file in the same folder, synced before the rename
 // and the folder synced after it; false when any step failed (path untouched, nothing left over).
 bool writeFileAtomic(const std::string& path, const std::string& bytes);
-// Replaces several files (path, bytes) together: every temporary is written and synced before the
-// first rename, so a write that fails (a full disk) changes none of them; false when any failed.
-// They are renamed in the order given: put the file that matters most last.
+// Replaces several files (path, bytes) together, all or none: every temporary is written and synced
+// before the first rename, so a write that fails (a full disk) changes none of them, and a rename
+// that fails puts back the files renamed before it; false when any step failed. They are renamed
+// in the order given: put the file that matters most last (a crash between renames leaves it old).
 bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 // True for the name of a temporary file that a write above (or an older save writer) makes.
 bool isTemporaryName(const std::string& name);

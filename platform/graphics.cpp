@@ -3,18 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/window.h"
 
 // ---------------------------------------------------------------- pictures
@@ -77,14 +78,14 @@ bool loadimage(IMAGE* img, const std::string& file, int width, int height, bool)
   initImageLib();
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) {
-    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), IMG_GetError());
+    std::fprintf(stderr, "gloamreach: cannot load the picture %s: %s\n", std::filesystem::absolute(file).lexically_normal().c_str(), IMG_GetError());
     placeholder(img, width, height);
     return false;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_XRGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) {
-    std::fprintf(stderr, "Cannot load picture %s: %s\n", file.c_str(), SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot load the picture %s: %s\n", std::filesystem::absolute(file).lexically_normal().c_str(), SDL_GetError());
     placeholder(img, width, height);
     return false;
   }
@@ -230,11 +231,10 @@ bool saveimage(const std::string& file, const IMAGE* img) {
 
 void initgraph(int width, int height, int flag) {
   page.resize(width, height);
-  if (!platform::window::headless() && !platform::window::open(width, height, "Gloamreach")) {
-    std::fprintf(stderr, "Gloamreach needs a graphical desktop to show its window.\n");
-    std::exit(1);
-  }
+  if (!platform::window::headless() && !platform::window::open(width, height, "Gloamreach")) std::exit(1);
 }
+
+bool displayAvailable() { return platform::window::available(); }
 
 void closegraph() {}
 
@@ -287,60 +287,13 @@ IMAGE* GetWorkingImage() { return &page; }
 
 namespace {
 
-struct FontFile {
-  std::string path;
-  int index = 0;
-  bool bold = false;     // the file itself is a bold face
-  bool chinese = false;  // the face covers Simplified Chinese
-};
-
-// Resolves a face name (UTF-8) with fontconfig. Chinese-capable faces are preferred, so that
-// Chinese face names and unknown names still draw Chinese text.
-FontFile resolve(const std::string& faceUtf8, bool bold, bool wantChinese) {
-  static bool inited = false;
-  if (!inited) {
-    FcInit();
-    inited = true;
-  }
-  FontFile out;
-  FcPattern* pat = FcPatternCreate();
-  if (!faceUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  if (wantChinese) {
-    FcLangSet* ls = FcLangSetCreate();
-    FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddLangSet(pat, FC_LANG, ls);
-    FcLangSetDestroy(ls);
-  }
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  FcPattern* match = FcFontMatch(nullptr, pat, &res);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) out.path = reinterpret_cast<char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    out.bold = weight >= FC_WEIGHT_BOLD;
-    FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch)
-      out.chinese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return out;
-}
-
 struct OpenFont {
   TTF_Font* font = nullptr;
   int height = 0;
 };
 
 // Opens a font file so that its line height is the asked cell height.
-TTF_Font* openAtHeight(const FontFile& f, int height, bool bold) {
+TTF_Font* openAtHeight(const platform::FontFile& f, int height, bool bold) {
   if (f.path.empty() || height <= 0) return nullptr;
   int pt = height;
   TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pt, f.index);
@@ -370,11 +323,11 @@ class FontCache {
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     const std::string& face = st.lfFaceName;
-    FontFile f = resolve(face, bold, chinese);
+    platform::FontFile f = platform::resolveFont(face, bold, chinese);
     // A Latin face asked for Chinese text hands it to the system's Chinese face.
-    if (chinese && !f.chinese) f = resolve("", bold, true);
+    if (chinese && !f.chinese) f = platform::resolveFont("", bold, true);
     TTF_Font* font = openAtHeight(f, st.lfHeight, bold);
-    if (!font) std::fprintf(stderr, "Cannot open a font for \"%s\"\n", face.c_str());
+    if (!font) std::fprintf(stderr, "gloamreach: cannot open a font for \"%s\"\n", face.c_str());
     fonts_[key] = font;
     return font;
   }
@@ -576,7 +529,7 @@ void outtextxy(int x, int y, const std::string& text) {
 namespace platform {
 
 std::string resolvedFontFile(const std::string& face, int weight) {
-  return resolve(face, weight >= 700, false).path;
+  return resolveFont(face, weight >= 700, false).path;
 }
 
 bool textFullyCovered(const std::string& text) {

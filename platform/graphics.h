@@ -65,6 +65,11 @@ struct LOGFONT {
 
 // Creates the page of width x height pixels and opens the game window (flag 1 keeps the terminal shown).
 void initgraph(int width, int height, int flag = 0);
+// What the game says, after "gloamreach: ", when no window can be opened.
+inline constexpr char NO_DISPLAY[] = "no graphical display: start the game from a desktop session";
+// Whether the game window can be opened at all: a graphical display is there and SDL reaches it
+// with a real video driver. Prints nothing.
+bool displayAvailable();
 // Closes the window; the page stays.
 void closegraph();
 // Sets the colour cleardevice fills with.

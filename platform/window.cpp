@@ -1,13 +1,18 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/icon.h"
 
 namespace platform::window {
@@ -46,30 +51,56 @@ void clearBorder(SDL_Surface* s) {
     if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, dark);
 }
 
+// SDL's stand-in drivers draw nowhere: without a real display the player would see nothing.
+bool realDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && std::strcmp(d, "offscreen") && std::strcmp(d, "dummy");
+}
+
 }  // namespace
 
 void setHeadless(bool h) { headlessMode = h; }
 bool headless() { return headlessMode; }
+
+bool available() {
+  // Looked at in a child process: SDL cannot start its X11 video again in a process that has
+  // stopped it once, and the game's own SDL starts only with the window. The display libraries
+  // SDL tries in turn complain on the error stream when they find no display of their kind
+  // (Wayland's without XDG_RUNTIME_DIR): the child's complaints go nowhere, and the game says it
+  // in its own line.
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return true;  // cannot tell: opening the window will
+  if (pid == 0) {
+    if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO), dup2(quiet, STDOUT_FILENO);
+    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && realDriver() ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 bool open(int width, int height, const std::string& title) {
   if (headlessMode) return false;
   if (win) return true;
   // Plain 2D frames are copied to the window; no GPU renderer is loaded for them.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
-    return false;
-  }
-  // SDL's stand-in drivers draw nowhere: without a real display the player would see nothing.
-  if (const char* d = SDL_GetCurrentVideoDriver(); !d || !std::strcmp(d, "offscreen") || !std::strcmp(d, "dummy")) {
-    std::fprintf(stderr, "Cannot open the game window: no graphical display (video driver %s)\n", d ? d : "none");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !realDriver()) {
+    std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
     return false;
   }
   int w = width, h = height;
   startSize(w, h);
+#ifdef __EMSCRIPTEN__
+  // In a browser page the page's layout sizes the canvas, and SDL follows that size (now and when
+  // the browser window changes) only if the window it creates differs from it: one pixel less
+  // makes sure, and SDL then sizes the window to the canvas at once.
+  w -= 1;
+#endif
   win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
   if (!win) {
-    std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
   // Never smaller than a quarter of the page: below that nothing can be read.
@@ -78,7 +109,7 @@ bool open(int width, int height, const std::string& title) {
   // The page is copied into the window's own surface: a plain 2D picture needs no GPU renderer,
   // which keeps the game small in memory.
   if (!SDL_GetWindowSurface(win)) {
-    std::fprintf(stderr, "Cannot draw in the game window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "gloamreach: cannot draw in the game window: %s\n", SDL_GetError());
     return false;
   }
   pageW = width;

@@ -11,6 +11,9 @@ namespace platform::window {
 // Drawing without a window: initgraph then only creates the page (tests, benchmarks).
 void setHeadless(bool headless);
 bool headless();
+// Whether a window could be opened: SDL's video starts on a real display. Prints nothing and
+// leaves SDL untouched in this process.
+bool available();
 // Opens the window for a page of the given size; false (with the reason on the error stream) when
 // no display. The window can be resized; on a screen too small (or too dense) for the page it
 // starts at a size that fits.

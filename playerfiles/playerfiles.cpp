@@ -163,7 +163,7 @@ std::vector<std::string> readSaveList() {
     list.paths.push_back(p);
     list.intact = false;
   }
-  if (!list.intact && !writeSaveList(list.paths)) std::cerr << "Could not write " << SLOT_LIST << std::endl;
+  // Reading never writes: the mended list is written by the next save that lists itself in it.
   return list.paths;
 }
 
@@ -176,13 +176,22 @@ bool setAsideAutosave() {
   for (const std::string& p : kept)
     if (readBytes(p, other) && other == bytes) return true;
   const std::string path = freshName(AUTOSAVE_PREFIX + timeText(true), ".sav");
-  // The thumbnail first and the save last, together: a full disk leaves neither.
+  // The save goes aside with its thumbnail and its recording, all together and the save last: a
+  // full disk leaves none of them.
   std::vector<std::pair<std::string, std::string>> files;
-  std::string thumb;
-  if (readBytes(QUICK_SAVE + ".png", thumb)) files.push_back({path + ".png", thumb});
+  for (const char* beside : {".png", ".rec"}) {
+    std::string extra;
+    if (!isFile(QUICK_SAVE + beside)) continue;
+    if (!readBytes(QUICK_SAVE + beside, extra)) {
+      std::cerr << "Could not read " << QUICK_SAVE << beside << " to keep it with the last game's autosave"
+                << std::endl;
+      return false;
+    }
+    files.push_back({path + beside, extra});
+  }
   files.push_back({path, bytes});
   if (!platform::writeFilesAtomic(files)) {
-    std::cerr << "Could not keep the last game's autosave as " << path << std::endl;
+    std::cerr << "gloamreach: could not keep the last game's autosave as " << std::filesystem::absolute(path).lexically_normal().string() << std::endl;
     return false;
   }
   std::error_code ec;
@@ -192,6 +201,7 @@ bool setAsideAutosave() {
   for (size_t i = AUTOSAVES_KEPT; i < kept.size(); ++i) {
     fs::remove(kept[i], ec);
     fs::remove(kept[i] + ".png", ec);
+    fs::remove(kept[i] + ".rec", ec);
   }
   return true;
 }

@@ -27,9 +27,10 @@ std::string timeText(bool forFileName);
 // that is there already.
 std::string freshName(const std::string& stem, const std::string& ext);
 
-// The slot list: the quick save first, then the numbered saves as listed (newest first). The
-// list is written anew when it is missing or damaged, names saves that are not there, or
-// leaves out numbered saves that are: those follow the listed ones, newest written first.
+// The slot list: the quick save first, then the numbered saves as listed (newest first). A list
+// that is missing or damaged, names saves that are not there, or leaves out numbered saves that
+// are, is mended in memory (those follow the listed ones, newest written first); reading never
+// writes the file: the next save writes the list it is in.
 std::vector<std::string> readSaveList();
 // The slot list's text as readSaveList reads it, with isThere telling which saves exist: the
 // paths it names (the quick save first, each one of the game's names, once) and whether it was
@@ -45,9 +46,10 @@ std::string saveListText(const std::vector<std::string>& paths);
 bool writeSaveList(const std::vector<std::string>& paths);
 
 // For the start of a new game, before it writes its first autosave: copies the last game's
-// autosave and its thumbnail to "./save/autosave-<time>.sav" unless that autosave is kept
-// already, and keeps the AUTOSAVES_KEPT newest. The quick save itself is never touched. False,
-// with a line on the error stream, when the copy could not be written.
+// autosave with its thumbnail and its recording to "./save/autosave-<time>.sav" (.png, .rec),
+// all three together, unless that autosave is kept already, and keeps the AUTOSAVES_KEPT newest.
+// The quick save itself is never touched. False, with a line on the error stream, when the copy
+// could not be written: the last game's autosave is then not safe to replace.
 bool setAsideAutosave();
 // The earlier games' autosaves for the load menu, newest first, leaving out a copy that is
 // still the same as the quick save (a new game that has not written its own autosave yet).

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include <nettle/sha2.h>
 
 #include "rules/files.h"
 
@@ -94,71 +97,222 @@ std::string writeRecording(const Recording& r) {
   return out;
 }
 
-std::string readRecording(const std::string& text, Recording& out) {
-  std::string_view line;
-  size_t at = 0;
+namespace {
+
+// A whole number exactly as std::to_string writes it: no sign but a minus, no leading zero, no "-0".
+bool canonicalInt(std::string_view w, int& v) {
+  if (w.empty() || w.size() > 11) return false;
+  const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return false;
+  char back[16];
+  const auto b = std::to_chars(back, back + sizeof back, v);
+  return std::string_view(back, size_t(b.ptr - back)) == w;
+}
+
+bool canonicalCount(std::string_view w, size_t max, size_t& v) {
   int n = 0;
-  auto next = [&]() -> bool {
-    if (at >= text.size()) return false;
-    const size_t end = std::min(text.find('\n', at), text.size());
-    line = std::string_view(text).substr(at, end - at);
-    at = end + 1;
-    ++n;
-    // Lines may end in CR LF; every CR at a line's end goes, so that a recording read and written
-    // once is written the same way ever after.
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!canonicalInt(w, n) || n < 0 || size_t(n) > max) return false;
+  v = size_t(n);
+  return true;
+}
+
+// A step line: the command's name and numbers as commandText() writes them, " #", and the check in
+// eight lower-case hexadecimal digits.
+bool canonicalStep(std::string_view line, Recording::Step& s) {
+  const size_t hash = line.rfind(" #");
+  if (hash == std::string_view::npos || line.size() != hash + 10) return false;
+  uint32_t check = 0;
+  for (char ch : line.substr(hash + 2)) {
+    const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+    if (d < 0) return false;
+    check = check << 4 | uint32_t(d);
+  }
+  const std::string_view text = line.substr(0, hash);
+  const size_t sp = text.find(' ');
+  const std::string_view name = text.substr(0, sp);
+  for (const Name& n : NAMES) {
+    if (name != n.text) continue;
+    Command c{n.cmd, 0, 0};
+    std::string_view rest = sp == std::string_view::npos ? std::string_view() : text.substr(sp + 1);
+    if (n.args == 0) {
+      if (sp != std::string_view::npos) return false;
+    } else if (n.args == 1) {
+      if (sp == std::string_view::npos || !canonicalInt(rest, c.a)) return false;
+    } else {
+      const size_t sp2 = rest.find(' ');
+      if (sp == std::string_view::npos || sp2 == std::string_view::npos || !canonicalInt(rest.substr(0, sp2), c.a) ||
+          !canonicalInt(rest.substr(sp2 + 1), c.b))
+        return false;
+    }
+    s.command = c;
+    s.check = check;
     return true;
-  };
-  auto bad = [&](const std::string& what) { return "line " + std::to_string(n) + ": " + what; };
+  }
+  return false;
+}
+
+// What a line held, for a message: its first bytes, anything unprintable as '?'.
+std::string shown(std::string_view line) {
+  std::string out;
+  for (unsigned char ch : line.substr(0, 40)) out += ch >= 32 && ch < 127 ? char(ch) : '?';
+  if (line.size() > 40) out += "...";
+  return "\"" + out + "\"";
+}
+
+constexpr size_t CHUNK = 1 << 15;          // bytes asked of the file at a time
+constexpr size_t STEP_LINE_MAX = 48;      // "Wear -2147483648 -2147483648 #ffffffff" is 38
+constexpr size_t SAVE_LINE_MAX = 1 << 16;
+
+}  // namespace
+
+struct RecordingReader::Digest {
+  sha256_ctx ctx;
+};
+
+RecordingReader::RecordingReader(Source source, bool withDigest)
+    : source_(std::move(source)), digest_(withDigest ? new Digest : nullptr) {
+  if (digest_) sha256_init(&digest_->ctx);
+}
+
+RecordingReader::~RecordingReader() { delete digest_; }
+
+std::string RecordingReader::digest() const {
+  if (!digest_) return "";
+  sha256_ctx copy = digest_->ctx;
+  uint8_t d[SHA256_DIGEST_SIZE];
+  sha256_digest(&copy, sizeof d, d);
+  static const char* const HEX = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : d) out += HEX[b >> 4], out += HEX[b & 15];
+  return out;
+}
+
+bool RecordingReader::fail(const std::string& expected, std::string_view found) {
+  if (why_.empty()) why_ = "line " + std::to_string(lineNo_) + ": expected " + expected + ", found " + shown(found);
+  return false;
+}
+
+// The next line, without its line feed, of at most max bytes; false (with why) when there is none.
+bool RecordingReader::line(std::string_view& out, size_t max, const char* expected) {
+  if (!why_.empty()) return false;
+  ++lineNo_;
+  size_t scanned = at_;
+  for (;;) {
+    const size_t nl = buf_.find('\n', scanned);
+    if (nl != std::string::npos && nl - at_ <= max) {
+      out = std::string_view(buf_).substr(at_, nl - at_);
+      if (digest_) sha256_update(&digest_->ctx, nl + 1 - at_, reinterpret_cast<const uint8_t*>(buf_.data() + at_));
+      at_ = nl + 1;
+      return true;
+    }
+    if (buf_.size() - at_ > max) return fail(std::string(expected) + " (a line of at most " + std::to_string(max) + " bytes)",
+                                             std::string_view(buf_).substr(at_, 40));
+    if (eof_) {
+      if (at_ == buf_.size()) {
+        why_ = "line " + std::to_string(lineNo_) + ": expected " + expected + ", found the end of the file";
+        return false;
+      }
+      return fail(std::string(expected) + " ending in a line feed", std::string_view(buf_).substr(at_));
+    }
+    // Keep what is left of the line and read on.
+    buf_.erase(0, at_);
+    at_ = 0;
+    scanned = buf_.size();
+    const size_t have = buf_.size();
+    buf_.resize(have + CHUNK);
+    const size_t n = source_(buf_.data() + have, CHUNK);
+    buf_.resize(have + n);
+    if (n == 0) eof_ = true;
+  }
+}
+
+bool RecordingReader::header(Recording& out) {
+  std::string_view l;
+  if (!line(l, 64, "the first line \"gloamreach-recording 1\"") || l != MAGIC) {
+    why_ = "not a Gloamreach recording";
+    return false;
+  }
+  if (!line(l, 64, "\"tower\" and the data's identity")) return false;
+  bool hex = l.size() == 6 + 16 && l.substr(0, 6) == "tower ";
+  for (size_t i = 6; hex && i < l.size(); ++i) hex = (l[i] >= '0' && l[i] <= '9') || (l[i] >= 'a' && l[i] <= 'f');
+  if (!hex) return fail("\"tower\" and sixteen lower-case hexadecimal digits", l);
+  out.tower = std::string(l.substr(6));
+  if (!line(l, 64, "\"language 0\" or \"language 1\"")) return false;
+  if (l != "language 0" && l != "language 1") return fail("\"language 0\" or \"language 1\"", l);
+  out.language = l.back() - '0';
+  if (!line(l, 64, "\"start new\" or \"start save\" and its number of lines")) return false;
+  out.startSave.clear();
+  if (l.substr(0, 11) == "start save ") {
+    size_t lines = 0;
+    if (!canonicalCount(l.substr(11), RECORDING_MAX_SAVE_LINES, lines) || lines == 0)
+      return fail("\"start save\" and a number of lines from 1 to " + std::to_string(RECORDING_MAX_SAVE_LINES), l);
+    for (size_t i = 0; i < lines; ++i) {
+      if (!line(l, SAVE_LINE_MAX, "a line of the starting save")) return false;
+      if (out.startSave.size() + l.size() + 1 > RECORDING_MAX_SAVE_BYTES)
+        return fail("a starting save of at most " + std::to_string(RECORDING_MAX_SAVE_BYTES) + " bytes", l);
+      out.startSave.append(l).push_back('\n');
+    }
+  } else if (l != "start new") {
+    return fail("\"start new\" or \"start save\" and its number of lines", l);
+  }
+  if (!line(l, 64, "\"steps\" and their number")) return false;
+  if (l.substr(0, 6) != "steps " || !canonicalCount(l.substr(6), RECORDING_MAX_STEPS, count_))
+    return fail("\"steps\" and a number from 0 to " + std::to_string(RECORDING_MAX_STEPS), l);
+  return true;
+}
+
+bool RecordingReader::next(Recording::Step& s) {
+  if (closed_ || !why_.empty()) return false;
+  std::string_view l;
+  if (done_ < count_) {
+    if (!line(l, STEP_LINE_MAX, "a step (a command, \" #\" and its check)")) {
+      if (eof_ && at_ == buf_.size())
+        why_ = "line " + std::to_string(lineNo_) + ": cut short after " + std::to_string(done_) + " of " +
+               std::to_string(count_) + " steps";
+      return false;
+    }
+    if (!canonicalStep(l, s)) return fail("a step such as \"Move 1 #0123abcd\"", l);
+    ++done_;
+    return true;
+  }
+  if (!line(l, 16, "the end mark \"end\"")) return false;
+  if (l != "end") return fail("the end mark \"end\" after " + std::to_string(count_) + " steps", l);
+  // Nothing may follow the end mark.
+  if (at_ == buf_.size() && !eof_) {
+    buf_.resize(1);
+    at_ = 0;
+    const size_t n = source_(buf_.data(), 1);
+    buf_.resize(n);
+    eof_ = n == 0;
+  }
+  if (at_ != buf_.size()) {
+    ++lineNo_;
+    return fail("the end of the file after the end mark", std::string_view(buf_).substr(at_));
+  }
+  closed_ = true;
+  return false;
+}
+
+std::string readRecording(const std::string& text, Recording& out) {
+  size_t given = 0;
+  RecordingReader in([&](char* buf, size_t n) {
+    n = std::min(n, text.size() - given);
+    std::memcpy(buf, text.data() + given, n);
+    given += n;
+    return n;
+  });
   Recording r;
-  if (!next() || line != MAGIC) return "not a Gloamreach recording";
-  if (!next() || line.rfind("tower ", 0) != 0 || line.size() != 6 + 16) return bad("no tower identity");
-  r.tower = std::string(line.substr(6));
-  if (!next() || (line != "language 0" && line != "language 1")) return bad("no language");
-  r.language = line.back() - '0';
-  if (!next()) return bad("no start");
-  if (line.rfind("start save ", 0) == 0) {
-    long lines = -1;
-    try {
-      lines = std::stol(std::string(line.substr(11)));
-    } catch (...) {
-    }
-    if (lines < 1 || lines > 100000) return bad("bad save length");
-    for (long i = 0; i < lines; ++i) {
-      if (!next()) return bad("the starting save is cut short");
-      r.startSave.append(line).push_back('\n');
-    }
-  } else if (line != "start new") {
-    return bad("no start");
-  }
-  if (!next() || line.rfind("steps ", 0) != 0) return bad("no step count");
-  long count = -1;
-  try {
-    count = std::stol(std::string(line.substr(6)));
-  } catch (...) {
-  }
-  if (count < 0 || count > 10000000) return bad("bad step count");
+  if (!in.header(r)) return in.why();
   // Room for what the text can hold (a step takes at least eleven bytes), not for what it claims.
-  r.steps.reserve(std::min(size_t(count), text.size() / 11));
-  for (long i = 0; i < count; ++i) {
-    if (!next()) return bad("cut short after " + std::to_string(i) + " of " + std::to_string(count) + " steps");
-    const size_t hash = line.rfind(" #");
-    Recording::Step s;
-    if (hash == std::string::npos || line.size() != hash + 10 || !commandFromText(line.substr(0, hash), s.command))
-      return bad("not a step: " + std::string(line.substr(0, 60)));
-    char check[9] = {};
-    line.copy(check, 8, hash + 2);
-    char* end = nullptr;
-    s.check = uint32_t(std::strtoul(check, &end, 16));
-    if (end != check + 8) return bad("bad check: " + std::string(line.substr(0, 60)));
-    r.steps.push_back(s);
-  }
-  if (!next() || line != "end") return bad("no end mark");
+  r.steps.reserve(std::min(in.steps(), text.size() / 11));
+  Recording::Step s;
+  while (in.next(s)) r.steps.push_back(s);
+  if (!in.why().empty()) return in.why();
   out = std::move(r);
   return "";
 }
 
-bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, World& w, std::string& why) {
+bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& why) {
   w = newGame(tower, r.language);
   if (r.startSave.empty()) return true;
   why = readSave(r.startSave, tower, w);
@@ -166,7 +320,7 @@ bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, Wo
   return why.empty();
 }
 
-Verdict verify(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, const std::string& towerId) {
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId) {
   Verdict v;
   if (r.tower != towerId) {
     v.why = "recorded on a different tower (" + r.tower + ", this data is " + towerId + ")";
@@ -188,6 +342,39 @@ Verdict verify(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, 
     }
   }
   v.failedStep = 0;
+  v.ok = true;
+  return v;
+}
+
+ReadVerdict verify(RecordingReader& reader, const Recording& head, const TowerPtr& tower,
+                   const std::string& towerId) {
+  ReadVerdict v;
+  if (head.tower != towerId) {
+    v.why = "recorded on a different tower (" + head.tower + ", this data is " + towerId + ")";
+    return v;
+  }
+  if (!startOf(head, tower, v.world, v.why)) return v;
+  Recording::Step s;
+  size_t i = 0;
+  while (reader.next(s)) {
+    v.failedStep = ++i;
+    if (!allowed(v.world, s.command)) {
+      v.why = "the rules refused " + commandText(s.command);
+      return v;
+    }
+    for (const Event& e : step(v.world, s.command))
+      if (e.kind == Ev::ScoreCard) v.scoreCard = true;
+    if (hashWorld(v.world) != s.check) {
+      v.why = "the world after " + commandText(s.command) + " is not the recorded one";
+      return v;
+    }
+  }
+  v.failedStep = 0;
+  if (!reader.why().empty()) {
+    v.readFault = true;
+    v.why = reader.why();
+    return v;
+  }
   v.ok = true;
   return v;
 }

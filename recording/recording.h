@@ -2,6 +2,7 @@
 // Every game is recorded as the commands the rules received, with a check of the world after each,
 // so that a recording replays to exactly the same game, and proves it. The same record gives undo.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +21,61 @@ struct Recording {
   std::vector<Step> steps;
 };
 
-// A recording as text: a header, the starting save (if any), then one command a line.
+// A recording as text: a header, the starting save (if any), then one command a line. This is its
+// one form: every file the game writes is in it, and the readers take nothing else.
 std::string writeRecording(const Recording& r);
 // Reads a recording; an empty string on success, otherwise what is wrong and on which line.
 std::string readRecording(const std::string& text, Recording& out);
+
+// The limits of a recording file, far beyond real play (a command every fifth of a second for a
+// hundred hours is under two million): its steps, and its starting save's lines and bytes.
+constexpr size_t RECORDING_MAX_STEPS = 2'000'000;
+constexpr size_t RECORDING_MAX_SAVE_LINES = 100'000;
+constexpr size_t RECORDING_MAX_SAVE_BYTES = size_t(4) << 20;
+
+// Reads a recording as it goes, in memory bounded whatever the file's size: the header and the
+// starting save first, then one step at a time. Every line must be exactly as writeRecording()
+// writes it; anything else stops the reading with its line and what was expected there.
+class RecordingReader {
+ public:
+  // Fills buf with up to n bytes of the file; 0 at its end.
+  using Source = std::function<size_t(char* buf, size_t n)>;
+  // With withDigest, every byte read goes into a SHA-256 as well (see digest()).
+  explicit RecordingReader(Source source, bool withDigest = false);
+  ~RecordingReader();
+  RecordingReader(const RecordingReader&) = delete;
+  RecordingReader& operator=(const RecordingReader&) = delete;
+
+  // The tower, language and starting save into out (its steps are left alone); false with why().
+  bool header(Recording& out);
+  size_t steps() const { return count_; }
+  // The next step: true; false after the last one, once the end mark closes the file (why() is
+  // empty), or at a fault (why() says it).
+  bool next(Recording::Step& s);
+  const std::string& why() const { return why_; }
+  // The SHA-256 of every byte read (in hex; empty when not asked for): of the whole file, once
+  // next() has returned false with no fault. A file is read only in its one form, so this names
+  // the recorded game.
+  std::string digest() const;
+
+ private:
+  bool line(std::string_view& out, size_t max, const char* expected);
+  bool fail(const std::string& expected, std::string_view found);
+  Source source_;
+  std::string buf_;
+  size_t at_ = 0, lineNo_ = 0, count_ = 0, done_ = 0;
+  bool eof_ = false, closed_ = false;
+  std::string why_;
+  struct Digest;
+  Digest* digest_;
+};
 
 // The short name of a command in recordings ("Move 1", "SceneEnd", ...) and back.
 std::string commandText(const Command& c);
 bool commandFromText(std::string_view text, Command& out);
 
 // The world a recording starts from; false (with why) when its starting save cannot be read.
-bool startOf(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, World& w, std::string& why);
+bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& why);
 
 // Replays a recording on the rules alone, as fast as they go.
 struct Verdict {
@@ -40,7 +85,14 @@ struct Verdict {
   World world;            // where the replay stopped
   bool scoreCard = false; // the game reached the score card
 };
-Verdict verify(const Recording& r, const std::array<Floor, FLOOR_COUNT>& tower, const std::string& towerId);
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId);
+// The same as the recording is read, its header already read into head: the steps are replayed one
+// by one and never held. A fault in the file ends it with readFault set (and reader.why()).
+struct ReadVerdict : Verdict {
+  bool readFault = false;
+};
+ReadVerdict verify(RecordingReader& reader, const Recording& head, const TowerPtr& tower,
+                   const std::string& towerId);
 
 // A game's recording with checkpoints, for undo: the world can be rebuilt after any command.
 class History {

@@ -174,7 +174,7 @@ class Text {
 
 }  // namespace
 
-Floor readFloor(const std::string& data, std::string& warning) {
+Floor readFloor(const std::string& data, std::string& warning, int monsterKinds) {
   Floor fl;
   size_t pos = 0;
   takeLine(data, pos, fl.cn);
@@ -192,7 +192,7 @@ Floor readFloor(const std::string& data, std::string& warning) {
       bool ok = false;
       if (codes >> tok) {
         read++;
-        ok = parseCode(tok, code) && tileOf(code, t);
+        ok = parseCode(tok, code) && tileOf(code, t, monsterKinds);
         if (!ok && bad++ == 0)
           firstBad = "'" + tok + "' at row " + std::to_string(i) + ", column " + std::to_string(j);
       }
@@ -208,21 +208,6 @@ Floor readFloor(const std::string& data, std::string& warning) {
                ") made plain floor";
   }
   return fl;
-}
-
-std::array<Floor, FLOOR_COUNT> loadTower(const std::string& dir, std::vector<std::string>* warnings) {
-  std::array<Floor, FLOOR_COUNT> t;
-  for (int n = 0; n < FLOOR_COUNT; ++n) {
-    const std::string path = dir + "/map/" + std::to_string(n) + ".map";
-    std::string bytes, warning;
-    if (!readFile(path, bytes)) {
-      if (warnings) warnings->push_back("cannot read map file " + path + "; floor " + std::to_string(n) + " is plain floor");
-      continue;
-    }
-    t[n] = readFloor(bytes, warning);
-    if (!warning.empty() && warnings) warnings->push_back("map file " + path + ": " + warning);
-  }
-  return t;
 }
 
 Scene readScene(const std::string& bytes) {
@@ -290,7 +275,7 @@ std::string writeSave(const World& w, const std::string& time) {
   };
   writeBag(p.wBag, p.weapon);
   writeBag(p.aBag, p.accessory);
-  out << FLOOR_COUNT << '\n' << w.floor << '\n';
+  out << w.floors.size() << '\n' << w.floor << '\n';
   for (const Floor& f : w.floors) {
     out << (f.explored ? 1 : 0) << '\n';
     for (int x = 0; x < 13; ++x) {
@@ -335,7 +320,8 @@ int lastLine(const std::string& bytes) {
 
 }  // namespace
 
-SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
+SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) {
+  const int floorCount = tower->floorCount;
   Tokens in(bytes);
   // Everything is read aside, and the world takes it only when the whole file has been read: a
   // refused file leaves the world as it was.
@@ -412,7 +398,7 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
                  ": " + std::to_string(r.value);
     return bad;
   }
-  if (p.nowf < 0 || p.nowf >= FLOOR_COUNT || !onBoard(p.nowx, p.nowy) || p.dir < 0 || p.dir > 3)
+  if (p.nowf < 0 || p.nowf >= floorCount || !onBoard(p.nowx, p.nowy) || p.dir < 0 || p.dir > 3)
     return damaged("hero outside the tower");
   auto readBag = [&](std::vector<Equip>& bag, int& index, const dstring& kind, const dstring& field) -> bool {
     int n;
@@ -444,10 +430,12 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
     return bad;
   int floors;
   if (!(in >> floors >> onScreen)) return unreadable("floors cut short");
-  if (floors != FLOOR_COUNT) return damaged("floor count " + std::to_string(floors));
+  if (floors != floorCount) return damaged("floor count " + std::to_string(floors));
   if (onScreen < 0 || onScreen >= floors) return damaged("bad floor on screen");
-  std::array<bool, FLOOR_COUNT> explored;
-  std::array<std::array<int, 169>, FLOOR_COUNT> codes;  // each floor's cells, row by row
+  // The floor on screen is the hero's own: a save where they differ was not written by play.
+  if (onScreen != p.nowf) return damaged("floor on screen differs from the hero's floor");
+  std::vector<bool> explored(static_cast<size_t>(floors), false);
+  std::vector<std::array<int, 169>> codes(static_cast<size_t>(floors));  // each floor's cells, row by row
   for (int f = 0; f < floors; ++f) {
     int e;
     if (!(in >> e)) return unreadable("floor " + std::to_string(f) + " cut short");
@@ -461,13 +449,15 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   std::array<int, FLAG_COUNT> flagValues{};
   if (!in.read(flagValues.data(), size_t(flags))) return unreadable("flags cut short");
   // The whole file is read.
-  w.floors = tower;
-  for (int f = 0; f < FLOOR_COUNT; ++f) {
+  w.tower = tower;
+  w.floors = tower->floors;
+  const int monsterKinds = tower->monsterCount();
+  for (int f = 0; f < floors; ++f) {
     w.floors[f].explored = explored[f];
     const int* code = codes[f].data();
     // A code that names no tile leaves the cell as the tower built it.
     for (auto& row : w.floors[f].cell)
-      for (Tile& cell : row) tileOf(*code++, cell);
+      for (Tile& cell : row) tileOf(*code++, cell, monsterKinds);
   }
   w.hero = std::move(p);
   w.floor = onScreen;
@@ -478,24 +468,7 @@ SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COU
   return bad;
 }
 
-std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w) {
+std::string readSave(const std::string& bytes, const TowerPtr& tower, World& w) {
   return loadSave(bytes, tower, w).detail;
 }
 
-std::string dataIdentity(const std::string& dir) {
-  static const char* const SCENES[] = {"start",   "event0",  "event1",  "event2",  "event3",  "event4",
-                                       "event5",  "event6",  "event7",  "event8",  "event9",  "event10",
-                                       "event11", "event12", "event13", "event14", "end"};
-  uint64_t h = 1469598103934665603ull;
-  auto add = [&](const std::string& path) {
-    std::string bytes;
-    const bool ok = readFile(path, bytes);
-    bytes = (ok ? "+" : "-") + std::to_string(bytes.size()) + ":" + bytes;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  };
-  for (int n = 0; n < FLOOR_COUNT; ++n) add(dir + "/map/" + std::to_string(n) + ".map");
-  for (const char* s : SCENES) add(dir + "/text/" + s + ".txt");
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
-  return buf;
-}

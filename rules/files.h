@@ -7,15 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/tower.h"
 #include "rules/world.h"
 
 // ---- map files: two name lines (Chinese, English), then 13 rows of 13 tile codes ----
 
-// Reads a floor; what was wrong (short file, unknown codes) goes to warning, and the missing or
-// bad cells become plain floor.
-Floor readFloor(const std::string& bytes, std::string& warning);
-// Reads the 32 map files "<dir>/map/N.map"; one warning line per bad file.
-std::array<Floor, FLOOR_COUNT> loadTower(const std::string& dir, std::vector<std::string>* warnings = nullptr);
+// Reads a floor of a tower with monsterKinds monster kinds; what was wrong (short file, unknown
+// codes) goes to warning, and the missing or bad cells become plain floor.
+Floor readFloor(const std::string& bytes, std::string& warning, int monsterKinds);
 
 // ---- scene files: a count, then per line a speaker (-1 none), a portrait, the Chinese and the English text ----
 
@@ -59,17 +58,13 @@ struct SaveProblem {
 // whose code names no tile); on any problem w is unchanged. Values play cannot produce are
 // refused: hit points of 0 or less, a negative statistic, count or key, and anything above
 // STAT_MAX.
-SaveProblem loadSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
+SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w);
 // The same, with an empty string on success, otherwise what was wrong.
-std::string readSave(const std::string& bytes, const std::array<Floor, FLOOR_COUNT>& tower, World& w);
+std::string readSave(const std::string& bytes, const TowerPtr& tower, World& w);
 // The time a save file starts with, or empty.
 std::string saveTime(const std::string& bytes);
 // The number of line ends ('\n') in a text.
 size_t lineEnds(std::string_view text);
-
-// The identity of the data in dir: a check of its 32 map files and its scene files, so that a
-// recording made on another tower is told apart. Empty files and missing ones count too.
-std::string dataIdentity(const std::string& dir);
 
 // The whole bytes of a file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);

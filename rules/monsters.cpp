@@ -3,59 +3,6 @@
 
 #include <climits>
 
-const int MonAtk[MonNum] = {2048, 20480, 12,  14,  18,  45,  28,  35,  55,  22,  40,  52,  48,
-                            42,   62,    38,  205, 55,  190, 115, 185, 235, 135, 105, 190, 220,
-                            200,  220,   250, 375, 330, 420, 1,   0,   0,   0,   99999, 1};
-const int MonDef[MonNum] = {512, 5120, 6,   8,   10,  17,  18,  5,   12,  15,  25,  35,  38,
-                            65,  45,   25,  132, 52,  50,  90,  105, 80,  106, 120, 150, 150,
-                            140, 150,  170, 262, 160, 280, 1,   250, 250, 250, 250, 1};
-const int MonHp[MonNum] = {32768, 327680, 80,  160, 100, 400,  180, 60,  120,  90,  320, 280, 260,
-                           20,    380,    220, 650, 640, 2700, 520, 330, 375,  440, 440, 550, 380,
-                           650,   700,    800, 2000, 550, 2000, 1,  500, 500,  500, 150, 1};
-const int MonSpc[MonNum] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  1,   0,   2,   0,   0, 0,
-                            0, 8, 0, 4, 6, 0, 0, 32, 34, 16, 0, 8, 0, 0, 64, 128, 256, 2, 512};
-
-const dstring MonName[MonNum] = {
-    dstring("District Chief", "区长"),
-    dstring("District Chief", "区长"),
-    dstring("Blue Ghost Slime", "蓝色幽灵史莱姆"),
-    dstring("Purple Ghost Slime", "紫色幽灵史莱姆"),
-    dstring("Ghost Skeleton", "幽灵骷髅"),
-    dstring("Ghost Guard", "幽灵守卫"),
-    dstring("Ghost Skeleton Sentry", "幽灵骷髅卫兵"),
-    dstring("Ghost Bat", "幽灵蝙蝠"),
-    dstring("Ghost Giant Bat", "幽灵大蝙蝠"),
-    dstring("Ghost Mage", "幽灵法师"),
-    dstring("Magenta Ghost Slime", "品红幽灵史莱姆"),
-    dstring("Ghost Orc", "幽灵兽人"),
-    dstring("Ghost Skeleton Captain", "幽灵骷髅队长"),
-    dstring("Ghost Boulder", "幽灵巨石"),
-    dstring("Ghost Orc Warrior", "幽灵兽人武士"),
-    dstring("Ghost Grand Mage", "幽灵大法师"),
-    dstring("Ghost Elite Guard", "幽灵进阶守卫"),
-    dstring("Ghost Slimeman", "幽灵史莱姆人"),
-    dstring("Ghost Vampire", "幽灵吸血鬼"),
-    dstring("Ghost Ultimate Skeleton", "幽灵终极骷髅"),
-    dstring("Ghost Swordsman", "幽灵剑士"),
-    dstring("Ghost Berserker", "幽灵狂战士"),
-    dstring("Ghost Knight", "幽灵骑士"),
-    dstring("Ghost High Knight", "幽灵高阶骑士"),
-    dstring("Ghost Slime King", "幽灵史莱姆王"),
-    dstring("Ghost Blood Bat", "幽灵血蝙蝠"),
-    dstring("Ghost Witch", "幽灵巫师"),
-    dstring("Ghost Great Witch", "幽灵大巫师"),
-    dstring("Ghost Bishop", "幽灵主教"),
-    dstring("Ghost Archbishop", "幽灵大主教"),
-    dstring("Ghost Ultimate Knight", "幽灵终极骑士"),
-    dstring("Ghost Ultimate Guard", "幽灵终极守卫"),
-    dstring("Ghost Ultimate Mage", "幽灵终极法师"),
-    dstring("Tower of Weakness", "虚弱之塔"),
-    dstring("Tower of Frailty", "脆弱之塔"),
-    dstring("Tower of Poison", "剧毒之塔"),
-    dstring("Tower of Thunder", "雷电之塔"),
-    dstring("Starlight Ghost Slime", "星光幽灵史莱姆"),
-};
-
 // Chinese labels carry their own trailing blank; the English ones are joined with commas.
 const dstring MonSpcName[10] = {
     dstring("Sturdy", "坚固 "),  dstring("Magic attack", "魔攻 "), dstring("Double strike", "二连击 "),
@@ -64,15 +11,13 @@ const dstring MonSpcName[10] = {
     dstring("Self-destruct", "自爆 "),
 };
 
-const dstring characterName[3] = {
-    dstring("Hana", "哈娜"),
-    dstring("Chief", "区长"),
-    dstring("Yuna", "瑜娜"),
-};
+const char* const ABILITY_NAMES[ABILITY_COUNT] = {"sturdy",    "magic-attack", "double-strike", "four-strikes",
+                                                  "pincer",    "field",        "weakening",     "frailty",
+                                                  "poison",    "self-destruct"};
 
-Foe foeOf(const Tile& t) {
-  int i = t.variant >= 0 && t.variant < MonNum ? t.variant : 0;
-  return Foe{MonAtk[i], MonDef[i], t.beaten ? 0 : MonHp[i], MonSpc[i]};
+Foe foeOf(const World& w, const Tile& t) {
+  const MonsterKind& m = w.tower->monster(t.variant);
+  return Foe{m.atk, m.def, t.beaten ? 0 : m.hp, m.spc};
 }
 
 std::optional<int> calcDamage(const Player& p, const Foe& m, std::optional<long long> assume) {
@@ -138,8 +83,9 @@ HazardGrid calcHazards(const World& w, int f) {
   for (int i = 1; i <= 11; i++) {
     for (int j = 1; j <= 11; j++) {
       const Tile& m = fl.cell[i][j];
-      if (m.kind != T_MONSTER || m.variant < 0 || m.variant >= MonNum) continue;
-      int s = MonSpc[m.variant];
+      const MonsterKind* kind = m.kind == T_MONSTER ? w.tower->monsterOr(m.variant) : nullptr;
+      if (!kind) continue;
+      const int s = kind->spc;
       if (s & 16) {  // Pinch: tell each neighbour on which side a pincer stands
         pinch[i - 1][j] |= 1;
         pinch[i + 1][j] |= 2;
@@ -147,9 +93,9 @@ HazardGrid calcHazards(const World& w, int f) {
         pinch[i][j + 1] |= 8;
       }
       if (s & 32) {  // Field: a fixed damage on the neighbours, several fields add up
-        int v = m.variant == 26 ? 100 : m.variant == 27 ? 300 : 0;
+        const int v = kind->field;
         add(i - 1, j, v), add(i + 1, j, v), add(i, j - 1, v), add(i, j + 1, v);
-        if (m.variant == 27) add(i - 1, j - 1, v), add(i + 1, j - 1, v), add(i - 1, j + 1, v), add(i + 1, j + 1, v);
+        if (kind->fieldCorners) add(i - 1, j - 1, v), add(i + 1, j - 1, v), add(i - 1, j + 1, v), add(i + 1, j + 1, v);
       }
     }
   }

@@ -4,23 +4,18 @@
 #include <optional>
 
 #include "rules/text.h"
+#include "rules/tower.h"
 #include "rules/world.h"
 
-extern const int MonAtk[MonNum];
-extern const int MonDef[MonNum];
-extern const int MonHp[MonNum];
-// Ability bits: 1 Firm, 2 Magic, 4 Double, 8 Quad, 16 Pinch, 32 Field, 64 Weakness, 128 Fragile,
-// 256 Poison, 512 Explode.
-extern const int MonSpc[MonNum];
-extern const dstring MonName[MonNum];
+// The abilities' names as the manual shows them, in bit order (rules/tower.h).
 extern const dstring MonSpcName[10];
-extern const dstring characterName[3];
 
 // A monster as a fight sees it: its statistics, and whether the story already beat it.
 struct Foe {
   int atk, def, hp, spc;
 };
-Foe foeOf(const Tile& t);
+// The monster on tile t of a world's tower (an unknown kind fights as the first).
+Foe foeOf(const World& w, const Tile& t);
 
 // Hit points a fight costs; nothing when the hero cannot hurt the monster. With assume, the
 // hero's attack is taken to be that value.

@@ -26,7 +26,7 @@ bool freeStep(const World& w, int x, int y, int d) {
   p.nowx = w.hero.nowx, p.nowy = w.hero.nowy, p.dir = w.hero.dir;
   if (!(p == w.hero) || t.flags != w.flags || t.scene != w.scene || t.shopCost != w.shopCost || t.gameEnd != w.gameEnd)
     return false;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (size_t f = 0; f < w.floors.size(); ++f)
     if (t.floors[f].cell != w.floors[f].cell) return false;
   return true;
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "rules/floor_rules.h"
 #include "rules/monsters.h"
+#include "rules/tower.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ Event at(Ev kind, int f, int x, int y, int a = 0, int b = 0) {
 void scene(World& w, Events& ev, const std::string& stem) {
   w.scene = stem;
   Event e{Ev::Scene};
-  e.text = "./text/" + stem + ".txt";
+  e.text = w.tower->dir + "/text/" + stem + ".txt";
   ev.push_back(e);
 }
 
@@ -35,58 +35,73 @@ void setFloor(World& w, int f, int x, int y) { w.at(f, x, y) = Tile{}; }
 
 void setCode(World& w, int f, int x, int y, int code) {
   Tile t;
-  if (onBoard(x, y) && tileOf(code, t)) w.at(f, x, y) = t;
+  if (f >= 0 && f < int(w.floors.size()) && onBoard(x, y) && tileOf(code, t, w.tower->monsterCount()))
+    w.at(f, x, y) = t;
+}
+
+// The entry of a table for a variant: variants past the end take the last entry.
+template <class T>
+const T& entry(const std::vector<T>& table, int variant) {
+  return table[size_t(variant >= 0 && variant < int(table.size()) ? variant : int(table.size()) - 1)];
+}
+
+// The hero gains x levels, each worth what the tower says.
+void lvlup(const Tower& tw, Player& p, int x) {
+  p.lvl = addSat(p.lvl, x);
+  p.atk = addSat(p.atk, (long long)tw.levelAtk * x);
+  p.def = addSat(p.def, (long long)tw.levelDef * x);
+  p.hp = addSat(p.hp, (long long)tw.levelHp * x);
+}
+
+void gain(const Tower& tw, Player& p, const Gain& g, Events& ev) {
+  switch (g.stat) {
+    case Stat::Hp: p.hp = addSat(p.hp, g.amount); break;
+    case Stat::Attack: p.atk = addSat(p.atk, g.amount); break;
+    case Stat::Defence: p.def = addSat(p.def, g.amount); break;
+    case Stat::MagicDefence: p.mag = addSat(p.mag, g.amount); break;
+    case Stat::Level:
+      lvlup(tw, p, g.amount);
+      ev.push_back(Event{Ev::LevelUp});
+      break;
+  }
 }
 
 // ---- encounters: what walking into a tile does; true lets the hero step in ----
 
 bool pickGem(World& w, Tile& t, Events& ev) {
-  Player& p = w.hero;
-  static const int small[3] = {1, 3, 5};
-  static const int magic[3] = {5, 15, 25};
-  const int col = t.variant / 3, size = t.variant % 3;
-  switch (col) {
-    case 0:
-      p.atk = addSat(p.atk, small[size]);
-      message(ev, dstring("Attack Awakening Stone: attack up!", "获得了攻击觉醒石，攻击提升！"));
-      break;
-    case 1:
-      p.def = addSat(p.def, small[size]);
-      message(ev, dstring("Defence Awakening Stone: defence up!", "获得了防御觉醒石，防御提升！"));
-      break;
-    case 2:
-      p.mag = addSat(p.mag, magic[size]);
-      message(ev, dstring("Life Awakening Stone: magic defence up!", "获得了生命觉醒石，魔防提升！"));
-      break;
-    case 3:
-      p.lvlup(size + 1);
-      message(ev, dstring("Dream Awakening Stone: level up!", "获得了梦幻觉醒石，等级提升！"));
-      ev.push_back(Event{Ev::LevelUp});
-      break;
-    default:
-      p.lvlup(5);
-      message(ev, dstring("Legendary Awakening Stone: big level up!", "获得了传说觉醒石，等级大幅度提升！"));
-      ev.push_back(Event{Ev::LevelUp});
-      break;
-  }
+  if (w.tower->gems.empty()) return true;  // a tower the reader did not check: the gem is only taken
+  const Pickup& g = entry(w.tower->gems, t.variant);
+  // The message comes first, as the hero reads it while the sidebar changes.
+  Events gained;
+  gain(*w.tower, w.hero, g.gain, gained);
+  message(ev, g.message);
+  ev.insert(ev.end(), gained.begin(), gained.end());
   return true;
 }
 
 bool pickPotion(World& w, Tile& t, Events& ev) {
-  const int gain = t.variant == 0 ? 200 : t.variant == 1 ? 500 : t.variant == 2 ? 1500 : 3000;
-  w.hero.hp = addSat(w.hero.hp, gain);
-  message(ev, dstring("Life Crystal: HP restored!", "获得了生命结晶，回复生命！"));
+  if (w.tower->potions.empty()) return true;
+  const Pickup& g = entry(w.tower->potions, t.variant);
+  gain(*w.tower, w.hero, g.gain, ev);
+  message(ev, g.message);
   return true;
 }
 
-bool pickKey(World& w, Tile& t, Events& ev) {
-  Player& p = w.hero;
-  switch (t.variant) {
-    case 0: p.ykey = addSat(p.ykey, 1), message(ev, dstring("You got a yellow key.", "获得了黄钥匙")); break;
-    case 1: p.bkey = addSat(p.bkey, 1), message(ev, dstring("You got a blue key.", "获得了蓝钥匙")); break;
-    case 2: p.rkey = addSat(p.rkey, 1), message(ev, dstring("You got a red key.", "获得了红钥匙")); break;
-    default: p.gkey = addSat(p.gkey, 1), message(ev, dstring("You got a green key.", "获得了绿钥匙")); break;
+int* keyOf(Player& p, KeyColour c) {
+  switch (c) {
+    case KeyColour::Yellow: return &p.ykey;
+    case KeyColour::Blue: return &p.bkey;
+    case KeyColour::Red: return &p.rkey;
+    default: return &p.gkey;
   }
+}
+
+bool pickKey(World& w, Tile& t, Events& ev) {
+  if (w.tower->keys.empty()) return true;
+  const KeyKind& k = entry(w.tower->keys, t.variant);
+  int* key = keyOf(w.hero, k.colour);
+  *key = addSat(*key, 1);
+  message(ev, k.message);
   return true;
 }
 
@@ -94,15 +109,12 @@ bool pickKey(World& w, Tile& t, Events& ev) {
 void openDoor(World& w, int f, int x, int y, Events& ev) {
   Player& p = w.hero;
   Tile& t = w.at(f, x, y);
-  int* key = nullptr;
-  dstring msg;
-  switch (t.kind) {
-    case T_DOOR_YELLOW: key = &p.ykey, msg = dstring("You opened a yellow door.", "你打开了一扇黄门。"); break;
-    case T_DOOR_BLUE: key = &p.bkey, msg = dstring("You opened a blue door.", "你打开了一扇蓝门。"); break;
-    case T_DOOR_RED: key = &p.rkey, msg = dstring("You opened a red door.", "你打开了一扇红门。"); break;
-    case T_DOOR_GREEN: key = &p.gkey, msg = dstring("You opened a green door.", "你打开了一扇绿门。"); break;
-    default: ev.push_back(at(Ev::Bumped, f, x, y)); return;  // gates that only the floor rules open
+  if (t.kind < T_DOOR_YELLOW || t.kind > T_DOOR_GREEN) {  // gates that only the floor rules open
+    ev.push_back(at(Ev::Bumped, f, x, y));
+    return;
   }
+  const int colour = t.kind - T_DOOR_YELLOW;
+  int* key = keyOf(p, KeyColour(colour));
   if (*key < 1) {  // no key: the door stays shut, silently
     ev.push_back(at(Ev::Bumped, f, x, y));
     return;
@@ -110,68 +122,49 @@ void openDoor(World& w, int f, int x, int y, Events& ev) {
   *key -= 1;
   ev.push_back(at(Ev::DoorOpened, f, x, y, t.kind, 1));
   t = Tile{};
-  message(ev, msg);
+  message(ev, w.tower->doorMessages[size_t(colour)]);
 }
 
-struct Equipment {
-  int atk, def, mag;
-  const char* en;
-  const char* cn;
-};
-// Items 1-5 are weapons 1-5, items 6-10 accessories 1-5.
-const Equipment WEAPONS[5] = {
-    {10, 0, 0, "Scythe", "镰刀"},
-    {20, 5, 0, "Gold Scythe", "黄金镰刀"},
-    {40, 10, 0, "Diamond Scythe", "钻石镰刀"},
-    {80, 20, 80, "Soul Scythe", "灵魂镰刀"},
-    {160, 40, 250, "Unchained", "冲破禁锢"},
-};
-const Equipment ACCESSORIES[5] = {
-    {0, 10, 0, "Obsidian Necklace", "黑曜石项链"},
-    {5, 20, 0, "Necklace of Desire", "渴望项链"},
-    {10, 40, 0, "Frost Flower Ring", "霜花指环"},
-    {20, 80, 80, "Earring of Worship", "崇拜耳环"},
-    {40, 160, 250, "Ice Queen Ring", "冰雪女王指环"},
-};
+// "{name}" in a message stands for a name.
+std::string withName(std::string text, const std::string& name) {
+  const size_t at = text.find("{name}");
+  if (at != std::string::npos) text.replace(at, 6, name);
+  return text;
+}
 
 bool pickItem(World& w, Tile& t, Events& ev) {
   Player& p = w.hero;
-  const int id = t.variant;
-  if (id >= 1 && id <= 5) {
-    // The name is fixed in the language of the moment, like every name the hero carries.
-    const Equipment& e = WEAPONS[id - 1];
-    p.wBag.push_back(Equip{id, dstring(e.en, e.cn).in(w.language), e.atk, e.def, e.mag, 0});
-    message(ev, dstring("New weapon: " + std::string(e.en) + ". Press Q to equip it.", "你获得了武器「" + std::string(e.cn) + "」，按 Q 键打开武器装备页面。"));
-    return true;
+  const Tower& tw = *w.tower;
+  if (t.variant < 0 || t.variant >= int(tw.items.size())) return true;  // unknown items only leave floor behind
+  const ItemDef& item = tw.items[size_t(t.variant)];
+  switch (item.kind) {
+    case ItemKind::Weapon:
+    case ItemKind::Accessory: {
+      const bool weapon = item.kind == ItemKind::Weapon;
+      const EquipDef& e = (weapon ? tw.weapons : tw.accessories)[size_t(item.n - 1)];
+      // The name is fixed in the language of the moment, like every name the hero carries.
+      (weapon ? p.wBag : p.aBag).push_back(Equip{item.n, e.name.in(w.language), e.atk, e.def, e.mag, 0});
+      message(ev, dstring(withName(item.message.en, e.name.en), withName(item.message.cn, e.name.cn)));
+      return true;
+    }
+    case ItemKind::HolyWater: p.saint = addSat(p.saint, 1); break;
+    case ItemKind::Pickaxe: p.pickaxe = addSat(p.pickaxe, 1); break;
+    case ItemKind::SoulCoin: p.gold = 1; break;
+    case ItemKind::MagicMetal: p.metal = addSat(p.metal, 1); break;
+    case ItemKind::MagicCrystal: p.crystal = addSat(p.crystal, 1); break;
+    case ItemKind::GreatPotion: p.potion = addSat(p.potion, 1); break;
+    case ItemKind::EarthNecklace: p.immune = 1; break;
+    case ItemKind::Nothing: return true;
   }
-  if (id >= 6 && id <= 10) {
-    const Equipment& e = ACCESSORIES[id - 6];
-    p.aBag.push_back(Equip{id - 5, dstring(e.en, e.cn).in(w.language), e.atk, e.def, e.mag, 0});
-    message(ev, dstring("New accessory: " + std::string(e.en) + ". Press E to wear it.", "你获得了饰品「" + std::string(e.cn) + "」，按 E 键打开饰品装备页面。"));
-    return true;
-  }
-  switch (id) {
-    case 11: p.saint = addSat(p.saint, 1), message(ev, dstring("You got Holy Water.", "你获得了圣水。")); break;
-    case 12: p.pickaxe = addSat(p.pickaxe, 1), message(ev, dstring("You got a pickaxe.", "你获得了镐子。")); break;
-    case 13:
-      p.gold = 1;
-      message(ev, dstring("You got the Soul Coin: souls count double from now on.", "你获得了灵魂金币，之后获得的灵魂翻倍。"));
-      break;
-    case 14: p.metal = addSat(p.metal, 1), message(ev, dstring("You got a piece of Magic Metal.", "你获得了一个魔法金属。")); break;
-    case 15:
-      p.crystal = addSat(p.crystal, 1), message(ev, dstring("You got a Magic Crystal.", "你获得了一个魔法水晶。"));
-      break;
-    case 16: p.potion = addSat(p.potion, 1), message(ev, dstring("You got a Great Potion.", "你获得了万能解药。")); break;
-    case 17: p.immune = 1, message(ev, dstring("You got the Earth Necklace.", "你获得了大地项链。")); break;
-    default: break;  // item 0 and unknown items only leave floor behind
-  }
+  message(ev, item.message);
   return true;
 }
 
 bool fight(World& w, int f, int x, int y, Events& ev) {
   Player& p = w.hero;
   Tile& t = w.at(f, x, y);
-  const std::optional<int> cost = calcDamage(p, foeOf(t));
+  const Tower& tw = *w.tower;
+  const std::optional<int> cost = calcDamage(p, foeOf(w, t));
   if (!cost || *cost >= p.hp) {
     message(ev, dstring("You can't defeat this one yet.", "你无法击败它。"));
     ev.push_back(at(Ev::Refused, f, x, y, t.variant));
@@ -179,42 +172,39 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
   }
   p.hp -= *cost;
   ev.push_back(at(Ev::Fought, f, x, y, t.variant, *cost));
-  // The first fight of a game, and the fight with the District Chief, are finished by the story.
-  if (w.flags[F_FIRST_FIGHT] == 0) {
+  // The first fight of a game, and the last fight, may be finished by the story.
+  if (tw.firstFightFlag >= 0 && w.flags[size_t(tw.firstFightFlag)] == 0) {
     t.beaten = true;
-    w.flags[F_FIRST_FIGHT] = 1;
+    w.flags[size_t(tw.firstFightFlag)] = 1;
     return false;
   }
-  if (t.variant == 0 && w.flags[F_LAST_FIGHT] == 0) {
+  if (t.variant == tw.lastFightMonster && w.flags[size_t(tw.lastFightFlag)] == 0) {
     t.beaten = true;
-    w.flags[F_LAST_FIGHT] = 1;
+    w.flags[size_t(tw.lastFightFlag)] = 1;
     return false;
   }
-  const dstring& nm = MonName[t.variant];
+  const MonsterKind& kind = tw.monster(t.variant);
+  const dstring& nm = kind.name;
   message(ev, dstring("You defeated the " + nm.en + " and lost " + std::to_string(*cost) + " HP.",
                       "你击败了" + nm.cn + "，失去" + std::to_string(*cost) + "生命值。"));
-  const int spc = MonSpc[t.variant];
-  if (spc & 64) p.weakness = 1;
-  if (spc & 128) p.fragile = 1;
-  if (spc & 256) p.poison = 1;
-  // Souls are only found above the tenth floor; the Soul Coin doubles them.
-  if (f > 10) p.soul = addSat(p.soul, (long long)p.gold + 1);
+  const int spc = kind.spc;
+  if (spc & A_WEAKENING) p.weakness = 1;
+  if (spc & A_FRAILTY) p.fragile = 1;
+  if (spc & A_POISON) p.poison = 1;
+  // Souls are only found above a floor of the tower's choosing; the Soul Coin doubles them.
+  if (f > tw.soulsAboveFloor) p.soul = addSat(p.soul, ((long long)p.gold + 1) * kind.souls);
   t = Tile{};
   return true;
 }
 
-// The merchant: the first two meetings are scenes, then she trades.
+// The merchant: her first meetings are scenes, then she trades.
 void meetMerchant(World& w, Events& ev) {
-  if (w.flags[F_MERCHANT_MET] == 0) {
-    w.flags[F_MERCHANT_MET] = 1;
-    scene(w, ev, "event8");
-    return;
-  }
-  if (w.flags[F_MERCHANT_BUILT] == 0) {
-    w.flags[F_MERCHANT_BUILT] = 1;
-    scene(w, ev, "event11");
-    return;
-  }
+  for (const auto& [flag, stem] : w.tower->merchant.meetings)
+    if (w.flags[size_t(flag)] == 0) {
+      w.flags[size_t(flag)] = 1;
+      scene(w, ev, stem);
+      return;
+    }
   ev.push_back(Event{Ev::Shop, w.shopCost > w.hero.soul ? 1 : 0});
 }
 
@@ -236,7 +226,7 @@ bool encounter(World& w, int x, int y, Events& ev) {
     case T_MONSTER: return fight(w, f, x, y, ev);
     case T_PERSON:
       // Other persons only stand in the way; what they say belongs to the floor rules.
-      if (t.variant == MERCHANT) meetMerchant(w, ev);
+      if (t.variant == w.tower->merchant.person) meetMerchant(w, ev);
       else ev.push_back(at(Ev::Bumped, f, x, y));
       return false;
     default: openDoor(w, f, x, y, ev); return false;
@@ -264,7 +254,7 @@ void move(World& w, int d, Events& ev) {
     p.nowx = tx, p.nowy = ty;
     ev.push_back(at(Ev::Moved, w.floor, tx, ty));
     long long dmg = calcHazards(w, w.floor)[tx][ty];
-    if (p.poison != 0) dmg += 10;
+    if (p.poison != 0) dmg += w.tower->poisonDamage;
     if (p.immune != 0) dmg = (long long)(dmg * 0.1);
     p.hp = addSat(p.hp, -dmg);
     if (dmg != 0) {
@@ -300,19 +290,24 @@ void pickaxe(World& w, Events& ev) {
 
 void upgrade(World& w, bool weapon, Events& ev) {
   Player& p = w.hero;
+  const Tower& tw = *w.tower;
   Equip& item = weapon ? p.wBag[p.weapon] : p.aBag[p.accessory];
   int& stock = weapon ? p.metal : p.crystal;
-  if (item.id != 5) {
-    message(ev, weapon ? dstring("Magic Metal only works on Unchained: equip it.", "请装备最终武器")
-                       : dstring("A Magic Crystal only works on the Ice Queen Ring.", "请装备最终饰品"));
-  } else if (item.lvl >= 5) {
-    // The level table ends at 5: nothing is spent.
+  const int final = weapon ? tw.finalWeapon : tw.finalAccessory;
+  const std::vector<Stats>& table = weapon ? tw.weaponUpgrades : tw.accessoryUpgrades;
+  const dstring& name = (weapon ? tw.weapons : tw.accessories)[size_t(final - 1)].name;
+  if (item.id != final) {
+    message(ev, weapon ? dstring("Magic Metal only works on " + name.en + ": equip it.", "请装备最终武器")
+                       : dstring("A Magic Crystal only works on the " + name.en + ".", "请装备最终饰品"));
+  } else if (item.lvl >= int(table.size()) - 1 || item.lvl < 0) {
+    // The level table has ended: nothing is spent.
     message(ev, weapon ? dstring("Your weapon is already fully upgraded.", "你的武器已经强化到最高等级")
                        : dstring("Your accessory is already fully upgraded.", "你的饰品已经强化到最高等级"));
   } else {
     stock -= 1;
     item.lvl += 1;
-    weapon ? calcWeapon(item) : calcAccessory(item);
+    const Stats& st = table[size_t(item.lvl)];
+    item.atk = st.atk, item.def = st.def, item.mag = st.mag;
     message(ev, weapon ? dstring("Your weapon has been upgraded.", "你的武器得到了强化")
                        : dstring("Your accessory has been upgraded.", "你的饰品得到了强化"));
     ev.push_back(Event{Ev::ItemUsed, weapon ? 2 : 3});
@@ -321,9 +316,13 @@ void upgrade(World& w, bool weapon, Events& ev) {
 
 // Where the merchant can be called from afar, and whether she stands there.
 bool merchantThere(const World& w) {
-  const Spot s = w.flags[F_MERCHANT_UP] != 0 ? MERCHANT_SHOP_UP : MERCHANT_SHOP;
-  const Tile& t = w.at(s.f, s.x, s.y);
-  return t.kind == T_PERSON && t.variant == MERCHANT;
+  const Merchant& m = w.tower->merchant;
+  const MerchantStand* s = nullptr;
+  for (const MerchantStand& st : m.stands)
+    if (st.afterFlag < 0 || w.flags[size_t(st.afterFlag)] != 0) s = &st;
+  if (!s) return false;
+  const Tile& t = w.at(s->f, s->x, s->y);
+  return t.kind == T_PERSON && t.variant == m.person;
 }
 
 // ---- the floor rules ----
@@ -346,61 +345,87 @@ void carry(World& w, int f, int x, int y, int dir, Events& ev) {
   ev.push_back(at(Ev::Linked, f, x, y));
 }
 
+// What a rule or a scene does, in the order written.
+void act(World& w, const std::vector<RuleAction>& actions, Events& ev) {
+  Player& p = w.hero;
+  for (const RuleAction& a : actions) {
+    switch (a.kind) {
+      case RuleAction::Clear: setFloor(w, a.f, a.x, a.y); break;
+      case RuleAction::Put: setCode(w, a.f, a.x, a.y, a.code); break;
+      case RuleAction::Open: {
+        const Tile t = w.at(a.f, a.x, a.y);
+        if (t.isDoor()) ev.push_back(at(Ev::DoorOpened, a.f, a.x, a.y, t.kind));
+        setFloor(w, a.f, a.x, a.y);
+        break;
+      }
+      case RuleAction::HideBoard: ev.push_back(Event{Ev::HideBoard}); break;
+      case RuleAction::ClearBags: p.clearBags(); break;
+      case RuleAction::Hero:
+        for (const Gain& g : a.set) {
+          switch (g.stat) {
+            case Stat::Hp: p.hp = g.amount; break;
+            case Stat::Attack: p.atk = g.amount; break;
+            case Stat::Defence: p.def = g.amount; break;
+            case Stat::MagicDefence: p.mag = g.amount; break;
+            case Stat::Level: p.lvl = g.amount; break;
+          }
+        }
+        break;
+      case RuleAction::Carry: carry(w, a.f, a.x, a.y, p.dir, ev); break;
+      case RuleAction::RemovePerson:
+        for (auto& row : w.here().cell)
+          for (Tile& t : row)
+            if (t.kind == T_PERSON && t.variant == a.code) t = Tile{};
+        break;
+      case RuleAction::EndGame: w.gameEnd = true; break;
+      case RuleAction::ScoreCard: ev.push_back(Event{Ev::ScoreCard}); break;
+      case RuleAction::SetFlag: w.flags[size_t(a.code)] = 1; break;
+      case RuleAction::OpenShop: w.shopCost = w.tower->merchant.priceStart; break;
+    }
+  }
+}
+
 // One pass over the rules of floor f; true when any rule fired.
 bool pass(World& w, int f, Events& ev) {
   bool fired = false;
   auto claim = [&](int flag) {
-    if (w.flags[flag] != 0) return false;
-    w.flags[flag] = 1;
+    if (w.flags[size_t(flag)] != 0) return false;
+    w.flags[size_t(flag)] = 1;
     fired = true;
     return true;
   };
-  for (const Rule* r : rulesOf(f)) {
+  auto flag = [&](int n) { return w.flags[size_t(n)]; };
+  for (const Rule* r : w.tower->rulesOf(f)) {
     if (!w.scene.empty()) break;  // the rest waits until the scene is over
     switch (r->kind) {
       case RuleKind::Link:
         if (on(w, f, r->at)) {
-          carry(w, r->tf, r->tx, r->ty, r->dir, ev);
-          fired = true;
-        }
-        break;
-      case RuleKind::Return:
-        if (on(w, f, r->at)) {
-          setFloor(w, 0, 3, 7);
-          setCode(w, 0, 3, 6, 9900);
+          act(w, r->actions, ev);
           carry(w, r->tf, r->tx, r->ty, r->dir, ev);
           fired = true;
         }
         break;
       case RuleKind::Story:
-        if (w.flags[r->flag] == 0 && on(w, f, r->at) && claim(r->flag)) {
-          if (r->flag == F_OPENING) w.flags[F_OPENING_SEEN] = 1;
+        if (flag(r->flag) == 0 && on(w, f, r->at) && claim(r->flag)) {
           if (r->dir >= 0) w.hero.dir = r->dir;
-          if (r->openShop) w.shopCost = 1;
-          scene(w, ev, r->story);
+          act(w, r->actions, ev);
+          if (!r->story.empty()) scene(w, ev, r->story);
         }
         break;
       case RuleKind::OpeningSeen:
-        if (w.flags[F_OPENING] == 1 && w.flags[r->flag] == 0 && on(w, f, r->at)) claim(r->flag);
+        if (flag(r->needs) == 1 && flag(r->flag) == 0 && on(w, f, r->at)) claim(r->flag);
         break;
       case RuleKind::Prologue:
       case RuleKind::Ending:
-        if (w.flags[r->flag] == 1) {
-          w.flags[r->flag] = 2;
+        if (flag(r->flag) == 1) {
+          w.flags[size_t(r->flag)] = 2;
           fired = true;
-          scene(w, ev, r->story);
-        }
-        break;
-      case RuleKind::MerchantUp:
-        if (w.flags[r->flag] == 0 && on(w, f, r->at) && claim(r->flag)) {
-          setCode(w, MERCHANT_SHOP_UP.f, MERCHANT_SHOP_UP.x, MERCHANT_SHOP_UP.y, 9700 + MERCHANT);
-          setFloor(w, MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y);
           scene(w, ev, r->story);
         }
         break;
       case RuleKind::Gate:
       case RuleKind::GateEach: {
-        if (w.flags[r->flag] != 0) break;
+        if (flag(r->flag) != 0) break;
         bool clear = true;
         for (RuleCell c : r->guards) clear = clear && empty(w, f, c);
         if (!clear || !claim(r->flag)) break;
@@ -412,22 +437,22 @@ bool pass(World& w, int f, Events& ev) {
         break;
       }
       case RuleKind::Seal:
-        if (w.flags[r->flag] == 0 && on(w, f, r->at) && claim(r->flag)) {
+        if (flag(r->flag) == 0 && on(w, f, r->at) && claim(r->flag)) {
           w.at(f, r->opens[0].x, r->opens[0].y) = Tile{T_RUNE_DOOR, 0, false};
           ev.push_back(at(Ev::DoorClosed, f, r->opens[0].x, r->opens[0].y, T_RUNE_DOOR));
         }
         break;
       case RuleKind::Button:
-        if (w.flags[r->flag] == 0 && on(w, f, r->at) && claim(r->flag)) {
+        if (flag(r->flag) == 0 && on(w, f, r->at) && claim(r->flag)) {
           Tile& b = w.at(f, r->at[0].x, r->at[0].y);
           if (b.kind == T_BUTTON && b.variant == 0) b.variant = 1;
           ev.push_back(at(Ev::Button, f, r->at[0].x, r->at[0].y));
-          if (!r->story.empty()) scene(w, ev, r->story);  // the cell below opens after the scene
+          if (!r->story.empty()) scene(w, ev, r->story);  // the scene's own effects open what it opens
           else if (r->tf >= 0) setFloor(w, r->tf, r->tx, r->ty);
         }
         break;
       case RuleKind::Place: {
-        if (w.flags[r->flag] != 0) break;
+        if (flag(r->flag) != 0) break;
         bool ok = true;
         for (RuleCell c : r->guards) ok = ok && empty(w, f, c);
         for (RuleCell c : r->full) ok = ok && !empty(w, f, c);
@@ -439,57 +464,21 @@ bool pass(World& w, int f, Events& ev) {
   return fired;
 }
 
-// What a scene does to the world before a line is shown.
-void sceneLine(World& w, int line, Events& ev) {
-  if (w.scene == "event1") {
-    if (line == 3) {
-      // The Chief rises behind the defeated guard.
-      setFloor(w, 0, 3, 6);
-      setCode(w, 0, 3, 7, 9901);
-    }
-    if (line == 5) {
-      ev.push_back(Event{Ev::HideBoard});
-      w.hero.clearBags();
-    }
-  }
-  if (w.scene == "end" && line == 7) {
-    ev.push_back(Event{Ev::HideBoard});
-    w.gameEnd = true;
-  }
+// What a scene does to the world before a line is shown (line >= 1) or once it is over (0).
+void sceneEffects(World& w, const std::string& stem, int line, Events& ev) {
+  for (const SceneEffect& e : w.tower->sceneEffects)
+    if (e.line == line && e.scene == stem) act(w, e.actions, ev);
 }
 
-// What a scene does to the world once it is over.
+void sceneLine(World& w, int line, Events& ev) {
+  if (line >= 1) sceneEffects(w, w.scene, line, ev);
+}
+
 void sceneEnd(World& w, Events& ev) {
   const std::string s = w.scene;
   w.scene.clear();
   ev.push_back(Event{Ev::HideBoard, 0, 1});
-  if (s == "event1") {
-    // The hero wakes on the first floor with nothing but herself.
-    Player& p = w.hero;
-    p.atk = 10, p.def = 10, p.lvl = 0, p.mag = 0, p.hp = 1000;
-    carry(w, 1, 10, 6, p.dir, ev);
-  } else if (s == "event8") {
-    // The merchant opens the way on floor 6.
-    const Tile t = w.at(MERCHANT_FIRST.f, MERCHANT_FIRST.x, MERCHANT_FIRST.y);
-    if (t.isDoor())
-      ev.push_back(at(Ev::DoorOpened, MERCHANT_FIRST.f, MERCHANT_FIRST.x, MERCHANT_FIRST.y, t.kind));
-    setFloor(w, MERCHANT_FIRST.f, MERCHANT_FIRST.x, MERCHANT_FIRST.y);
-  } else if (s == "event11") {
-    // She builds the way down from floor 1 and moves to floor 11.
-    setCode(w, 1, 11, 6, 700);
-    setCode(w, 1, 12, 6, 1105);
-    for (int x = 0; x < 13; ++x)
-      for (int y = 0; y < 13; ++y) {
-        Tile& t = w.here().cell[x][y];
-        if (t.kind == T_PERSON && t.variant == MERCHANT) t = Tile{};
-      }
-    setCode(w, MERCHANT_SHOP.f, MERCHANT_SHOP.x, MERCHANT_SHOP.y, 9700 + MERCHANT);
-  } else if (s == "event13") {
-    setFloor(w, 10, 2, 6);
-  } else if (s == "end") {
-    ev.push_back(Event{Ev::ScoreCard});
-    return;
-  }
+  sceneEffects(w, s, 0, ev);
 }
 
 }  // namespace
@@ -498,6 +487,18 @@ void runFloorRules(World& w, Events& ev) {
   // A link carries the hero on, and the floor he lands on has rules of its own: run until quiet.
   for (int round = 0; round < 64 && w.scene.empty() && !w.gameEnd; ++round)
     if (!pass(w, w.floor, ev)) break;
+}
+
+const dstring& difficultyOf(const Tower& t, const Player& p) {
+  for (const Difficulty& d : t.difficulty)
+    if (d.greenKeys < 0 || d.greenKeys == p.gkey) return d.name;
+  static const dstring none;
+  return none;
+}
+
+bool shopOpen(const World& w) {
+  const int f = w.tower->merchant.shopFlag;
+  return f >= 0 && w.flags[size_t(f)] != 0;
 }
 
 bool allowed(const World& w, const Command& c) {
@@ -514,12 +515,13 @@ bool allowed(const World& w, const Command& c) {
     case Cmd::Crystal: return p.crystal > 0;
     case Cmd::Potion: return p.potion > 0;
     case Cmd::HolyWater: return p.saint > 0;
-    case Cmd::CallMerchant: return w.flags[F_SHOP_OPEN] != 0 && merchantThere(w);
-    case Cmd::Buy: return c.a >= 1 && c.a <= 3 && w.flags[F_SHOP_OPEN] != 0 && w.shopCost <= p.soul;
+    case Cmd::CallMerchant: return shopOpen(w) && merchantThere(w);
+    case Cmd::Buy:
+      return c.a >= 1 && c.a <= int(w.tower->merchant.wares.size()) && shopOpen(w) && w.shopCost <= p.soul;
     case Cmd::Wear: return (c.a == 0 || c.a == 1) && c.b >= 0 && c.b < int((c.a == 0 ? p.wBag : p.aBag).size());
     case Cmd::Teleport:
-      return c.a >= 0 && c.a < FLOOR_COUNT && FLOOR_INFO[w.floor].canTele && FLOOR_INFO[c.a].canTele &&
-             w.floors[c.a].explored && canUseTele(w);
+      return c.a >= 0 && c.a < int(w.floors.size()) && w.tower->floorInfo[size_t(w.floor)].canTele &&
+             w.tower->floorInfo[size_t(c.a)].canTele && w.floors[size_t(c.a)].explored && canUseTele(w);
     default: return false;
   }
 }
@@ -556,16 +558,17 @@ Events step(World& w, const Command& c) {
     case Cmd::Buy:
       // Statistics saturate instead of wrapping round, however much the hero buys.
       p.soul = addSat(p.soul, -(long long)w.shopCost);
-      w.shopCost = addSat(w.shopCost, 1);
-      if (c.a == 1) p.atk = addSat(p.atk, 3);
-      if (c.a == 2) p.def = addSat(p.def, 3);
-      if (c.a == 3) p.hp = addSat(p.hp, 1200);
+      w.shopCost = addSat(w.shopCost, w.tower->merchant.priceStep);
+      {
+        Events gained;
+        gain(*w.tower, p, w.tower->merchant.wares[size_t(c.a - 1)].gain, gained);
+      }
       ev.push_back(Event{Ev::Bought, c.a});
       break;
     case Cmd::Wear: (c.a == 0 ? p.weapon : p.accessory) = c.b; break;
     case Cmd::Teleport:
       w.floor = c.a;
-      p.nowf = c.a, p.nowx = FLOOR_INFO[c.a].spx, p.nowy = FLOOR_INFO[c.a].spy;
+      p.nowf = c.a, p.nowx = w.tower->floorInfo[size_t(c.a)].spx, p.nowy = w.tower->floorInfo[size_t(c.a)].spy;
       break;
     case Cmd::SceneLine: sceneLine(w, c.a, ev); return ev;
     case Cmd::SceneEnd: sceneEnd(w, ev); break;

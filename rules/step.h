@@ -68,5 +68,11 @@ Events step(World& w, const Command& c);
 // True when the command would be taken now (the hero carries the item, the shop is open, ...).
 bool allowed(const World& w, const Command& c);
 
+// What the score card says of how gently the tower treated the hero.
+const dstring& difficultyOf(const Tower& t, const Player& p);
+
+// True when the merchant's shop is open (souls count, she trades).
+bool shopOpen(const World& w);
+
 // Runs the floor rules of the floor on view until nothing more fires (links, gates, scenes, ...).
 void runFloorRules(World& w, Events& ev);

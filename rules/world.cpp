@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "rules/monsters.h"
+#include "rules/tower.h"
 
 int addSat(int a, long long b) {
   // b may be any 64-bit value: clamp it first so the sum itself cannot overflow.
@@ -24,28 +24,7 @@ int truncSat(double v) {
   return int(v);
 }
 
-// Statistics of the final weapon and the final accessory by upgrade level.
-const int WEAPON_ATK[6] = {160, 180, 200, 220, 240, 280};
-const int WEAPON_DEF[6] = {40, 45, 50, 55, 60, 70};
-const int ITEM_MAG[6] = {250, 280, 320, 370, 430, 500};
-const int ACCESSORY_ATK[6] = {40, 45, 50, 55, 60, 70};
-const int ACCESSORY_DEF[6] = {160, 180, 200, 220, 240, 280};
-
 }  // namespace
-
-void calcWeapon(Equip& e) {
-  if (e.lvl < 0 || e.lvl > 5) return;
-  e.atk = WEAPON_ATK[e.lvl];
-  e.def = WEAPON_DEF[e.lvl];
-  e.mag = ITEM_MAG[e.lvl];
-}
-
-void calcAccessory(Equip& e) {
-  if (e.lvl < 0 || e.lvl > 5) return;
-  e.atk = ACCESSORY_ATK[e.lvl];
-  e.def = ACCESSORY_DEF[e.lvl];
-  e.mag = ITEM_MAG[e.lvl];
-}
 
 // The sums run in 64 bits: equipment and gems may push a statistic to the top of the int range.
 int Player::calcAtk() const {
@@ -60,48 +39,39 @@ int Player::calcDef() const {
 
 int Player::calcMag() const { return truncSat(double((long long)mag + worn().mag + wornAccessory().mag)); }
 
-void Player::lvlup(int x) {
-  lvl = addSat(lvl, x);
-  atk = addSat(atk, 3LL * x);
-  def = addSat(def, 3LL * x);
-  hp = addSat(hp, 500LL * x);
-}
-
 void Player::clearBags() {
   wBag.assign(1, Equip{});
   aBag.assign(1, Equip{});
   weapon = accessory = 0;
 }
 
-const FloorInfo FLOOR_INFO[FLOOR_COUNT] = {
-    {9, 6, false}, {10, 6, true}, {11, 6, true}, {6, 11, true}, {6, 1, true},  {11, 6, true}, {1, 7, true},
-    {2, 4, true},  {10, 4, true}, {11, 1, true}, {10, 6, true}, {1, 6, true},  {1, 6, true},  {6, 11, true},
-    {6, 1, true},  {11, 6, true}, {2, 6, true},  {10, 1, true}, {2, 6, true},  {11, 2, true}, {10, 6, true},
-    {11, 6, true}, {11, 6, true}, {6, 11, true}, {6, 1, true},  {11, 6, true}, {10, 6, true}, {2, 6, true},
-    {9, 6, true},  {1, 6, true},  {11, 6, true}, {11, 6, false},
-};
-
-World newGame(const std::array<Floor, FLOOR_COUNT>& tower, int language) {
+World newGame(const TowerPtr& tower, int language) {
   World w;
-  w.floors = tower;
+  w.tower = tower;
+  w.floors = tower->floors;
   w.language = language;
-  Player& p = w.hero;
-  // The prologue's Hana: at the height of her power, before the Chief takes it from her.
-  p.nowf = 0, p.nowx = 9, p.nowy = 6, p.dir = 1;
-  p.hp = 65536, p.atk = 824, p.def = 824, p.mag = 3596;
-  p.wBag.push_back(Equip{5, dstring("Unchained", "冲破禁锢").in(language), 160, 40, 250, 0});
-  p.aBag.push_back(Equip{5, dstring("Ice Queen Ring", "冰雪女王指环").in(language), 40, 160, 250, 0});
-  p.weapon = p.accessory = 1;
+  w.hero = tower->hero;
+  // The names the hero carries are fixed in the language of the moment.
+  for (auto* bag : {&w.hero.wBag, &w.hero.aBag})
+    for (Equip& e : *bag) {
+      const auto& defs = bag == &w.hero.wBag ? tower->weapons : tower->accessories;
+      if (e.id >= 1 && e.id <= int(defs.size())) e.name = defs[size_t(e.id - 1)].name.in(language);
+    }
   return w;
 }
 
 bool canUseTele(const World& w) {
   const auto& f = w.flags;
-  // The three sealed rooms: the door has shut behind the hero and its guards still stand.
-  if (f[6] == 1 && f[7] == 0) return false;
-  if (f[35] == 1 && f[36] == 0) return false;
-  if (f[40] == 1 && f[41] == 0) return false;
+  // A sealed room: the door has shut behind the hero and its guards still stand.
+  for (const Rule& r : w.tower->rules)
+    if (r.kind == RuleKind::Seal && r.until >= 0 && f[size_t(r.flag)] == 1 && f[size_t(r.until)] == 0) return false;
   return true;
+}
+
+bool World::operator==(const World& o) const {
+  const bool sameTower = tower == o.tower || (tower && o.tower && tower->identity == o.tower->identity);
+  return sameTower && hero == o.hero && floors == o.floors && floor == o.floor && flags == o.flags &&
+         shopCost == o.shopCost && gameEnd == o.gameEnd && language == o.language && scene == o.scene;
 }
 
 namespace {

@@ -4,14 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <string>
 #include <vector>
 
 #include "rules/text.h"
 
-constexpr int FLOOR_COUNT = 32;
 constexpr int FLAG_COUNT = 128;
+
+// The tower being played (rules/tower.h): read once, shared by every world of a game.
+struct Tower;
+using TowerPtr = std::shared_ptr<const Tower>;
 
 // Tile kinds: the tile code of a tile is kind * 100 + variant.
 enum TileKind : int16_t {
@@ -54,12 +58,10 @@ static_assert(std::has_unique_object_representations_v<Tile>);
 // own walls and pillars stand.
 inline bool breakableWall(const Tile& t) { return t.kind == T_WALL && (t.variant == 0 || t.variant == 3); }
 
-// The number of monster kinds: a monster tile's variant is below it.
-constexpr int MonNum = 38;
-
-// The tile of a tile code; false (and out left as it was) for a code that names no tile. Inline:
-// a save sets thousands of cells this way.
-inline bool tileOf(int code, Tile& out) {
+// The tile of a tile code; false (and out left as it was) for a code that names no tile, a
+// monster among them whose kind is not below monsterKinds. Inline: a save sets thousands of cells
+// this way.
+inline bool tileOf(int code, Tile& out, int monsterKinds) {
   // C++ division truncates: codes -1 to -99 have kind 0 and count as plain floor.
   int kind = code / 100, v = code % 100;
   if (code < 0) {
@@ -67,7 +69,7 @@ inline bool tileOf(int code, Tile& out) {
     v = 0;
   }
   bool known = (kind >= T_FLOOR && kind <= T_ARROW) || kind == T_PERSON || kind == T_ITEM ||
-               (kind == T_MONSTER && v < MonNum);
+               (kind == T_MONSTER && v < monsterKinds);
   if (!known) return false;
   // An arrow names the one direction the hero may leave by: any other variant would trap him.
   if (kind == T_ARROW && v > 3) return false;
@@ -90,16 +92,12 @@ struct Floor {
 
 // A weapon or an accessory the hero carries.
 struct Equip {
-  int id = 0;        // 0 none, 1-5 (5 is the final one, which Magic Metal or Crystal upgrades)
+  int id = 0;        // 0 none, else its number in the tower's equipment (the final one upgrades)
   std::string name;  // in the language of the moment it was picked up
   int atk = 0, def = 0, mag = 0;
   int lvl = 0;  // upgrade level 0-5
   bool operator==(const Equip& o) const = default;
 };
-
-// Sets atk, def and mag of the final weapon (or accessory) from its upgrade level.
-void calcWeapon(Equip& e);
-void calcAccessory(Equip& e);
 
 struct Player {
   int hp = 0, atk = 0, def = 0, mag = 0;
@@ -119,7 +117,6 @@ struct Player {
   int calcAtk() const;
   int calcDef() const;
   int calcMag() const;
-  void lvlup(int x);
   // Empties both bags and wears the empty items.
   void clearBags();
   bool operator==(const Player& o) const = default;
@@ -132,45 +129,19 @@ constexpr int STAT_MAX = 9999999;
 // downwards (a fallen hero's hit points may go far below zero).
 int addSat(int a, long long b);
 
-// Named event flags (the rest are the one-time rules' own, numbered in the rule table).
-enum Flag : int {
-  F_OPENING = 0,          // the opening scene in the Chief's hall has played
-  F_FIRST_FIGHT = 1,      // 1: the first fight is won and the prologue is due, 2: played
-  F_MERCHANT_MET = 18,    // the merchant opened the way on floor 6
-  F_MERCHANT_BUILT = 31,  // the merchant built the way down from floor 1 and moved to floor 11
-  F_SHOP_OPEN = 32,       // the merchant's shop is open: souls count
-  F_MERCHANT_UP = 44,     // the merchant moved up to floor 22
-  F_OPENING_SEEN = 54,    // kept for old saves: the opening scene played (set with flag 0)
-  F_LAST_FIGHT = 55,      // 1: the District Chief is beaten and the ending is due, 2: played
-};
-
-// Where the merchant stands, before and after she moves up.
-struct Spot {
-  int f, x, y;
-};
-constexpr Spot MERCHANT_FIRST{6, 2, 4};   // she stands behind this door on floor 6 at first
-constexpr Spot MERCHANT_SHOP{11, 3, 7};
-constexpr Spot MERCHANT_SHOP_UP{22, 10, 7};
-constexpr int MERCHANT = 4;  // the merchant's person number
-
-// Arrival cells and teleport permission of the 32 floors.
-struct FloorInfo {
-  int spx, spy;
-  bool canTele;
-};
-extern const FloorInfo FLOOR_INFO[FLOOR_COUNT];
-
 // The whole game state that play changes.
 struct World {
+  TowerPtr tower;  // what the tower holds: its monsters, pick-ups, rules (never changes in play)
   Player hero;
-  std::array<Floor, FLOOR_COUNT> floors{};
+  std::vector<Floor> floors;
   int floor = 0;  // the floor on screen
   std::array<int, FLAG_COUNT> flags{};
   int shopCost = 1;
   bool gameEnd = false;
   int language = 0;       // 0 English, 1 Chinese: the names of items picked up are fixed in it
   std::string scene;      // the scene being played ("event8", ...), empty when none
-  bool operator==(const World& o) const = default;
+  // Worlds are equal when play made them so: the tower is compared by what it holds.
+  bool operator==(const World& o) const;
 
   Floor& here() { return floors[floor]; }
   const Floor& here() const { return floors[floor]; }
@@ -180,8 +151,8 @@ struct World {
 
 inline bool onBoard(int x, int y) { return x >= 0 && x <= 12 && y >= 0 && y <= 12; }
 
-// The hero of a new game, on floor 0 before the opening, with the floors of the tower as built.
-World newGame(const std::array<Floor, FLOOR_COUNT>& tower, int language);
+// The hero of a new game where the tower starts him, with the floors of the tower as built.
+World newGame(const TowerPtr& tower, int language);
 
 // False while a sealed room holds the hero.
 bool canUseTele(const World& w);

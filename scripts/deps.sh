@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing Gloamreach need.
+# Installs the Debian packages Gloamreach needs, by what is to be done:
+#   deps.sh play      building and playing the game
+#   deps.sh package   that, and building and checking the Debian packages
+#   deps.sh [test]    everything: that, and the tests, benchmarks, fuzzing and sanitizer builds
 # Idempotent: it asks apt only for what is missing, and says nothing when all is present.
 set -euo pipefail
 
-PACKAGES=(
+PLAY=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libvorbis-dev
+  nettle-dev
   fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
+)
+PACKAGE=(
+  debhelper dpkg-dev fakeroot file lintian appstream desktop-file-utils autopkgtest
+)
+TEST=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils tmux
   libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
-  dpkg-dev fakeroot file lintian appstream desktop-file-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
+case "${1:-test}" in
+  play) PACKAGES=("${PLAY[@]}") ;;
+  package) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}") ;;
+  test) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}" "${TEST[@]}") ;;
+  *) echo "usage: deps.sh [play|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -25,9 +25,13 @@ const char* const ITEM_NAME[18] = {
 
 std::string num(long long v) {
   // Thousands apart with commas, as the route notes write them.
-  std::string s = std::to_string(v < 0 ? -v : v);
-  for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), ",");
-  return (v < 0 ? "-" : "") + s;
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string s = v < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) s += ',';
+    s += digits[i];
+  }
+  return s;
 }
 
 std::string adm(const Player& p) {
@@ -72,9 +76,9 @@ SceneLengths sceneFiles(const std::string& dir) {
   };
 }
 
-std::string tileName(const Tile& t) {
+std::string tileName(const World& w, const Tile& t) {
   switch (t.kind) {
-    case T_MONSTER: return "the " + MonName[t.variant >= 0 && t.variant < MonNum ? t.variant : 0].en;
+    case T_MONSTER: return "the " + w.tower->monster(t.variant).name.en;
     case T_GEM: {
       static const char* const gem[5] = {"an attack gem", "a defence gem", "a magic defence gem", "a level gem",
                                          "a great level gem"};
@@ -85,12 +89,17 @@ std::string tileName(const Tile& t) {
     case T_DOOR_YELLOW: case T_DOOR_BLUE: case T_DOOR_RED: case T_DOOR_GREEN:
       return std::string("the ") + KEY_COLOUR[t.kind - T_DOOR_YELLOW] + " door";
     case T_ITEM: return ITEM_NAME[t.variant >= 0 && t.variant < 18 ? t.variant : 0];
-    case T_PERSON: return t.variant == MERCHANT ? "the merchant" : "a person";
+    case T_PERSON: return t.variant == w.tower->merchant.person ? "the merchant" : "a person";
     case T_WALL: return "the cracked wall";
     case T_BUTTON: return "the button";
     case T_STAIR: return "the stair";
     default: return "the cell";
   }
+}
+
+// A count with its noun: "1 fight", "3 fights".
+std::string counted(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string report(const World& start, const Result& r) {
@@ -105,7 +114,9 @@ std::string report(const World& start, const Result& r) {
   else if (r.verdict == Result::Verdict::Unfinishable)
     out << " (proved: the search ran out of states)";
   out << ".\n\n";
-  out << "Search: " << r.expanded << " states expanded, " << r.generated << " successors, width " << r.width
+  out << "Search: " << counted(static_cast<long long>(r.expanded), "state", "states") << " expanded, "
+      << counted(static_cast<long long>(r.generated), "successor", "successors") << ", "
+      << (r.width > 0 ? "widest complete beam " + std::to_string(r.width) : std::string("no beam ran to its end"))
       << ", " << std::fixed;
   out.precision(1);
   out << r.seconds << " s" << (r.stopped.empty() ? "" : ", stopped by " + r.stopped) << ".\n\n";
@@ -113,12 +124,12 @@ std::string report(const World& start, const Result& r) {
     out << "Where the search got stuck: " << r.stuck << "\n";
     return out.str();
   }
-  out << "Final hit points **" << num(r.finalHp) << "** in " << r.moves << " moves (" << r.steps.size()
-      << " things taken).\n\n";
+  out << "Final hit points **" << num(r.finalHp) << "** in " << counted(static_cast<long long>(r.moves), "move", "moves") << " ("
+      << counted(static_cast<long long>(r.steps.size()), "thing", "things") << " taken).\n\n";
 
   // Replay the climb to follow the hero floor by floor.
   World w = start;
-  std::array<FloorStay, FLOOR_COUNT> floors{};
+  std::vector<FloorStay> floors(start.floors.size());
   std::vector<int> order;  // floors in the order first reached
   std::vector<Fight> fights;
   int drunk = 0, drunkLast = 0;  // Holy Water drunk, and of those in the hall of the last fight
@@ -148,7 +159,7 @@ std::string report(const World& start, const Result& r) {
         at.fightCost += e.b;
         if (e.b > 0 && (at.tightest < 0 || w.hero.hp < at.tightest)) {
           at.tightest = w.hero.hp;
-          at.tightestFoe = MonName[e.a].en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
+          at.tightestFoe = start.tower->monster(e.a).name.en + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ")";
         }
       }
     if (w.floor != before && !w.gameEnd) {
@@ -159,8 +170,10 @@ std::string report(const World& start, const Result& r) {
     }
   }
 
+  // The floors in the tower's order, from the hall of the last fight up.
+  std::sort(order.begin(), order.end());
   out << "## The hero floor by floor\n\n";
-  out << "Floors in the order the climb first reaches them: the hero on first arriving and on leaving for the last "
+  out << "Floors in the tower's order: the hero on first arriving and on leaving for the last "
          "time (A/D/M is attack, defence and magic defence with equipment; keys yellow/blue/red/green), the visits, "
          "the lowest hit points there, the fights and their cost, and the tightest fight (hit points left after it).\n\n";
   out << "| Floor | Arrive hp | A/D/M | keys | souls | Leave hp | A/D/M | keys | souls | visits | lowest hp | fights (cost) "
@@ -182,7 +195,7 @@ std::string report(const World& start, const Result& r) {
   if (costly.empty()) out << "No fight cost a hit point.\n";
   for (size_t i = 0; i < costly.size() && i < 8; ++i) {
     const Fight& f = costly[i];
-    out << "- " << MonName[f.foe].en << " on floor " << f.f << " (" << f.x << "," << f.y << "): costs "
+    out << "- " << start.tower->monster(f.foe).name.en << " on floor " << f.f << " (" << f.x << "," << f.y << "): costs "
         << num(f.cost) << ", leaves " << num(f.left) << " hp\n";
   }
 
@@ -190,25 +203,27 @@ std::string report(const World& start, const Result& r) {
   out << "\n## Resources never needed\n\n";
   const World& end = r.end;
   std::map<std::string, std::vector<std::string>> left;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(end.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) {
         const Tile& t = end.at(f, x, y);
         if (t.kind == T_GEM || t.kind == T_POTION || t.kind == T_KEY || (t.kind == T_ITEM && t.variant != 0))
-          left[tileName(t)].push_back(std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")");
+          left[tileName(end, t)].push_back(std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")");
       }
   if (left.empty()) out << "- Every gem, potion, key and item of the tower was taken.\n";
   for (const auto& [name, where] : left) {
-    out << "- Left in the tower: " << where.size() << " x " << name << " (floor";
+    out << "- Left in the tower: " << where.size() << " x " << name << (where.size() == 1 ? " (floor" : " (floors");
     for (size_t i = 0; i < where.size() && i < 6; ++i) out << (i ? ", " : " ") << where[i];
     out << (where.size() > 6 ? ", ..." : "") << ")\n";
   }
   const Player& h = end.hero;
-  out << "- Carried to the end unused: keys " << keys(h) << " (yellow/blue/red/green), " << h.saint
-      << " Holy Water, " << h.pickaxe << " pickaxe, " << h.potion << " Great Potion, " << h.metal << " Magic Metal, "
-      << h.crystal << " Magic Crystal, " << h.soul << " souls.\n";
+  out << "- Carried to the end unused: keys " << keys(h) << " (yellow/blue/red/green), "
+      << counted(h.saint, "Holy Water", "Holy Waters") << ", " << counted(h.pickaxe, "pickaxe", "pickaxes") << ", "
+      << counted(h.potion, "Great Potion", "Great Potions") << ", " << counted(h.metal, "Magic Metal", "Magic Metals")
+      << ", " << counted(h.crystal, "Magic Crystal", "Magic Crystals") << ", " << counted(h.soul, "soul", "souls")
+      << ".\n";
   int doors[4] = {};
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(end.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) {
         const Tile& t = end.at(f, x, y);
@@ -226,7 +241,7 @@ std::string report(const World& start, const Result& r) {
     if (s.tightest >= 0 && s.tightest < std::max(200, s.arrive.hp / 10))
       hard.push_back("floor " + std::to_string(f) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
     else if (s.fightCost * 50 < s.arrive.hp)
-      easy.push_back("floor " + std::to_string(f) + " (" + std::to_string(s.fights) + " fights cost " +
+      easy.push_back("floor " + std::to_string(f) + " (" + counted(s.fights, "fight", "fights") + " cost " +
                      num(s.fightCost) + " of " + num(s.arrive.hp) + " hp)");
   }
   out << "- Tight (a fight leaves under a tenth of the hit points the hero arrived with, or under 200): "
@@ -238,8 +253,9 @@ std::string report(const World& start, const Result& r) {
   out << ".\n";
   out << "- Holy Water drunk: " << drunk << ", of which " << drunkLast
       << " just before the last fight, where each one doubles the hit points the climb ends with.\n";
-  out << "- Final hit points " << num(r.finalHp) << "; unused at the end: " << h.saint << " Holy Water, "
-      << h.metal + h.crystal << " upgrades, " << h.soul << " souls.\n";
+  out << "- Final hit points " << num(r.finalHp) << "; unused at the end: "
+      << counted(h.saint, "Holy Water", "Holy Waters") << ", " << counted(h.metal + h.crystal, "upgrade", "upgrades")
+      << ", " << counted(h.soul, "soul", "souls") << ".\n";
   return out.str();
 }
 

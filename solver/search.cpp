@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -20,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 const int DX[4] = {0, -1, 0, 1};
 const int DY[4] = {-1, 0, 1, 0};
-constexpr int CELLS = FLOOR_COUNT * 169;
+constexpr int CELLS = MAX_FLOORS * 169;
 
 inline int cellOf(int f, int x, int y) { return f * 169 + x * 13 + y; }
 inline int floorOf(int c) { return c / 169; }
@@ -34,24 +35,38 @@ struct CellRules {
   std::vector<const Rule*> triggers;  // rules that fire when the hero stands here
 };
 
-const std::array<std::array<std::array<CellRules, 13>, 13>, FLOOR_COUNT>& ruleCells() {
-  static const auto table = [] {
-    std::array<std::array<std::array<CellRules, 13>, 13>, FLOOR_COUNT> t{};
-    for (const Rule& r : floorRules()) {
-      if (r.floor < 0 || r.floor >= FLOOR_COUNT) continue;
-      for (const RuleCell& at : r.at) {
-        if (!onBoard(at.x, at.y)) continue;
-        CellRules& c = t[r.floor][at.x][at.y];
-        if (r.kind == RuleKind::Link) {
-          if (!c.link) c.link = &r;
-        } else if (r.kind == RuleKind::Story || r.kind == RuleKind::Seal || r.kind == RuleKind::Button ||
-                   r.kind == RuleKind::MerchantUp || r.kind == RuleKind::Return) {
-          c.triggers.push_back(&r);
-        }
+using CellTable = std::vector<std::array<std::array<CellRules, 13>, 13>>;
+
+// A link that does more than carry the hero (the way back down to the last fight changes the
+// hall it lands in) is a commitment, not a stair.
+bool plainLink(const Rule& r) { return r.kind == RuleKind::Link && r.actions.empty(); }
+
+CellTable buildRuleCells(const Tower& tw) {
+  CellTable t(size_t(tw.floorCount));
+  for (const Rule& r : tw.rules) {
+    if (r.floor < 0 || r.floor >= tw.floorCount) continue;
+    for (const RuleCell& at : r.at) {
+      if (!onBoard(at.x, at.y)) continue;
+      CellRules& c = t[size_t(r.floor)][at.x][at.y];
+      if (plainLink(r)) {
+        if (!c.link) c.link = &r;
+      } else if (r.kind == RuleKind::Story || r.kind == RuleKind::Seal || r.kind == RuleKind::Button ||
+                 r.kind == RuleKind::Link) {
+        c.triggers.push_back(&r);
       }
     }
-    return t;
-  }();
+  }
+  return t;
+}
+
+// The rules by cell of a world's tower, made once per tower and thread.
+const CellTable& ruleCells(const World& w) {
+  thread_local TowerPtr tower;
+  thread_local CellTable table;
+  if (tower != w.tower) {
+    tower = w.tower;
+    table = buildRuleCells(*tower);
+  }
   return table;
 }
 
@@ -61,8 +76,8 @@ enum class Trig { None, Free, Decide };
 // commitment the search must choose (a sealed room shutting, the way back to the last fight).
 Trig triggerAt(const World& w, int f, int x, int y) {
   Trig t = Trig::None;
-  for (const Rule* r : ruleCells()[f][x][y].triggers) {
-    if (r->kind == RuleKind::Return) return Trig::Decide;
+  for (const Rule* r : ruleCells(w)[size_t(f)][x][y].triggers) {
+    if (r->kind == RuleKind::Link) return Trig::Decide;
     if (w.flags[r->flag] != 0) continue;
     if (r->kind == RuleKind::Seal) return Trig::Decide;
     t = Trig::Free;
@@ -70,11 +85,91 @@ Trig triggerAt(const World& w, int f, int x, int y) {
   return t;
 }
 
+// The merchant still has a meeting (a scene) to give before she trades.
+bool meetingDue(const World& w) {
+  for (const auto& m : w.tower->merchant.meetings)
+    if (w.flags[size_t(m.first)] == 0) return true;
+  return false;
+}
+
 bool walkable(const Tile& t) {
   return t.kind == T_FLOOR || t.kind == T_STAIR || t.kind == T_ARROW || t.kind == T_BUTTON;
 }
 
-bool harmfulFoe(int variant) { return (MonSpc[variant] & (64 | 128 | 256 | 512)) != 0; }
+bool harmfulFoe(const World& w, int variant) {
+  return (w.tower->monster(variant).spc & (A_WEAKENING | A_FRAILTY | A_POISON | A_SELF_DESTRUCT)) != 0;
+}
+
+// ---- what the floor rules still watch ----
+//
+// A gate waits for its guard cells to be empty; a place rule waits for its guard cells to be empty
+// while its full cells are not. While such a rule has not fired, what stands on the cells it
+// watches decides what it will do: taking it is a choice of the search, never a free thing. A gate
+// whose every opening is a door or a wall only clears the way when it fires, whenever that is: its
+// guards may still go free.
+
+// The gate and place rules that watch each cell (guards and full cells), built once per tower and
+// thread.
+const std::vector<std::vector<const Rule*>>& watchersByCell(const World& w) {
+  thread_local TowerPtr tower;
+  thread_local std::vector<std::vector<const Rule*>> table;
+  if (tower != w.tower) {
+    tower = w.tower;
+    table.assign(CELLS, {});
+    for (const Rule& r : tower->rules) {
+      if (r.floor < 0 || r.floor >= tower->floorCount) continue;
+      if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach && r.kind != RuleKind::Place) continue;
+      for (const auto* cells : {&r.guards, &r.full})
+        for (const RuleCell& c : *cells)
+          if (onBoard(c.x, c.y)) table[size_t(cellOf(r.floor, c.x, c.y))].push_back(&r);
+    }
+  }
+  return table;
+}
+
+bool pendingRule(const World& w, const Rule& r) { return r.flag >= 0 && r.flag < int(w.flags.size()) && w.flags[r.flag] == 0; }
+
+// A pending gate that, fired at any time, only opens doors and walls that no place rule watches.
+bool clearsTheWayOnly(const World& w, const Rule& r) {
+  if (r.kind != RuleKind::Gate && r.kind != RuleKind::GateEach) return false;
+  for (const RuleCell& c : r.opens) {
+    if (!onBoard(c.x, c.y)) continue;
+    const Tile& t = w.at(r.floor, c.x, c.y);
+    if (!t.isDoor() && t.kind != T_WALL) return false;
+    for (const Rule* o : watchersByCell(w)[size_t(cellOf(r.floor, c.x, c.y))])
+      if (o->kind == RuleKind::Place && pendingRule(w, *o)) return false;
+  }
+  return true;
+}
+
+// Whether a pending rule whose firing matters watches the cell.
+bool watchedCell(const World& w, int cell) {
+  for (const Rule* r : watchersByCell(w)[size_t(cell)])
+    if (pendingRule(w, *r) && !clearsTheWayOnly(w, *r)) return true;
+  return false;
+}
+
+// The rules whose firing matters, pending in w.
+std::vector<const Rule*> watchingRules(const World& w) {
+  std::vector<const Rule*> out;
+  for (const Rule& r : w.tower->rules)
+    if ((r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach || r.kind == RuleKind::Place) && r.floor >= 0 &&
+        r.floor < w.tower->floorCount && pendingRule(w, r) && !clearsTheWayOnly(w, r))
+      out.push_back(&r);
+  return out;
+}
+
+// What those rules can still do: whether each has fired, and which of its cells are empty.
+std::vector<uint8_t> watchState(const World& w, const std::vector<const Rule*>& rules) {
+  std::vector<uint8_t> s;
+  for (const Rule* r : rules) {
+    s.push_back(pendingRule(w, *r) ? 1 : 0);
+    for (const auto* cells : {&r->guards, &r->full})
+      for (const RuleCell& c : *cells)
+        s.push_back(onBoard(c.x, c.y) && w.at(r->floor, c.x, c.y).id() == 0 ? 1 : 0);
+  }
+  return s;
+}
 
 // ---- the flood fill ----
 
@@ -99,9 +194,13 @@ struct Reach {
   std::vector<int> seen;
   std::vector<Target> targets;
   std::vector<Blocked> blocked;
-  std::array<HazardGrid, FLOOR_COUNT> haz{};
-  std::array<bool, FLOOR_COUNT> hazDone{};
+  std::array<HazardGrid, MAX_FLOORS> haz{};
+  std::array<bool, MAX_FLOORS> hazDone{};
   bool teleport = false;  // the hero can teleport from where he stands
+  // Things found to change what a floor rule can still do when taken: choices from now on, never
+  // free (kept across reset(); closeUp starts them afresh for each state).
+  std::vector<int> held;
+  bool holds(int cell) const { return std::find(held.begin(), held.end(), cell) != held.end(); }
 
   int hazard(const World& w, int f, int x, int y) {
     if (!hazDone[f]) {
@@ -110,7 +209,8 @@ struct Reach {
       for (int i = 1; i <= 11 && !any; ++i)
         for (int j = 1; j <= 11 && !any; ++j) {
           const Tile& t = w.at(f, i, j);
-          any = t.kind == T_MONSTER && t.variant >= 0 && t.variant < MonNum && (MonSpc[t.variant] & (16 | 32));
+          const MonsterKind* m = t.kind == T_MONSTER ? w.tower->monsterOr(t.variant) : nullptr;
+          any = m && (m->spc & (A_PINCER | A_FIELD));
         }
       if (any) haz[f] = calcHazards(w, f);
       else haz[f] = HazardGrid{};
@@ -136,7 +236,7 @@ struct Reach {
 // A landing cell the hero can stand on without setting anything off.
 bool quietCell(const World& w, Reach& r, int f, int x, int y) {
   return onBoard(x, y) && walkable(w.at(f, x, y)) && triggerAt(w, f, x, y) == Trig::None &&
-         !ruleCells()[f][x][y].link && r.hazard(w, f, x, y) == 0;
+         !ruleCells(w)[size_t(f)][x][y].link && r.hazard(w, f, x, y) == 0;
 }
 
 void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free, int cost) {
@@ -144,27 +244,33 @@ void addTarget(Reach& r, int cell, int from, int dir, Step::Kind kind, bool free
   r.targets.push_back(Target{cell, from, dir, kind, free, cost});
 }
 
+// What a floor rule watches, or what was found to change a rule, is a choice: never free.
+void keepRuleChoices(const World& w, Reach& r) {
+  for (Target& t : r.targets)
+    if (t.free && (r.holds(t.cell) || watchedCell(w, t.cell))) t.free = false;
+}
+
 // Everything the hero can walk to without a fight, a key or a hazard, from where he stands: on his
 // floor only, or (allFloors) over the links and teleport too; and what lies at its edge.
 void reach(const World& w, Reach& r, bool allFloors) {
   r.reset();
   const Player& p = w.hero;
-  if (!onBoard(p.nowx, p.nowy) || p.nowf < 0 || p.nowf >= FLOOR_COUNT) return;
+  if (!onBoard(p.nowx, p.nowy) || p.nowf < 0 || p.nowf >= int(w.floors.size())) return;
   const int src = cellOf(p.nowf, p.nowx, p.nowy);
   r.prev[src] = -1;
   r.seen.push_back(src);
   const bool tele = allFloors && canUseTele(w);
-  r.teleport = tele && FLOOR_INFO[p.nowf].canTele;
+  r.teleport = tele && w.tower->floorInfo[size_t(p.nowf)].canTele;
   bool teleDone = false;
   for (size_t i = 0; i < r.seen.size(); ++i) {
     const int c = r.seen[i];
     const int f = floorOf(c), x = rowOf(c), y = colOf(c);
-    if (tele && !teleDone && FLOOR_INFO[f].canTele) {
+    if (tele && !teleDone && w.tower->floorInfo[size_t(f)].canTele) {
       teleDone = true;
-      for (int g = 0; g < FLOOR_COUNT; ++g) {
-        if (g == f || !FLOOR_INFO[g].canTele || !w.floors[g].explored) continue;
-        const int land = cellOf(g, FLOOR_INFO[g].spx, FLOOR_INFO[g].spy);
-        if (r.prev[land] != -2 || !quietCell(w, r, g, FLOOR_INFO[g].spx, FLOOR_INFO[g].spy)) continue;
+      for (int g = 0; g < int(w.floors.size()); ++g) {
+        if (g == f || !w.tower->floorInfo[size_t(g)].canTele || !w.floors[g].explored) continue;
+        const int land = cellOf(g, w.tower->floorInfo[size_t(g)].spx, w.tower->floorInfo[size_t(g)].spy);
+        if (r.prev[land] != -2 || !quietCell(w, r, g, w.tower->floorInfo[size_t(g)].spx, w.tower->floorInfo[size_t(g)].spy)) continue;
         r.prev[land] = c;
         r.via[land] = Command{Cmd::Teleport, g};
         r.seen.push_back(land);
@@ -181,10 +287,10 @@ void reach(const World& w, Reach& r, bool allFloors) {
       if (walkable(t)) {
         const Trig tg = triggerAt(w, f, nx, ny);
         const int hz = r.hazard(w, f, nx, ny);
-        const Rule* link = ruleCells()[f][nx][ny].link;
+        const Rule* link = ruleCells(w)[size_t(f)][nx][ny].link;
         if (tg == Trig::None && link) {
           const int tf = link->tf, tx = link->tx, ty = link->ty;
-          if (hz != 0 || tf < 0 || tf >= FLOOR_COUNT || !onBoard(tx, ty)) continue;
+          if (hz != 0 || tf < 0 || tf >= int(w.floors.size()) || !onBoard(tx, ty)) continue;
           // A floor never seen is a thing to take: arriving runs its rules (its gates may open).
           if (!w.floors[tf].explored) {
             addTarget(r, n, c, d, Step::Kind::Cell, true, 0);
@@ -224,15 +330,17 @@ void reach(const World& w, Reach& r, bool allFloors) {
           break;
         }
         case T_MONSTER: {
-          const std::optional<int> cost = calcDamage(p, foeOf(t));
+          const std::optional<int> cost = calcDamage(p, foeOf(w, t));
           if (!cost || *cost >= p.hp) {
             r.marked[n] = 1;
             r.blocked.push_back(Blocked{n, cost ? *cost : -1});
             break;
           }
-          const bool story = w.flags[F_FIRST_FIGHT] == 0 || (t.variant == 0 && w.flags[F_LAST_FIGHT] == 0);
+          const Tower& tw = *w.tower;
+          const bool first = tw.firstFightFlag >= 0 && w.flags[size_t(tw.firstFightFlag)] == 0;
+          const bool story = first || (t.variant == tw.lastFightMonster && w.flags[size_t(tw.lastFightFlag)] == 0);
           const int hz = r.hazard(w, f, nx, ny);
-          const bool free = *cost == 0 && hz == 0 && !harmfulFoe(t.variant) && (!story || w.flags[F_FIRST_FIGHT] == 0);
+          const bool free = *cost == 0 && hz == 0 && !harmfulFoe(w, t.variant) && (!story || first);
           addTarget(r, n, c, d, Step::Kind::Fight, free, *cost + hz);
           break;
         }
@@ -248,13 +356,14 @@ void reach(const World& w, Reach& r, bool allFloors) {
           break;
         }
         case T_PERSON:
-          if (t.variant == MERCHANT && (w.flags[F_MERCHANT_MET] == 0 || w.flags[F_MERCHANT_BUILT] == 0))
+          if (t.variant == w.tower->merchant.person && meetingDue(w))
             addTarget(r, n, c, d, Step::Kind::Cell, true, 0);
           break;
         default: break;
       }
     }
   }
+  keepRuleChoices(w, r);
 }
 
 // ---- playing commands ----
@@ -386,8 +495,11 @@ bool tidy(World& w, Play& pl) {
   return true;
 }
 
-// Takes every free thing in reach, nearest first, until none is left.
+// Takes every free thing in reach, nearest first, until none is left. A free thing that turns out
+// to change what a floor rule can still do (a scene or a button that fires one or touches its
+// cells) is put back and held as a choice.
 bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
+  r.held.clear();
   if (!tidy(w, pl)) return false;
   for (int guard = 0; guard < 2000; ++guard) {
     if (w.gameEnd || !w.scene.empty()) return true;
@@ -400,7 +512,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
       }
     if (!next) return true;
     const Target t = *next;
-    if (!take(w, r, t, pl) || !tidy(w, pl)) return false;
+    const std::vector<const Rule*> rules = watchingRules(w);
+    const std::vector<uint8_t> before = watchState(w, rules);
+    const World was = w;
+    const size_t commands = pl.out->size(), steps = pl.steps ? pl.steps->size() : 0;
+    const bool scoreCard = pl.scoreCard;
+    if (!take(w, r, t, pl)) return false;
+    if (watchState(w, rules) != before) {
+      w = was;
+      pl.out->resize(commands);
+      if (pl.steps) pl.steps->resize(steps);
+      pl.scoreCard = scoreCard;
+      r.held.push_back(t.cell);
+      continue;
+    }
+    if (!tidy(w, pl)) return false;
   }
   return true;
 }
@@ -408,9 +534,21 @@ bool closeUp(World& w, Reach& r, bool allFloors, Play& pl) {
 // ---- the states ----
 
 struct Trail {
-  std::shared_ptr<const Trail> prev;
+  mutable std::shared_ptr<const Trail> prev;
   std::vector<Command> commands;
   std::vector<Step> steps;
+  Trail() = default;
+  Trail(const Trail&) = delete;
+  Trail& operator=(const Trail&) = delete;
+  // A climb may be hundreds of thousands of moves long: the chain is let go link by link, never by
+  // one destructor calling the next.
+  ~Trail() {
+    std::shared_ptr<const Trail> p = std::move(prev);
+    while (p && p.use_count() == 1) {
+      std::shared_ptr<const Trail> next = std::move(p->prev);
+      p = std::move(next);
+    }
+  }
 };
 
 // The resources compared for dominance: more is better for every one.
@@ -458,14 +596,14 @@ inline uint64_t cellHash(int cell, const Tile& t) {
 
 uint64_t tilesHash(const World& w) {
   uint64_t h = 0;
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (int f = 0; f < int(w.floors.size()); ++f)
     for (int x = 0; x < 13; ++x)
       for (int y = 0; y < 13; ++y) h += cellHash(cellOf(f, x, y), w.at(f, x, y));
   return h;
 }
 
 uint64_t tilesHashAfter(uint64_t h, const World& was, const World& now) {
-  for (int f = 0; f < FLOOR_COUNT; ++f) {
+  for (size_t f = 0; f < now.floors.size(); ++f) {
     const auto& a = was.floors[f].cell;
     const auto& b = now.floors[f].cell;
     if (std::memcmp(&a, &b, sizeof a) == 0) continue;  // equal bytes: equal tiles (the reverse need not hold)
@@ -480,8 +618,13 @@ uint64_t keyOf(const World& w, uint64_t tiles, int region) {
   Hash k;
   k.add(tiles);
   uint64_t seen = 0;
-  for (int f = 0; f < FLOOR_COUNT; ++f) seen |= uint64_t(w.floors[f].explored) << f;
+  for (size_t f = 0; f < w.floors.size() && f < 64; ++f) seen |= uint64_t(w.floors[f].explored) << f;
   k.add(seen);
+  if (w.floors.size() > 64) {
+    uint64_t more = 0;
+    for (size_t f = 64; f < w.floors.size(); ++f) more |= uint64_t(w.floors[f].explored) << (f - 64);
+    k.add(more);
+  }
   for (int v : w.flags) k.add(uint64_t(v));
   k.add(uint64_t(w.floor));
   k.add(uint64_t(int64_t(region)));
@@ -501,8 +644,8 @@ int explored(const World& w) {
 
 int topFloor(const World& w) {
   int top = 0;
-  for (int f = 1; f < FLOOR_COUNT; ++f)
-    if (w.floors[f].explored) top = f;
+  for (int f = 1; f < int(w.floors.size()); ++f)
+    if (w.floors[size_t(f)].explored) top = f;
   return top;
 }
 
@@ -519,12 +662,13 @@ constexpr double STAT_SHARE = 0.5;
 constexpr double KEY_POINTS = 3;
 
 struct Ahead {
-  std::array<int, MonNum> count{};
+  const World* w = nullptr;
+  std::array<int, MAX_MONSTERS> count{};
   double cost(const Player& p) const {
     double total = 0;
-    for (int v = 0; v < MonNum; ++v) {
+    for (int v = 0; v < w->tower->monsterCount(); ++v) {
       if (count[v] == 0) continue;
-      const Foe m = foeOf(Tile{T_MONSTER, int16_t(v), false});
+      const Foe m = foeOf(*w, Tile{T_MONSTER, int16_t(v), false});
       std::optional<int> c = calcDamage(p, m);
       double each;
       if (c) {
@@ -541,10 +685,12 @@ struct Ahead {
 
 Ahead aheadOf(const World& w, int horizon) {
   Ahead a;
-  for (int f = horizon >= FLOOR_COUNT - 1 ? 0 : 1; f <= horizon; ++f)
-    for (const auto& row : w.floors[f].cell)
+  a.w = &w;
+  const int floors = int(w.floors.size());
+  for (int f = horizon >= floors - 1 ? 0 : 1; f <= horizon; ++f)
+    for (const auto& row : w.floors[size_t(f)].cell)
       for (const Tile& t : row)
-        if (t.kind == T_MONSTER && !t.beaten && t.variant >= 0 && t.variant < MonNum) ++a.count[t.variant];
+        if (t.kind == T_MONSTER && !t.beaten && w.tower->hasMonster(t.variant)) ++a.count[size_t(t.variant)];
   return a;
 }
 
@@ -708,7 +854,7 @@ bool finalFightInReach(const World& w, const Reach& r) {
   for (const Target& t : r.targets)
     if (t.kind == Step::Kind::Fight) {
       const Tile& m = w.at(floorOf(t.cell), rowOf(t.cell), colOf(t.cell));
-      if (m.variant == 0 && w.flags[F_LAST_FIGHT] == 0) return true;
+      if (m.variant == w.tower->lastFightMonster && w.flags[size_t(w.tower->lastFightFlag)] == 0) return true;
     }
   return false;
 }
@@ -729,7 +875,8 @@ std::vector<Choice> choicesOf(const World& w, const Reach& r) {
   if (allowed(w, Command{Cmd::CallMerchant}))
     for (int k = 1; k <= 3; ++k)
       if (allowed(w, Command{Cmd::Buy, k})) out.push_back(Choice{nullptr, {Command{Cmd::CallMerchant}, Command{Cmd::Buy, k}}, Step::Kind::Buy});
-  if (p.saint > 0) {
+  // Once the hit points are at their ceiling, another Holy Water only spends itself.
+  if (p.saint > 0 && addSat(p.hp, p.hp) != p.hp) {
     // A Holy Water is worth most at the end: drink one only for a fight that needs it, or for the last.
     bool needed = finalFightInReach(w, r);
     for (const Blocked& b : r.blocked) needed = needed || (b.cost >= 0 && b.cost < 2LL * p.hp);
@@ -748,6 +895,7 @@ struct Expanded {
   uint64_t tiles0 = 0;
   int depth = 0;
   bool ok = false;
+  std::vector<int> held;  // free things held as choices (see closeUp)
 };
 
 // Plays a choice from an expanded state into n->w; false when the rules do not take it.
@@ -774,7 +922,7 @@ bool playChoice(const Expanded& e, const Reach& r, const Choice& ch, Node& n, Re
     return true;
   }
   reach(n.w, local, false);
-  local.teleport = canUseTele(n.w) && FLOOR_INFO[n.w.hero.nowf].canTele;
+  local.teleport = canUseTele(n.w) && n.w.tower->floorInfo[size_t(n.w.hero.nowf)].canTele;
   finish(n, tilesHashAfter(e.tiles0, e.w, n.w), tr, moves, e.depth + 1, local.region(), sh.weights);
   return true;
 }
@@ -788,6 +936,7 @@ void expand(const Node& parent, int index, Expanded& e, Pool& pool, Worker& wk, 
   Play pl{&base->commands, &base->steps, sh.scenes};
   if (!closeUp(e.w, wk.r, true, pl)) return;
   e.ok = true;
+  e.held = wk.r.held;
   e.moves0 = parent.moves + countMoves(base->commands);
   e.tiles0 = tilesHashAfter(parent.tiles, parent.w, e.w);
   e.depth = parent.depth;
@@ -857,16 +1006,36 @@ std::string cellText(int f, int x, int y) {
   return "floor " + std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
+// Why the climb can go no higher: the ways on to floors not yet seen that lie out of reach (a stair
+// walled in, behind a door or a guard), or none at all.
+std::string wayOnStuck(const DeadEnd& d) {
+  int top = 0;
+  for (int f = 0; f < int(d.w.floors.size()); ++f)
+    if (d.w.floors[size_t(f)].explored) top = f;
+  std::string ways;
+  int n = 0;
+  const int floors = d.w.tower->floorCount;
+  for (const Rule& r : d.w.tower->rules) {
+    if (r.kind != RuleKind::Link || r.floor < 0 || r.floor >= floors || r.tf < 0 || r.tf >= floors) continue;
+    if (!d.w.floors[r.floor].explored || d.w.floors[r.tf].explored || r.at.empty()) continue;
+    if (++n > 4) continue;
+    ways += (n > 1 ? "; " : "") + std::string("the stair to floor ") + std::to_string(r.tf) + " at " +
+            cellText(r.floor, r.at[0].x, r.at[0].y);
+  }
+  if (n == 0) return " no way up from floor " + std::to_string(top) + ": no stair leads to a floor not yet seen";
+  return " no way up from floor " + std::to_string(top) + ": out of reach, " + ways + (n > 4 ? "; ..." : "");
+}
+
 std::string describeStuck(const DeadEnd& d) {
   const Player& p = d.w.hero;
   std::string s = "the furthest climb stops on " + cellText(p.nowf, p.nowx, p.nowy) + " with " + std::to_string(p.hp) +
                   " hp, attack " + std::to_string(p.calcAtk()) + ", defence " + std::to_string(p.calcDef()) +
                   ", keys yellow " + std::to_string(p.ykey) + ", blue " + std::to_string(p.bkey) + ", red " +
                   std::to_string(p.rkey) + ", green " + std::to_string(p.gkey) + "; floors seen:";
-  for (int f = 0; f < FLOOR_COUNT; ++f)
+  for (size_t f = 0; f < d.w.floors.size(); ++f)
     if (d.w.floors[f].explored) s += " " + std::to_string(f);
   s += "; in its way:";
-  if (d.blocked.empty()) s += " nothing left to take";
+  if (d.blocked.empty()) s += " nothing left to take;";
   int shown = 0;
   for (const Blocked& b : d.blocked) {
     if (++shown > 8) {
@@ -874,13 +1043,13 @@ std::string describeStuck(const DeadEnd& d) {
       break;
     }
     const Tile& t = d.w.at(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
-    s += " " + tileName(t) + " at " + cellText(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
+    s += " " + tileName(d.w, t) + " at " + cellText(floorOf(b.cell), rowOf(b.cell), colOf(b.cell));
     if (b.cost == -2) s += " (no key)";
     else if (b.cost == -1) s += " (cannot be hurt)";
     else s += " (costs " + std::to_string(b.cost) + ")";
     s += ";";
   }
-  return s;
+  return s + wayOnStuck(d);
 }
 
 size_t stateBytes(const Node& n) {
@@ -904,7 +1073,9 @@ struct Run {
 
 Run beam(const World& start, int width, int threads, const SceneLengths& scenes, Clock::time_point deadline,
          size_t memoryBytes, bool firstClimb, const std::atomic<bool>* cancel,
-         const std::function<void(const std::string&)>& progress) {
+         const std::function<void(const std::string&)>& progress, size_t maxStates = 0,
+         const std::function<void()>& tick = nullptr) {
+  size_t budgetLeft = maxStates;
   Run run;
   Shared sh{&scenes, Weights{}};
   std::vector<NodePtr> layer;
@@ -923,6 +1094,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
   std::vector<Worker> workers(size_t(std::max(1, threads)));
   int depth = 0;
   while (!layer.empty()) {
+    if (tick) tick();
     if (cancel && cancel->load()) {
       run.stopped = "cancelled";
       break;
@@ -931,10 +1103,18 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
       run.stopped = "time";
       break;
     }
+    if (maxStates > 0) {
+      if (budgetLeft == 0) {
+        run.stopped = "states";
+        break;
+      }
+      if (layer.size() > budgetLeft) layer.resize(budgetLeft), run.truncated = true;
+      budgetLeft -= layer.size();
+    }
     // The weights of this depth come from its leading state, the fights ahead from the highest floor seen.
     int top = 0;
     for (const NodePtr& n : layer) top = std::max(top, topFloor(n->w));
-    sh.weights = weightsFor(layer.front()->w, std::min(FLOOR_COUNT - 1, top + 1));
+    sh.weights = weightsFor(layer.front()->w, std::min(int(layer.front()->w.floors.size()) - 1, top + 1));
     // Every thread keeps every successor it weighs that nothing dominates (they are small); the
     // merge keeps the width, and only those are made again in full.
     std::vector<Pool> pools;
@@ -945,9 +1125,17 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
       if (workers.size() == 1 || layer.size() == 1) {
         for (size_t t = 0; t < workers.size(); ++t) job(t);
       } else {
+        // Where a thread cannot be started (no threads in a browser page), this one does its share.
         std::vector<std::thread> ts;
-        for (size_t t = 1; t < workers.size(); ++t) ts.emplace_back(job, t);
-        job(0);
+        std::vector<size_t> here{0};
+        for (size_t t = 1; t < workers.size(); ++t) {
+          try {
+            ts.emplace_back(job, t);
+          } catch (const std::system_error&) {
+            here.push_back(t);
+          }
+        }
+        for (size_t t : here) job(t);
         for (std::thread& th : ts) th.join();
       }
     };
@@ -988,6 +1176,7 @@ Run beam(const World& start, int width, int threads, const SceneLengths& scenes,
         const int pi = kept[i].parent;
         if (size_t(pi) % workers.size() != t) continue;
         const Expanded& e = expanded[size_t(pi)];
+        wk.r.held = e.held;
         reach(e.w, wk.r, true);
         const std::vector<Choice> choices = choicesOf(e.w, wk.r);
         auto n = std::make_unique<Node>();
@@ -1069,7 +1258,8 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   // Widen until a run meets every state it can reach without dropping one for width (its result is
   // then exact), or the budget ends.
   for (int width = budget.width > 0 ? budget.width : 1;; width *= 4) {
-    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress);
+    Run run = beam(start, width, threads, scenes, deadline, budget.memoryBytes, budget.firstClimb, cancel, progress,
+                   budget.maxStates, budget.tick);
     res.expanded += run.expanded;
     res.generated += run.generated;
     res.peakStates = std::max(res.peakStates, run.peak);
@@ -1116,34 +1306,75 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
   return res;
 }
 
-Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel) {
-  Hint h;
-  Budget b = budget;
-  b.firstClimb = true;
-  const Result r = solve(w, b, scenes, nullptr, cancel);
-  h.seconds = r.seconds;
-  h.lost = r.verdict == Result::Verdict::Unfinishable;
-  if (r.verdict != Result::Verdict::Won) return h;
-  h.known = true;
-  h.finalHp = r.finalHp;
-  // Free things may be taken in any order: of those the climb starts with, one on the floor in view
-  // is the one to show.
-  const Step* next = r.steps.empty() ? nullptr : &r.steps.front();
-  for (const Step& s : r.steps) {
+namespace {
+
+// The hint of a climb whose steps from `first` on are still to come: of the free things it starts
+// with, one on the floor in view.
+void nextOf(const World& w, const std::vector<Step>& steps, size_t first, Hint& h) {
+  const Step* next = first < steps.size() ? &steps[first] : nullptr;
+  for (size_t i = first; i < steps.size(); ++i) {
+    const Step& s = steps[i];
     if (s.decision) break;
     if (s.f == w.floor) {
       next = &s;
       break;
     }
   }
-  if (next) {
-    const Step& s = *next;
-    h.f = s.f, h.x = s.x, h.y = s.y;
-    Tile t;
-    if (s.f >= 0 && tileOf(s.code, t)) h.what = tileName(t);
-    else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
-    else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
-    else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+  if (!next) return;
+  const Step& s = *next;
+  h.f = s.f, h.x = s.x, h.y = s.y;
+  Tile t;
+  if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
+  else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
+  else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
+  else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+}
+
+// Where w lies on the remembered climb: the number of its commands played to reach w, or -1.
+long placeOnClimb(const World& w, const HintMemory& m) {
+  const uint32_t want = hashWorld(w);
+  World at = m.start;
+  for (size_t i = 0;; ++i) {
+    if (hashWorld(at) == want && at == w) return long(i);
+    if (i == m.commands.size() || !allowed(at, m.commands[i])) return -1;
+    step(at, m.commands[i]);
+  }
+}
+
+}  // namespace
+
+Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel,
+          HintMemory* memory) {
+  const auto t0 = Clock::now();
+  Hint h;
+  if (memory && memory->any) {
+    const long at = placeOnClimb(w, *memory);
+    if (at >= 0) {
+      size_t first = 0;
+      while (first < memory->steps.size() && memory->steps[first].endCommand <= size_t(at)) ++first;
+      // Half-way along the walk of a step, that step's thing is still the next.
+      h.known = true;
+      h.finalHp = memory->finalHp;
+      nextOf(w, memory->steps, first, h);
+      h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      return h;
+    }
+  }
+  Budget b = budget;
+  b.firstClimb = true;
+  const Result r = solve(w, b, scenes, nullptr, cancel);
+  h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  h.lost = r.verdict == Result::Verdict::Unfinishable;
+  if (r.verdict != Result::Verdict::Won) return h;
+  h.known = true;
+  h.finalHp = r.finalHp;
+  nextOf(w, r.steps, 0, h);
+  if (memory) {
+    memory->any = true;
+    memory->start = w;
+    memory->commands = r.commands;
+    memory->steps = r.steps;
+    memory->finalHp = r.finalHp;
   }
   return h;
 }

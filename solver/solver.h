@@ -29,11 +29,13 @@ SceneLengths sceneFiles(const std::string& dir);
 
 struct Budget {
   double seconds = 60;        // wall-clock time for the whole search
-  size_t memoryBytes = size_t(4) << 30;
+  size_t memoryBytes = sizeof(size_t) > 4 ? size_t(4) << 30 : size_t(1) << 30;  // 1 GB where 4 GB cannot be counted
+  std::function<void()> tick;  // when set, called between the search's depths (a page draws and takes input)
   int threads = 0;            // 0: every core
   int width = 0;              // states kept per depth; 0: widen (1, 4, 16, ...) until time or memory ends
   int maxWidth = 1 << 16;     // when widening, never past this
   bool firstClimb = false;    // when widening, stop at the first width that finds a climb
+  size_t maxStates = 0;       // expand at most this many states in all (0: no limit), for a quick look
 };
 
 // What one move of the climb did, and the hero after it.
@@ -93,13 +95,23 @@ struct Hint {
   int finalHp = 0;           // the climb's final hit points
   double seconds = 0;
 };
-Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel = nullptr);
+// What an earlier hint found, kept by the caller between hints: a later hint from a world that lies
+// on that climb (the player followed it) answers from the rest of it at once, without a search.
+struct HintMemory {
+  bool any = false;
+  World start;
+  std::vector<Command> commands;
+  std::vector<Step> steps;
+  int finalHp = 0;
+};
+Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel = nullptr,
+          HintMemory* memory = nullptr);
 
 // The scene cues of one scene, as the game sends them: a cue per line and one more, then the end.
 void playScene(World& w, const SceneLengths& scenes, std::vector<Command>* out);
 
 // The name of a tile for the player ("the Ghost Bat", "a yellow key").
-std::string tileName(const Tile& t);
+std::string tileName(const World& w, const Tile& t);
 
 // A per-floor account of a climb for the tower's designer: the hero on leaving each floor, the
 // tightest fights, the resources never needed, and a summary. Markdown.

@@ -14,7 +14,7 @@ std::string maskOf(const std::string& file) {
 
 void ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) const {
   if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
+    std::cerr << "gloamreach: a picture number beyond the pictures loaded" << std::endl;
     return;
   }
   const Picture& im = list[id];
@@ -37,7 +37,7 @@ void ImageList::draw(int id, int xpos, int ypos, int pid, bool noBlack) const {
 
 void ImageList::drawBlock(int id, int xpos, int ypos, int pid, bool noBlack) const {
   if (unsigned(id) >= list.size()) {
-    std::cerr << "Warn: Image ID too big!" << std::endl;
+    std::cerr << "gloamreach: a picture number beyond the pictures loaded" << std::endl;
     return;
   }
   const Picture& im = list[id];
@@ -66,6 +66,12 @@ void Assets::loadImage(ImageList& list, const std::string& img, int across, int 
   p.isTransp = !ximg.empty();
   p.len = len;
   list.list.push_back(std::move(p));
+}
+
+int Assets::enemyIndex(const std::string& name) const {
+  for (size_t i = 0; i < enemyNames_.size(); ++i)
+    if (enemyNames_[i] == name) return int(i);
+  return 0;
 }
 
 void Assets::load() {
@@ -146,6 +152,7 @@ void Assets::load() {
   for (const Enemy& e : enemies) {
     std::string file = std::string("./enemy/") + e.name + ".bmp";
     loadImage(enemyList, file, e.across, e.down, e.mask ? e.mask : maskOf(file), e.frame);
+    enemyNames_.push_back(e.name);
   }
 
   // Full-window backdrops.

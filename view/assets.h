@@ -44,6 +44,10 @@ class Assets {
   ImageList uiList{*this}, emotionList{*this}, charList{*this}, blockList{*this}, enemyList{*this}, cgList{*this},
       itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this};
 
+  // The place in enemyList of the monster picture with this name (enemy/<name>.bmp); 0 for a name
+  // the game's pictures do not hold.
+  int enemyIndex(const std::string& name) const;
+
   // A layout length in pixels, truncated.
   int px(double units) const { return int(units * rate); }
   // Draws text at layout position (row x, column y) in the current style.
@@ -52,6 +56,7 @@ class Assets {
  private:
   void loadImage(ImageList& list, const std::string& img, int across, int down, const std::string& mask, int len);
   IMAGE empty_;
+  std::vector<std::string> enemyNames_;  // the names of enemyList's pictures, in order
 };
 
 // Sets the text style's height, face and weight (0 normal, 900 heavy).

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "rules/monsters.h"
+#include "rules/step.h"
+#include "rules/tower.h"
 #include "version.h"
 
 namespace {
@@ -65,7 +67,7 @@ void View::backdrop(int id, bool board) {
 }
 
 int View::manualPages(const World& w, int f) {
-  bool seen[MonNum] = {};
+  std::vector<bool> seen(size_t(w.tower->monsterCount()), false);
   int cnt = 0;
   for (const auto& row : w.floors[f].cell)
     for (const Tile& t : row)
@@ -86,7 +88,7 @@ void View::drawPageCounter(int page, int pages) {
 
 void View::drawTag(const World& w, const Tile& t, int x, int y) {
   const Player& player = w.hero;
-  const Foe foe = foeOf(t);
+  const Foe foe = foeOf(w, t);
   const std::optional<int> dmg = calcDamage(player, foe);
   const std::string s = costText(dmg);
   setbkmode(TRANSPARENT);
@@ -133,7 +135,7 @@ void View::drawTile(const World& w, const Ui& ui, int f, int x, int y) {
       return;
     case T_MONSTER:
       a_.blockList.drawBlock(0, x, y, 0, false);
-      a_.enemyList.drawBlock(t.variant, x, y, ui.frame, false);
+      a_.enemyList.drawBlock(a_.enemyIndex(w.tower->monster(t.variant).picture), x, y, ui.frame, false);
       if (ui.showTag) drawTag(w, t, x, y);
       return;
     default:
@@ -235,7 +237,7 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   const int L = ui.language;
   a_.uiList.draw(9, 20, 20, -1, false);
   const int atk = p.calcAtk(), def = p.calcDef(), hp = p.hp, mag = p.calcMag();
-  const bool souls = w.flags[F_SHOP_OPEN] == 1;
+  const bool souls = shopOpen(w);
 
   setbkmode(TRANSPARENT);
   settextstyle(int(24 * a_.rate), 0, a_.font);
@@ -281,7 +283,7 @@ void View::drawSidebar(const World& w, const Ui& ui) {
 
 void View::drawManual(const World& w, const Ui& ui, int f) {
   a_.uiList.draw(5, 20, 170, -1, false);
-  bool seen[MonNum] = {};
+  std::vector<bool> seen(size_t(w.tower->monsterCount()), false);
   int cnt = 0;
   for (int i = 0; i < 13; i++) {
     for (int j = 0; j < 13; j++) {
@@ -300,13 +302,13 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   const int L = ui.language;
   // A card: the picture, then three lines beside it at sizes that read well at 640 x 480: the
   // name; hit points, attack and defence; what the fight costs and the monster's abilities.
-  const Foe foe = foeOf(t);
-  a_.enemyList.drawBlock(t.variant, 2 * slot - 1, 1, ui.frame, true);
+  const Foe foe = foeOf(w, t);
+  a_.enemyList.drawBlock(a_.enemyIndex(w.tower->monster(t.variant).picture), 2 * slot - 1, 1, ui.frame, true);
   const int X = manualRow(slot), Y = MANUAL_COL;
   setbkmode(TRANSPARENT);
   setStyle(a_.px(16), a_.font, 0);
   settextcolor(WHITE);
-  a_.drawText(X - 8, Y, MonName[t.variant].in(L));
+  a_.drawText(X - 8, Y, w.tower->monster(t.variant).name.in(L));
   // A label in grey and its value after it.
   auto field = [&](int row, int col, const dstring& label, const std::string& value, COLORREF colour) {
     setStyle(a_.px(14), a_.font, 0);
@@ -338,7 +340,7 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   a_.drawText(X + 30, Y + 110, abilities);
 }
 
-void View::drawDialog(const Ui& ui) {
+void View::drawDialog(const World& world, const Ui& ui) {
   const Ui::Dialog& d = ui.dialog;
   settextstyle(int(16 * a_.rate), 0, a_.font);
   settextcolor(0);
@@ -373,7 +375,8 @@ void View::drawDialog(const Ui& ui) {
   a_.uiList.draw(2, 400, 192 + width, -1, false);
   if (d.character != -1) {
     settextcolor(0xFFFFFF);
-    if (d.character >= 0 && d.character < 3) a_.drawText(372, 88, characterName[d.character].in(ui.language));
+    if (d.character >= 0 && d.character < int(world.tower->characters.size()))
+      a_.drawText(372, 88, world.tower->characters[size_t(d.character)].in(ui.language));
     a_.emotionList.draw(d.emotion, 398, 77, -1, false);
     a_.uiList.draw(3, 390, 65, -1, false);
   }
@@ -467,7 +470,7 @@ void View::drawScore(const World& w, const Ui& ui) {
   backdrop(1, false);
   a_.uiList.draw(10, 115, 195, -1, false);
   // The green keys the hero carries tell how gently the tower treated him.
-  const dstring diff = p.gkey == 1 ? dstring("Easy", "简单") : p.gkey == 2 ? dstring("Normal", "普通") : dstring("Very Easy", "咸鱼");
+  const dstring diff = difficultyOf(*w.tower, p);
   const std::string label = diff.in(L);
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
   const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey);
@@ -475,7 +478,7 @@ void View::drawScore(const World& w, const Ui& ui) {
   a_.drawText(165, 215, dstring("HP: " + std::to_string(p.hp), "生命：" + std::to_string(p.hp)).in(L));
   a_.drawText(195, 215, dstring("Atk/Def/MDef: " + adm, "攻/防/魔：" + adm).in(L));
   a_.drawText(225, 215, dstring("Keys (yellow/blue/red): " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
-  a_.drawText(255, 215, dstring("Ending: Normal", "结局：NE").in(L));
+  a_.drawText(255, 215, dstring("Ending: " + w.tower->ending.en, "结局：" + w.tower->ending.cn).in(L));
   const std::string version = std::string("v") + GAME_VERSION;
   a_.drawText(285, 215, dstring("Version: " + version, "版本：" + version).in(L));
 }
@@ -578,12 +581,12 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
     for (int i = 0; i < 13; ++i)
       for (int j = 0; j < 13; ++j) {
         const Tile& t = w.floors[f].cell[i][j];
-        if (t.kind != T_MONSTER || unsigned(t.variant) >= a_.enemyList.list.size()) continue;
+        if (t.kind != T_MONSTER || !w.tower->hasMonster(t.variant) || a_.enemyList.list.empty()) continue;
         // What the monster's two frames cover: its cell, and above it as far as a tall picture
         // reaches. Everything drawn there is drawn again inside it, in the page's own order: the
         // cells around (pictures reach one cell up, numbers one cell aside), the floor's name,
         // the hero.
-        const Picture& pic = a_.enemyList.list[t.variant];
+        const Picture& pic = a_.enemyList.list[size_t(a_.enemyIndex(w.tower->monster(t.variant).picture))];
         const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
         const int left = std::min(px(170 + 32 * j), right - px(pic.len > 0 ? pic.len : 32));
         const int top = std::min(px(20 + 32 * i), bottom - pic.img.getheight());
@@ -622,7 +625,7 @@ void View::drawMessage(const Ui& ui) {
   if (ui.pad) drawPadLegend(ui);
 }
 
-void View::drawDefeat(const Ui& ui) {
+void View::drawDefeat(const World& w, const Ui& ui) {
   // The night of a defeat over the whole window, its title in pale letters over the dark sky, and
   // at the bottom the dialog that says what to do.
   backdrop(2, false);
@@ -638,14 +641,14 @@ void View::drawDefeat(const Ui& ui) {
   settextstyle(a_.px(16), 0, a_.font);
   settextcolor(RGB(225, 205, 215));
   a_.drawText(118, int((640 - textwidth(ui.info) / a_.rate) / 2), ui.info);
-  if (ui.dialog.visible) drawDialog(ui);
+  if (ui.dialog.visible) drawDialog(w, ui);
 }
 
 void View::compose(const World& w, const Ui& ui) {
   if (ui.settings.open) return drawSettings(ui);
   if (ui.score) return drawScore(w, ui);
   if (ui.slotMenu) return drawSlotMenu(ui);
-  if (ui.visible == 3) return drawDefeat(ui);
+  if (ui.visible == 3) return drawDefeat(w, ui);
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
   const bool manual = ui.panel == Ui::Panel::Manual;
   const bool menu = ui.panel == Ui::Panel::Weapons || ui.panel == Ui::Panel::Accessories || ui.panel == Ui::Panel::Tools;
@@ -659,6 +662,6 @@ void View::compose(const World& w, const Ui& ui) {
   if (ui.tele != 2 && ui.visible == 1 && !manual && !menu) drawHero(w, ui);
   if (ui.visible == 1) drawSidebar(w, ui);
   drawMessage(ui);
-  if (ui.dialog.visible) drawDialog(ui);
+  if (ui.dialog.visible) drawDialog(w, ui);
   if (menu) drawPanelEntries(w, ui);
 }

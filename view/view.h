@@ -116,11 +116,11 @@ class View {
   void drawManual(const World& w, const Ui& ui, int f);
   void drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot);
   void drawCard(const ImageList& list, bool worn, const Equip& e, int x, int y, bool full, const Ui& ui);
-  void drawDialog(const Ui& ui);
+  void drawDialog(const World& w, const Ui& ui);
   void drawPanelEntries(const World& w, const Ui& ui);
   void drawSlotMenu(const Ui& ui);
   void drawScore(const World& w, const Ui& ui);
-  void drawDefeat(const Ui& ui);
+  void drawDefeat(const World& w, const Ui& ui);
   void drawPageCounter(int page, int pages);
   void drawSettings(const Ui& ui);
   void drawPadLegend(const Ui& ui);

@@ -1,4 +1,5 @@
-# Shared by the end-to-end scripts: a fixture run folder and a private X server.
+# Shared by the end-to-end scripts: a fixture run folder, a private X server, and waits that poll
+# for what the next step needs (with a deadline) instead of sleeping for a guessed time.
 
 # fixture_run DATA WORK TEXT: copies the built pictures from DATA into WORK and writes a walled room
 # on every floor (the hero starts on floor 0 at row 9, column 6) and one-line scenes saying TEXT.
@@ -6,6 +7,10 @@ fixture_run() {
   local data=$1 work=$2 text=$3
   for d in asset emotion character tier enemy item cg; do
     [ -d "$data/$d" ] && cp -r "$data/$d" "$work/$d"
+  done
+  # The tower's own files (monsters, pick-ups, equipment, merchant, floor rules) are the shipped ones.
+  for f in tower.txt monsters.txt pickups.txt equipment.txt merchant.txt rules.txt; do
+    cp "$data/$f" "$work/$f"
   done
   mkdir -p "$work/map" "$work/text" "$work/save"
   for n in $(seq 0 31); do
@@ -25,25 +30,78 @@ fixture_run() {
   done
 }
 
-# start_xvfb SIZE WORK: starts a private X server on a display it picks itself (so tests running
-# side by side never meet), exports DISPLAY and sets xpid.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$2/display" >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
-  export DISPLAY=:$(head -n1 "$2/display")
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+# wait_for SECONDS COMMAND...: runs COMMAND every twentieth of a second until it succeeds; fails
+# when SECONDS pass first.
+wait_for() {
+  local until=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@"; do
+    [ "$(($(date +%s%N) / 1000000))" -lt "$until" ] || return 1
+    sleep 0.05
+  done
 }
 
-# wait_window LOG: waits (with a deadline) for the game window, sets wid and gives it the keyboard;
-# without a window it prints LOG and fails.
+# start_xvfb SIZE WORK: starts a private X server on a display it picks itself (so tests running
+# side by side never meet), exports DISPLAY and sets xpid; returns only once the server answers a
+# client, and fails (with the server's own words) when it does not within 30 s or stops. Callers
+# stop on failure: `start_xvfb 800x600 "$work" || exit 1`.
+# -noreset: by default an X server resets itself whenever its last client leaves, and a client that
+# connects during the reset is dropped. The check below is such a last client: without -noreset the
+# game, started right after it, now and then found its connection reset, and SDL fell back to its
+# offscreen driver ("no graphical display (video driver offscreen)").
+start_xvfb() {
+  local size=$1 work=$2
+  rm -f "$work/display"
+  xvfb_log=$work/xvfb.log
+  Xvfb -displayfd 3 -screen 0 "$size"x24 -nolisten tcp -noreset 3>"$work/display" >"$xvfb_log" 2>&1 &
+  xpid=$!
+  # The server writes its display number and a newline once it listens: a whole line is read.
+  _xvfb_numbered() {
+    kill -0 "$xpid" 2>/dev/null || return 0
+    local n
+    [ -s "$work/display" ] && IFS= read -r n <"$work/display" && [ -n "$n" ]
+  }
+  if ! wait_for 30 _xvfb_numbered || ! kill -0 "$xpid" 2>/dev/null; then
+    echo "Xvfb did not start (no display number within 30 s):"
+    cat "$work/xvfb.log"
+    return 1
+  fi
+  export DISPLAY=:$(head -n1 "$work/display")
+  # The display answers a client: what the game's first connection needs.
+  if ! wait_for 30 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+    echo "the X server on $DISPLAY does not answer:"
+    cat "$work/xvfb.log"
+    return 1
+  fi
+}
+
+# wait_window LOG: waits (with a deadline) for the game window to be mapped, sets wid and gives it
+# the keyboard; without a window it prints LOG and fails.
 wait_window() {
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name Gloamreach 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { echo "no game window"; cat "$1"; return 1; }
+  _game_window() {
+    wid=$(xdotool search --onlyvisible --name Gloamreach 2>/dev/null | head -n1)
+    [ -n "$wid" ]
+  }
+  if ! wait_for 30 _game_window; then
+    echo "no game window on $DISPLAY (X server $(kill -0 "$xpid" 2>/dev/null && echo running || echo gone)); the game said:"
+    cat "$1"
+    echo "the X server said:"
+    cat "$xvfb_log"
+    return 1
+  fi
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+}
+
+# same A B: the two pictures are equal pixel for pixel.
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# shot_until SECONDS FILE CHECK...: screenshots the game window into FILE until CHECK (a command
+# that looks at FILE) holds; fails when it never does within SECONDS. The game draws a change a few
+# frames after the input that made it: this waits exactly as long as that takes.
+shot_until() {
+  local seconds=$1 file=$2
+  shift 2
+  _shot_and_check() { import -window "$wid" "$file" 2>/dev/null && "$@"; }
+  wait_for "$seconds" _shot_and_check "$@"
 }

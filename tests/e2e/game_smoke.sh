@@ -14,29 +14,26 @@ gpid=""; xpid=""
 trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/fixture.sh"
 fixture_run "$data" "$work" "The smoke test begins."
-start_xvfb 800x600 "$work"
+start_xvfb 800x600 "$work" || exit 1
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wait_window "$work/out.txt" || exit 1
-hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; sleep 0.4; }
-sleep 0.5
-hold space
-sleep 0.5
-import -window "$wid" "$work/before.png"
-hold a 0.1
-sleep 0.5
-import -window "$wid" "$work/after.png"
-kill $gpid 2>/dev/null
+# A key held for a moment (far shorter than a held key's first repeat), then released.
+hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; }
 # Board cell (r, c) at 640 x 480: columns 170 + 32c, rows 20 + 32r.
 crop() { convert "$1" -crop 32x32+$((170 + 32 * $3))+$((20 + 32 * $2)) +repage "$4"; }
-crop "$work/before.png" 9 6 "$work/b96.png"; crop "$work/after.png" 9 6 "$work/a96.png"
-crop "$work/before.png" 9 5 "$work/b95.png"; crop "$work/after.png" 9 5 "$work/a95.png"
-crop "$work/before.png" 5 5 "$work/b55.png"
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-# Before: the hero stands on (9,6) and (9,5) is plain floor like (5,5).
-same "$work/b95.png" "$work/b55.png" || { echo "cell (9,5) is not plain floor before the step"; exit 1; }
-same "$work/b96.png" "$work/b55.png" && { echo "no hero drawn at (9,6)"; exit 1; }
-# After: the hero moved left.
-same "$work/a96.png" "$work/b55.png" || { echo "the hero's old cell is not plain floor after the step"; exit 1; }
-same "$work/a95.png" "$work/b55.png" && { echo "the hero is not on (9,5) after the step"; exit 1; }
+# The hero stands on cell (r, c) of the picture and the cell (r2, c2) is plain floor like (5, 5).
+hero_at() {
+  crop "$1" "$2" "$3" "$work/here.png"; crop "$1" "$4" "$5" "$work/there.png"; crop "$1" 5 5 "$work/plain.png"
+  ! same "$work/here.png" "$work/plain.png" && same "$work/there.png" "$work/plain.png"
+}
+# The opening scene's one line, then the board with the hero on (9,6) and (9,5) free.
+hold space
+shot_until 20 "$work/before.png" hero_at "$work/before.png" 9 6 9 5 ||
+  { echo "the board with the hero on (9,6) never showed"; cat "$work/out.txt"; exit 1; }
+# A tap of A moves her one cell left: (9,5), with (9,6) plain floor again.
+hold a 0.03
+shot_until 20 "$work/after.png" hero_at "$work/after.png" 9 5 9 6 ||
+  { echo "the hero did not step from (9,6) to (9,5)"; exit 1; }
+kill $gpid 2>/dev/null
 echo "game smoke passed"

@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 #include "view/view.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class Dialog : public ::testing::Test {
  protected:
   Assets a{1.0, "Arial"};
   View view{a};
-  World world;
+  World world = newGame(shippedTower(), 0);
   Ui ui;
   COLORREF page = WHITE;
   void SetUp() override {

@@ -59,7 +59,7 @@ TEST_F(Images, BadIdsDrawNothingAndSaySo) {
     testing::internal::CaptureStderr();
     a.uiList.draw(id, 0, 0, -1, false);
     a.uiList.drawBlock(id, 0, 0, -1, false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warn: Image ID too big!\nWarn: Image ID too big!\n") << id;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "gloamreach: a picture number beyond the pictures loaded\ngloamreach: a picture number beyond the pictures loaded\n") << id;
   }
   EXPECT_EQ(at(0, 0), BLACK);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 
@@ -208,6 +209,13 @@ TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
   EXPECT_EQ(t.ui().visible, 1);
   EXPECT_FALSE(t.ui().dialog.visible);
   EXPECT_EQ(t.ui().info, "The autosave couldn't be read, so a new game begins.");
+  // The new game has a new recording: Backspace never rewinds into the fallen game.
+  EXPECT_TRUE(t.app->history().recording().steps.empty());
+  t.key("Backspace");
+  t.play();
+  EXPECT_EQ(t.world().floor, 0);
+  EXPECT_GT(t.hero().hp, 0);
+  EXPECT_EQ(t.ui().info, "Nothing to undo: this is where the game began.");
 }
 
 TEST_F(Loop, MonstersFlickerEveryThreeTenthsOfASecondWhileIdle) {

@@ -7,17 +7,15 @@
 #include <sstream>
 
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
+#include "tests/support/files.h"
+#include "tests/support/play.h"
 
 using namespace play;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 // The file without its first line (the time of saving).
 std::string body(const std::string& text) { return text.substr(text.find('\n') + 1); }
@@ -162,7 +160,7 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(t.app->load("./save/bad.sav")) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Load failed"), std::string::npos) << c.what;
+    EXPECT_NE(err.find("gloamreach: could not load "), std::string::npos) << c.what;
     EXPECT_EQ(t.ui().info.substr(0, c.shown.size()), c.shown) << c.what;
     EXPECT_TRUE(t.world() == before) << c.what;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 

@@ -2,11 +2,15 @@
 // and the ending do to the world.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/input.h"
 #include "tests/support/play.h"
+#include "app/towers.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 
@@ -66,22 +70,16 @@ TEST_F(Story, DebugModeShowsEveryLineWithoutWaiting) {
   EXPECT_FALSE(t.ui().dialog.visible);
 }
 
-TEST_F(Story, MissingOrShortScenesEndCleanly) {
+// A scene file cut short and one missing stop the start before the window, each named.
+TEST_F(Story, MissingOrShortScenesStopTheStart) {
   run.writeText("start.txt", "4\n-1\n一\nOne\n0 0\n二\n");
   run.fillMissingMaps();
   run.fillMissingScenes();
   std::filesystem::remove("./text/event0.txt");
-  testing::internal::CaptureStderr();
-  t.begin(false, true);
-  t.key("W");  // the opening's second scene is not there
-  t.play();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("start.txt"), std::string::npos);
-  EXPECT_NE(err.find("event0.txt"), std::string::npos);
-  EXPECT_FALSE(inScene());
-  EXPECT_EQ(t.ui().visible, 1);
-  EXPECT_EQ(t.hero().nowx, 8);
-  EXPECT_TRUE(t.world().scene.empty());
+  std::ostringstream err;
+  EXPECT_EQ(openTower(".", ".", 0, err), nullptr);
+  EXPECT_NE(err.str().find("./text/start.txt: "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("./text/event0.txt: missing or cannot be read"), std::string::npos) << err.str();
 }
 
 TEST_F(Story, ThePrologueRaisesTheChiefStripsTheHeroAndWakesHerOnFloorOne) {

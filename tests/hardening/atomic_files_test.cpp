@@ -10,17 +10,13 @@
 #include "full_disk.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 class AtomicFiles : public ::testing::Test {
  protected:

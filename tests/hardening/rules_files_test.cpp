@@ -7,10 +7,11 @@
 #include <fstream>
 
 #include "rules/files.h"
+#include "tests/support/tower.h"
 
 namespace {
 
-const std::array<Floor, FLOOR_COUNT> kTower{};
+const TowerPtr& kTower = shippedTower();
 
 // A negative count would never run out: using the item only asks for a count other than 0.
 TEST(RulesSaves, NegativeCountsAreRefusedWithTheirName) {
@@ -66,17 +67,21 @@ TEST(RulesTiles, BadArrowIsReportedWithFileAndCell) {
     map += "\n";
   }
   const std::string dir = ::testing::TempDir() + "bad_arrow_tower_" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir + "/map");
+  copyShippedTower(dir);
   std::ofstream(dir + "/map/5.map", std::ios::binary) << map;
-  std::vector<std::string> warnings;
-  auto tower = loadTower(dir, &warnings);
+  std::vector<TowerProblem> problems;
+  const TowerPtr tower = readTower(dir, problems, GLOAMREACH_RUN_DIR);
   std::filesystem::remove_all(dir);
-  bool reported = false;
-  for (const std::string& w : warnings)
-    reported = reported || (w.find("map/5.map") != std::string::npos && w.find("'1304' at row 4, column 7") != std::string::npos);
-  EXPECT_TRUE(reported) << ::testing::PrintToString(warnings);
-  EXPECT_EQ(tower[5].cell[4][7].code(), 0);
-  EXPECT_EQ(tower[5].cell[2][3].code(), 1302);
+  // The tower is refused as a whole, saying which file and cell.
+  EXPECT_EQ(tower, nullptr);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].file, dir + "/map/5.map");
+  EXPECT_NE(problems[0].what.en.find("'1304' at row 4, column 7"), std::string::npos) << problems[0].what.en;
+  Floor f;
+  std::string warning;
+  f = readFloor(map, warning, MonNum);
+  EXPECT_EQ(f.cell[4][7].code(), 0);
+  EXPECT_EQ(f.cell[2][3].code(), 1302);
 }
 
 }  // namespace

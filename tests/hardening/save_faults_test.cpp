@@ -1,11 +1,10 @@
 // Saves against faults: a saving process killed at random moments, and a full file system.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,17 +16,14 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "rules/files.h"
+#include "tests/support/tower.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
 
 int temporariesIn(const fs::path& dir) {
   int n = 0;

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "rules/files.h"
+#include "tests/support/tower.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -1,7 +1,8 @@
 // A long random soak: many thousands of key presses on the shipped tower through the game's own
 // frame loop, checking after every press that the world is sound. The seed is printed; set
-// GLOAMREACH_SOAK_SEED to replay a failure, GLOAMREACH_SOAK_PRESSES to change the count. The soak
-// stops early, saying how far it got, once GLOAMREACH_SOAK_SECONDS (default 300) have passed.
+// GLOAMREACH_SOAK_SEED to replay a failure, GLOAMREACH_SOAK_PRESSES to change the count. It passes
+// only when every press was played: once GLOAMREACH_SOAK_SECONDS (default 600) have passed it stops
+// and fails, saying how far it got, rather than passing on a part of its count.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "platform/input.h"
 #include "rules/world.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ std::vector<std::string> nextPress(std::mt19937& rng) {
 TEST(Soak, RandomPressesOnTheShippedTowerKeepTheWorldSound) {
   const unsigned long seed = envNumber("GLOAMREACH_SOAK_SEED", 20261213);
   const unsigned long presses = envNumber("GLOAMREACH_SOAK_PRESSES", 100000);
-  const unsigned long budget = envNumber("GLOAMREACH_SOAK_SECONDS", 300);
+  const unsigned long budget = envNumber("GLOAMREACH_SOAK_SECONDS", 600);
   std::printf("soak: seed %lu, %lu presses (GLOAMREACH_SOAK_SEED replays it)\n", seed, presses);
   std::fflush(stdout);
   std::mt19937 rng(seed);
@@ -85,10 +87,9 @@ TEST(Soak, RandomPressesOnTheShippedTowerKeepTheWorldSound) {
   const auto start = std::chrono::steady_clock::now();
   unsigned long done = 0;
   for (unsigned long i = 1; i <= presses; ++i, ++done) {
-    if (i % 1000 == 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(budget)) {
-      std::printf("soak: stopped at the time bound of %lu s\n", budget);
-      break;
-    }
+    if (i % 1000 == 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(budget))
+      FAIL() << "ran out of time: " << done << " of " << presses << " presses in " << budget
+             << " s (GLOAMREACH_SOAK_SECONDS), seed " << seed;
     std::vector<std::string> keys = nextPress(rng);
     game.chord(keys);
     // Pause comes in pairs: the game is never left paused for the presses that follow.
@@ -99,4 +100,5 @@ TEST(Soak, RandomPressesOnTheShippedTowerKeepTheWorldSound) {
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("soak: %lu presses in %.1f s, ended on floor %d\n", done, secs, game.world().hero.nowf);
+  EXPECT_EQ(done, presses);
 }

@@ -2,6 +2,7 @@
 #include "app/controls.h"
 #include "rules/monsters.h"
 #include "tests/menus/play_fixture.h"
+#include "tests/support/tower.h"
 
 namespace menus_test {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(InputTest, HoveringAMonsterTellsItsCost) {
   m.type = InputEvent::MouseMove, m.x = cellCol(3), m.y = cellRow(3);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(ui().info.rfind(MonName[2].en + ": costs", 0), 0u) << ui().info;
+  EXPECT_EQ(ui().info.rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
   m.x = cellCol(8);
   t.input.push(m, t.input.end() + 10);
   play();

@@ -1,61 +1,60 @@
 // The launcher: setting.ini, the screen as the player sees it, mouse and keyboard, hand-over.
+#include "launcher/launcher.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "console/console.h"
 #include "console_fixture.h"
-#include "launcher/launcher.h"
 #include "platform/encoding.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using testfiles::slurp;
+using testfiles::spit;
 
 // setting.ini keeps the font name in GBK.
 std::string gbk(const std::string& text) { return platform::utf8ToGbk(text); }
 
-void spit(const fs::path& p, const std::string& s) {
-  std::ofstream f(p, std::ios::binary);
-  f << s;
-}
-
 // Runs the tests inside a fresh working directory, as the game runs in its data folder.
-class InTempDir {
- public:
-  InTempDir() {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "launcher-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    fs::current_path(dir_);
-  }
-  ~InTempDir() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
- private:
-  fs::path old_, dir_;
-};
+using testfiles::InTempDir;
 
 }  // namespace
 
 // ---- setting.ini ----
 
+// The locale for messages, set for one test and put back after it.
+class Locale {
+ public:
+  explicit Locale(const char* lang) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+    if (lang) setenv("LANG", lang, 1);
+  }
+  ~Locale() {
+    for (const auto& [name, value] : saved_) value ? (void)setenv(name, value->c_str(), 1) : (void)unsetenv(name);
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
 class Settings : public ::testing::Test {
  protected:
   InTempDir dir;
+  Locale english{"C.UTF-8"};
 };
 
 TEST_F(Settings, ReadFallsBackPerValue) {
@@ -90,6 +89,27 @@ TEST_F(Settings, ReadFallsBackPerValue) {
     EXPECT_EQ(s.customFont, c.custom);
     EXPECT_EQ(s.debug, c.debug);
     EXPECT_EQ(s.language, c.language);
+  }
+}
+
+// With no setting.ini yet, the game starts in the locale's language; a saved choice wins.
+TEST_F(Settings, FirstStartSpeaksTheLocalesLanguage) {
+  struct Case {
+    const char* lang;
+    const char* file;  // null: no setting.ini
+    int language;
+  };
+  const Case cases[] = {
+      {"zh_CN.UTF-8", nullptr, 1}, {"zh_TW", nullptr, 1}, {"en_GB.UTF-8", nullptr, 0},
+      {nullptr, nullptr, 0},       {"zh_CN.UTF-8", "0 0 x 0 0", 0}, {"en_US.UTF-8", "0 0 x 0 1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang ? c.lang : "no LANG") + (c.file ? " with a file" : ""));
+    Locale locale(c.lang);
+    fs::remove(SETTING_FILE);
+    if (c.file) spit(SETTING_FILE, c.file);
+    EXPECT_EQ(readSettings(SETTING_FILE).language, c.language);
+    EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).language, c.language);
   }
 }
 
@@ -166,6 +186,7 @@ class Launcher : public ConsoleFixture {
   }
   bool highlighted(int row, int col) { return (screen.attr(row, col) >> 4) == 9; }
   InTempDir dir;
+  Locale english{"C.UTF-8"};
 };
 
 TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {

@@ -1,7 +1,7 @@
 // End to end: the launcher in a real terminal (tmux), driven as a player does, with an SGR mouse
 // click and the Enter key.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "version.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testfiles::slurp;
 
 // Runs a program (no shell) and returns its standard output; status gets the exit status.
 std::string run(const std::vector<std::string>& args, int* status = nullptr) {
@@ -45,13 +48,6 @@ std::string run(const std::vector<std::string>& args, int* status = nullptr) {
   waitpid(pid, &st, 0);
   if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return text;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 std::vector<std::string> lines(const std::string& s) {

@@ -1,5 +1,6 @@
 // The monster manual, the damage-tag switch and the score card.
 #include "tests/menus/play_fixture.h"
+#include "tests/support/tower.h"
 
 namespace menus_test {
 namespace {

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "tests/menus/play_fixture.h"
+#include "tests/support/tower.h"
 
 namespace menus_test {
 namespace {

@@ -14,58 +14,52 @@ gpid=""; xpid=""
 trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../e2e/fixture.sh"
 fixture_run "$data" "$work" "The slots test begins."
-start_xvfb 800x600 "$work"
+start_xvfb 800x600 "$work" || exit 1
 (cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
 gpid=$!
 wait_window "$work/out.txt" || exit 1
 
 fail() { echo "FAIL: $*"; echo "--- game output"; cat "$work/out.txt"; exit 1; }
-# Holds a key long enough for the game's polling to see it.
-hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; sleep 0.4; }
+# A key held a little longer than a frame, then released.
+hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; }
 # Ctrl together with a key.
-chord() { xdotool keydown ctrl; sleep 0.05; xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.05; xdotool keyup ctrl; sleep 0.5; }
+chord() { xdotool keydown ctrl; sleep 0.05; xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.05; xdotool keyup ctrl; }
 shot() { import -window "$wid" "$work/$1.png"; }
 # Board cell (r, c) at 640 x 480: columns 170 + 32c, rows 20 + 32r.
 cell() { convert "$work/$1.png" -crop 32x32+$((170 + 32 * $3))+$((20 + 32 * $2)) +repage "$work/$1_$2_$3.png"; echo "$work/$1_$2_$3.png"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 # The hero stands on cell (r, c) of screenshot $1: the cell differs from plain floor (5,5).
 heroAt() { ! same "$(cell "$1" "$2" "$3")" "$(cell "$1" 5 5)"; }
 floorAt() { same "$(cell "$1" "$2" "$3")" "$(cell "$1" 5 5)"; }
+# The hero on (r, c) with (r2, c2) plain floor, in a fresh screenshot named $1.
+standing() { shot "$1" && heroAt "$1" "$2" "$3" && floorAt "$1" "$4" "$5"; }
+# The slot menu is open: the board's cell (9,6) no longer shows the hero on plain floor around it.
+menuShown() { shot "$1" && ! { heroAt "$1" 9 6 && floorAt "$1" 9 5 && floorAt "$1" 10 6; }; }
 
-sleep 0.5
 hold space  # the one line of the opening scene
-sleep 0.5
-shot start
-heroAt start 9 6 || fail "the hero is not on (9,6) at the start"
+wait_for 20 standing start 9 6 9 5 || fail "the hero is not on (9,6) at the start"
 
-# Ctrl+S, then Space on "Create New".
+# Ctrl+S, then Space on "Create New": the save, its thumbnail and the list appear together.
 chord s
+wait_for 20 menuShown savemenu || fail "Ctrl+S opened no save menu"
 hold space
-sleep 0.5
-[ -f "$work/save/save1.sav" ] || fail "Ctrl+S and Space made no save1.sav"
-[ -s "$work/save/save1.sav.png" ] || fail "the new save has no thumbnail"
+saved() { [ -f "$work/save/save1.sav" ] && [ -s "$work/save/save1.sav.png" ] && [ -f "$work/save/savelist.ini" ]; }
+wait_for 20 saved || fail "Ctrl+S and Space made no save1.sav with its thumbnail and the list"
 [ "$(cat "$work/save/savelist.ini")" = "$(printf '2\n./save/quicksave.sav\n./save/save1.sav')" ] ||
   fail "unexpected savelist.ini: $(cat "$work/save/savelist.ini")"
-shot saved
-heroAt saved 9 6 || fail "the hero left (9,6) while saving"
-floorAt saved 10 6 || fail "Ctrl+S stepped down"
+wait_for 20 standing saved 9 6 10 6 || fail "the hero left (9,6) while saving, or Ctrl+S stepped down"
 
 # Step left, then load the save back: Ctrl+L, Down to the save, Space.
-hold a 0.1
-sleep 0.3
-shot moved
-heroAt moved 9 5 && floorAt moved 9 6 || fail "the hero did not step left"
+hold a 0.03
+wait_for 20 standing moved 9 5 9 6 || fail "the hero did not step left"
 chord l
+wait_for 20 menuShown loadmenu || fail "Ctrl+L opened no load menu"
 hold Down
 hold space
-sleep 0.5
-shot loaded
-heroAt loaded 9 6 && floorAt loaded 9 5 || fail "Ctrl+L did not bring back the saved game"
+wait_for 20 standing loaded 9 6 9 5 || fail "Ctrl+L did not bring back the saved game"
 
 # Ctrl+A: a screenshot file, and no step to the left.
 chord a
-sleep 0.3
-ls "$work"/screenshot/*.png >/dev/null 2>&1 || fail "Ctrl+A left no picture in ./screenshot/"
-shot after
-heroAt after 9 6 && floorAt after 9 5 || fail "Ctrl+A stepped left"
+shotTaken() { ls "$work"/screenshot/*.png >/dev/null 2>&1; }
+wait_for 20 shotTaken || fail "Ctrl+A left no picture in ./screenshot/"
+standing after 9 6 9 5 || fail "Ctrl+A stepped left"
 echo "slots end-to-end passed"

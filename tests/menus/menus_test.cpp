@@ -126,22 +126,21 @@ TEST_F(EquipMenuTest, ToolMenuWithoutToolsSaysSo) {
   EXPECT_EQ(ui().info, "你没有任何道具");
 }
 
+// Every sealed room of the tower keeps teleport away while its door is shut and its guards stand.
 TEST(CanUseTele, SealedRoomsForbidTeleport) {
-  struct Case {
-    int set, cleared;
-    bool allowed;
-  };
-  const Case cases[] = {{-1, -1, true}, {6, 7, false}, {35, 36, false}, {40, 41, false}};
-  for (const Case& c : cases) {
-    World w;
-    if (c.set >= 0) w.flags[c.set] = 1;
-    EXPECT_EQ(canUseTele(w), c.allowed) << "flag " << c.set;
+  EXPECT_TRUE(canUseTele(newGame(shippedTower(), 0)));
+  int seals = 0;
+  for (const Rule& r : shippedTower()->rules) {
+    if (r.kind != RuleKind::Seal || r.until < 0) continue;
+    ++seals;
+    World w = newGame(shippedTower(), 0);
+    w.flags[size_t(r.flag)] = 1;
+    EXPECT_FALSE(canUseTele(w)) << "flag " << r.flag;
     // Once the room's guards are gone, the way is open again.
-    if (c.cleared >= 0) {
-      w.flags[c.cleared] = 1;
-      EXPECT_TRUE(canUseTele(w)) << "flag " << c.cleared;
-    }
+    w.flags[size_t(r.until)] = 1;
+    EXPECT_TRUE(canUseTele(w)) << "flag " << r.until;
   }
+  EXPECT_GT(seals, 0);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include "platform/input.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
+#include "tests/support/files.h"
+#include "tests/support/play.h"
 
 namespace menus_test {
 
@@ -79,12 +82,7 @@ class PlayTest : public ::testing::Test {
   }
 };
 
-inline std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string fileText(const std::string& path) { return testfiles::slurp(path); }
 
 inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -163,19 +163,21 @@ TEST_F(SlotTest, NewSaveNeverReplacesAnExistingFile) {
   EXPECT_EQ(fileText("./save/savelist.ini"), "3\n./save/quicksave.sav\n./save/save3.sav\n./save/save2.sav\n");
 }
 
-TEST_F(SlotTest, MissingListIsCreatedAndMissingSavesCannotBeLoaded) {
+// The load menu reads the list and never writes it: a missing or empty list stays as it is until a
+// save writes one.
+TEST_F(SlotTest, MissingListIsLeftAloneAndMissingSavesCannotBeLoaded) {
   start(1);
   fs::remove("./save/savelist.ini");
   hero().hp = 42;
   choose('L', {});
-  EXPECT_EQ(fileText("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
+  EXPECT_FALSE(fs::exists("./save/savelist.ini"));
   EXPECT_EQ(hero().hp, 42);
   EXPECT_EQ(ui().info, "这个存档位没有存档");
 
   // An empty list is treated the same; a listed save that is gone shows an empty slot.
   writeFile("./save/savelist.ini", "");
   choose('L', {});
-  EXPECT_EQ(fileText("./save/savelist.ini"), "1\n./save/quicksave.sav\n");
+  EXPECT_EQ(fileText("./save/savelist.ini"), "");
   writeList({"./save/quicksave.sav", "./save/save1.sav"});
   choose('L', {'S'});
   EXPECT_EQ(hero().hp, 42);

@@ -3,8 +3,14 @@
 #include "launcher/cmdline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "launcher/launcher.h"
+#include "rules/printable.h"
 
 namespace {
 
@@ -19,6 +25,8 @@ std::vector<std::string> words(const std::string& line) {
   }
   return out;
 }
+
+std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 struct Accepted {
   const char* args;
@@ -82,6 +90,9 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
       {{"--load"}, "--load"},
       {{"--data"}, "--data"},
       {{"--data="}, "--data"},
+      {{"--data", ""}, "--data"},
+      {{"--replay="}, "--replay"},
+      {{"--verify", ""}, "--verify"},
       {{"--new=yes"}, "--new"},
       {{"--fullscreen"}, "--fullscreen"},
       {{"-x"}, "-x"},
@@ -93,6 +104,12 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
     ParsedCommandLine p = parseCommandLine(args);
     EXPECT_NE(p.error.find(named), std::string::npos) << p.error;
   }
+}
+
+TEST(CommandLine, RefusalsSpeakTheLocalesLanguage) {
+  EXPECT_NE(parseCommandLine({"--lang", "fr"}, 1).error.find(u8s(u8"未知语言")), std::string::npos);
+  EXPECT_NE(parseCommandLine({"--size"}, 1).error.find("--size"), std::string::npos);
+  EXPECT_NE(parseCommandLine({"--lang", "fr"}, 0).error.find("unknown language"), std::string::npos);
 }
 
 TEST(CommandLine, OnlyPlayOptionsSkipTheLauncher) {
@@ -133,6 +150,32 @@ TEST(CommandLine, HelpInBothLanguagesListsEveryOptionAndSize) {
   EXPECT_EQ(helpText(1).rfind("\xE7\x94\xA8\xE6\xB3\x95", 0), 0u);
 }
 
+// Terminal columns of a UTF-8 line: Chinese characters and full-width punctuation take two.
+int columns(const std::string& line) {
+  int n = 0;
+  for (size_t i = 0; i < line.size();) {
+    const unsigned char c = line[i];
+    const size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+    char32_t cp = len == 1 ? c : c & (0x3f >> (len - 1));
+    for (size_t k = 1; k < len && i + k < line.size(); ++k) cp = (cp << 6) | (line[i + k] & 0x3f);
+    const bool wide = (cp >= 0x2e80 && cp <= 0xa4cf) || (cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0xf900 && cp <= 0xfaff) ||
+                      (cp >= 0xfe30 && cp <= 0xfe4f) || (cp >= 0xff00 && cp <= 0xff60) || (cp >= 0xffe0 && cp <= 0xffe6);
+    n += wide ? 2 : 1;
+    i += len;
+  }
+  return n;
+}
+
+TEST(CommandLine, HelpFitsEightyColumnsAndNamesEveryOption) {
+  for (int language : {0, 1}) {
+    const std::string help = helpText(language);
+    size_t start = 0;
+    for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(columns(help.substr(start, end - start)), 80) << help.substr(start, end - start);
+    for (const char* option : {"--replay", "--verify"}) EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
 TEST(CommandLine, OptionsOverrideTheLaunchersHandOver) {
   const LaunchChoice launcher{"font", 0, true, true, ""};
   struct Case {
@@ -162,6 +205,133 @@ TEST(CommandLine, OptionsOverrideTheLaunchersHandOver) {
     EXPECT_EQ(choice.font, "font");
     EXPECT_TRUE(choice.debug);
   }
+}
+
+// The settings screen's changes reach setting.ini; --lang and --size, said to hold for one run,
+// reach it only once the player changes that value on the screen.
+TEST(CommandLine, LangAndSizeReachTheSettingsFileOnlyWhenThePlayerChangesThem) {
+  struct Change {
+    int language, size;
+    bool debug;
+    int savedLanguage, savedSize;  // in setting.ini after the change
+    bool savedDebug;
+  };
+  struct Case {
+    const char* args;
+    int language, size;  // in force at start
+    std::vector<Change> changes;
+  };
+  // setting.ini holds English, size 2, Debug Mode off before each case.
+  const Case cases[] = {
+      {"--lang zh --size 4", 1, 4, {{1, 4, true, 0, 2, true}}},        // only Debug Mode was changed
+      {"--lang zh", 1, 2, {{0, 2, false, 0, 2, false}, {1, 2, false, 1, 2, false}}},  // changed, then back
+      {"--size 5", 0, 5, {{0, 3, false, 0, 3, false}, {0, 5, false, 0, 5, false}}},
+      {"", 0, 2, {{1, 2, false, 1, 2, false}, {1, 0, false, 1, 0, false}}},       // no options: as shown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RememberedSettings remembered(parseCommandLine(words(c.args)).options, c.language, c.size);
+    LaunchSettings saved;
+    saved.language = 0;
+    saved.resolution = 2;
+    saved.debug = false;
+    for (const Change& ch : c.changes) {
+      remembered.apply(saved, ch.language, ch.size, ch.debug);
+      EXPECT_EQ(saved.language, ch.savedLanguage);
+      EXPECT_EQ(saved.resolution, ch.savedSize);
+      EXPECT_EQ(saved.debug, ch.savedDebug);
+    }
+  }
+}
+
+TEST(CommandLine, MessagesEscapeWhatTheTerminalWouldObey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"save3.sav", "save3.sav"},
+      {"塔/第一层.map", "塔/第一层.map"},           // whole UTF-8 characters stay
+      {"red\x1b[31m.rec", "red\\x1b[31m.rec"},  // an escape sequence is shown, not obeyed
+      {"two\nlines", "two\\x0alines"},
+      {"del\x7f", "del\\x7f"},
+      {"gbk \xb5\xda", "gbk \\xb5\\xda"},  // GBK bytes are not UTF-8
+      {"cut \xe5\xa1", "cut \\xe5\\xa1"},  // a character cut short
+      {"over \xed\xa0\x80", "over \\xed\\xa0\\x80"},  // a UTF-16 surrogate
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(printable(in), want);
+}
+
+TEST(PlayerFolder, FollowsXdgDataHomeThenHome) {
+  EXPECT_EQ(playerFolder("/x/data", "/home/p"), "/x/data/gloamreach");
+  EXPECT_EQ(playerFolder(nullptr, "/home/p"), "/home/p/.local/share/gloamreach");
+  EXPECT_EQ(playerFolder("", "/home/p"), "/home/p/.local/share/gloamreach");
+  EXPECT_EQ(playerFolder("relative", "/home/p"), "/home/p/.local/share/gloamreach");  // not absolute: ignored
+  EXPECT_EQ(playerFolder(nullptr, nullptr), "");
+}
+
+TEST(PlayerFolder, SettingsFollowXdgConfigHomeThenHome) {
+  EXPECT_EQ(settingsFolder("/x/config", "/home/p"), "/x/config/gloamreach");
+  EXPECT_EQ(settingsFolder("", "/home/p"), "/home/p/.config/gloamreach");
+  EXPECT_EQ(settingsFolder("relative", "/home/p"), "/home/p/.config/gloamreach");
+  EXPECT_EQ(settingsFolder(nullptr, nullptr), "");
+}
+
+// An older game kept its settings in the player's folder: they move to the settings folder once,
+// and a file already there is never overwritten.
+TEST(PlayerFolder, OldSettingsMoveOnceToTheSettingsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("gloamreach-settings-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path player = root / "data/gloamreach", config = root / "config/gloamreach";
+  fs::create_directories(player);
+  auto spit = [](const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; };
+  auto slurp = [](const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  spit(player / "setting.ini", "old settings");
+  spit(player / "controls.ini", "old keys");
+  std::string error;
+  ASSERT_TRUE(prepareSettingsFolder(config.string(), player.string(), error)) << error;
+  EXPECT_EQ(slurp(config / "setting.ini"), "old settings");
+  EXPECT_EQ(slurp(config / "controls.ini"), "old keys");
+  EXPECT_FALSE(fs::exists(player / "setting.ini"));
+  EXPECT_FALSE(fs::exists(config / "sound.ini"));  // none to move, none made
+  // A stray older file after the move does not replace the player's current one.
+  spit(config / "sound.ini", "current volumes");
+  spit(player / "sound.ini", "stray volumes");
+  ASSERT_TRUE(prepareSettingsFolder(config.string(), player.string(), error)) << error;
+  EXPECT_EQ(slurp(config / "sound.ini"), "current volumes");
+  EXPECT_EQ(slurp(player / "sound.ini"), "stray volumes");
+  fs::remove_all(root);
+}
+
+TEST(PlayerFolder, LinksTheDataAndKeepsThePlayersOwnCopies) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("gloamreach-player-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path oldData = root / "old", data = root / "data", folder = root / "home/gloamreach";
+  for (const std::string& d : dataFolders()) fs::create_directories(data / d), fs::create_directories(oldData / d);
+  std::string error;
+  ASSERT_TRUE(preparePlayerFolder(folder.string(), oldData.string(), error)) << error;
+  EXPECT_TRUE(fs::is_directory(folder / "save"));
+  EXPECT_TRUE(fs::is_directory(folder / "screenshot"));
+  EXPECT_EQ(fs::read_symlink(folder / "map"), oldData / "map");
+  // A new installation: the links follow it; the player's own map folder and saves stay.
+  fs::remove(folder / "text");
+  fs::create_directory(folder / "text");
+  std::ofstream(folder / "save/save1.sav") << "mine";
+  ASSERT_TRUE(preparePlayerFolder(folder.string(), data.string(), error)) << error;
+  EXPECT_EQ(fs::read_symlink(folder / "map"), data / "map");
+  EXPECT_FALSE(fs::is_symlink(folder / "text"));
+  EXPECT_TRUE(fs::exists(folder / "save/save1.sav"));
+  // A home that cannot be written: one line naming the folder.
+  if (geteuid() != 0) {
+    fs::create_directories(root / "locked");
+    chmod((root / "locked").c_str(), 0555);
+    EXPECT_FALSE(preparePlayerFolder((root / "locked/gloamreach").string(), data.string(), error));
+    EXPECT_NE(error.find((root / "locked/gloamreach/save").string()), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    chmod((root / "locked").c_str(), 0755);
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

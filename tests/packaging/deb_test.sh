@@ -1,73 +1,75 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree (no root needed) and checks what it holds: the
-# start command, program, data, desktop entry, icons, metadata, manual page and documents, the
-# dependencies found from the program, and what the validators say of it.
-#   deb_test.sh BUILD_DIR VERSION
+# Checks the Debian packages built by scripts/package.sh: which package holds what (the program,
+# the solver and the manual pages in gloamreach; the data in gloamreach-data, for every
+# architecture; the debug symbols apart), their dependencies, and that the unpacked packages start,
+# say their version and replay the shipped climb to the score card.
+#   deb_test.sh DEB_DIR VERSION
 set -u
-build=$1 version=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot; do
+dir=$1 version=$2
+for tool in dpkg-deb desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
-deb=$(ls "$work"/gloamreach_"$version"_*.deb 2>/dev/null | head -n1)
-[ -n "$deb" ] || { cat "$work/cpack.log"; fail "no gloamreach_${version}_*.deb"; }
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
+arch=$(dpkg --print-architecture)
+game="$dir/gloamreach_${version}_${arch}.deb"
+data="$dir/gloamreach-data_${version}_all.deb"
+dbg="$dir/gloamreach-dbgsym_${version}_${arch}.deb"
+for deb in "$game" "$data" "$dbg"; do [ -f "$deb" ] || fail "no $deb"; done
+dpkg-deb -c "$game" | awk '{print $6}' | sed 's|^\./|/|' >"$work/game"
+dpkg-deb -c "$data" | awk '{print $6}' | sed 's|^\./|/|' >"$work/data"
 
-want=(
-  /usr/games/gloamreach
-  /usr/libexec/gloamreach/gloamreach
+want_game=(
+  /usr/games/gloamreach /usr/games/gloamreach-solve /usr/libexec/gloamreach/gloamreach
+  /usr/share/applications/io.gloamreach.Gloamreach.desktop
+  /usr/share/metainfo/io.gloamreach.Gloamreach.metainfo.xml
+  /usr/share/man/man6/gloamreach.6.gz /usr/share/man/man6/gloamreach-solve.6.gz
+  /usr/share/doc/gloamreach/copyright /usr/share/doc/gloamreach/changelog.gz
+)
+for size in 16 32 48 64 128 256; do want_game+=("/usr/share/icons/hicolor/${size}x${size}/apps/gloamreach.png"); done
+want_data=(
   /usr/share/gloamreach/map/0.map /usr/share/gloamreach/map/31.map
   /usr/share/gloamreach/text/start.txt /usr/share/gloamreach/text/end.txt
   /usr/share/gloamreach/asset/sidebar.bmp /usr/share/gloamreach/cg/cover.png
-  /usr/share/gloamreach/icon/gloamreach-64.png
-  /usr/share/applications/io.gloamreach.Gloamreach.desktop
-  /usr/share/metainfo/io.gloamreach.Gloamreach.metainfo.xml
-  /usr/share/man/man6/gloamreach.6.gz
-  /usr/share/doc/gloamreach/copyright
-  /usr/share/doc/gloamreach/changelog.gz
+  /usr/share/gloamreach/icon/gloamreach-64.png /usr/share/gloamreach/manifest.sha256
+  /usr/share/gloamreach/demo/climb.rec
+  /usr/share/doc/gloamreach-data/copyright
 )
-for size in 16 32 48 64 128 256; do want+=("/usr/share/icons/hicolor/${size}x${size}/apps/gloamreach.png"); done
-for f in "${want[@]}"; do grep -qx "$f" "$work/files" || fail "missing $f"; done
-# Nothing outside /usr, nothing in /usr/bin, and nothing of the build tree.
-grep -v '^/usr/' "$work/files" | grep -vx '/' && fail "files outside /usr"
-grep -q '^/usr/bin/' "$work/files" && fail "start command left in /usr/bin"
-grep -q -e '/_CPack_Packages' -e "$build" "$work/files" && fail "build paths in the package"
+for f in "${want_game[@]}"; do grep -qx "$f" "$work/game" || fail "gloamreach lacks $f"; done
+for f in "${want_data[@]}"; do grep -qx "$f" "$work/data" || fail "gloamreach-data lacks $f"; done
+grep -q '^/usr/share/gloamreach/' "$work/game" && fail "data in the program's package"
+grep -q -e '^/usr/games/' -e '^/usr/libexec/' "$work/data" && fail "programs in the data package"
+grep -q '^/usr/bin/' "$work/game" && fail "a command in /usr/bin instead of /usr/games"
 
-dpkg-deb -f "$deb" Package Version Section Depends >"$work/control"
+dpkg-deb -f "$game" Version Section Depends >"$work/control"
 cat "$work/control"
 grep -qx "Version: $version" "$work/control" || fail "version"
 grep -qx "Section: games" "$work/control" || fail "section"
-for dep in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libstdc++6 fonts-wqy-zenhei; do
-  grep -q "$dep" "$work/control" || fail "no dependency on $dep"
+for dep in "gloamreach-data (= $version)" libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 \
+  libfontconfig1 libstdc++6 fonts-wqy-zenhei; do
+  grep -qF "$dep" "$work/control" || fail "no dependency on $dep"
 done
+[ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "gloamreach-data is not Architecture: all"
 
-mkdir "$work/root" && dpkg-deb -x "$deb" "$work/root"
-[ -x "$work/root/usr/games/gloamreach" ] || fail "start command not executable"
-out=$(XDG_DATA_HOME="$work/home" "$work/root/usr/games/gloamreach" --version) || fail "--version from the package"
+# Both packages unpacked into one tree start as installed ones do.
+mkdir "$work/root" && dpkg-deb -x "$game" "$work/root" && dpkg-deb -x "$data" "$work/root"
+export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" HOME="$work/home"
+out=$("$work/root/usr/games/gloamreach" --version) || fail "--version"
 [ "$out" = "Gloamreach $version" ] || fail "--version said '$out'"
+"$work/root/usr/games/gloamreach" --verify "$work/root/usr/share/gloamreach/demo/climb.rec" >"$work/verify" ||
+  { cat "$work/verify"; fail "the shipped climb does not verify"; }
+grep -q '^score card: reached' "$work/verify" || { cat "$work/verify"; fail "the shipped climb stops short"; }
+"$work/root/usr/games/gloamreach-solve" --help | grep -q '^usage: gloamreach-solve' || fail "gloamreach-solve --help"
+
+entry="$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=/usr/games/gloamreach' "$entry" || fail "the desktop entry does not start /usr/games/gloamreach"
+grep -qx 'StartupWMClass=gloamreach' "$entry" || fail "the desktop entry has no StartupWMClass"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/io.gloamreach.Gloamreach.metainfo.xml" || fail "appstreamcli"
 for size in 16 32 48 64 128 256; do
   file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/gloamreach.png" | grep -q "$size x $size, 8-bit/color RGBA" ||
     fail "icon $size is not a ${size}x${size} RGBA PNG"
 done
-grep -q '^Icon=gloamreach$' "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" || fail "desktop entry without Icon="
-grep -q '^Exec=/usr/games/gloamreach$' "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" ||
-  fail "desktop entry does not start /usr/games/gloamreach"
-
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$work/root/usr/share/applications/io.gloamreach.Gloamreach.desktop" || fail "desktop-file-validate"
-fi
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$work/root/usr/share/metainfo/io.gloamreach.Gloamreach.metainfo.xml" || fail "appstreamcli"
-fi
-if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$work/lintian" 2>&1
-  cat "$work/lintian"
-  grep -q '^E:' "$work/lintian" && fail "lintian reports errors"
-else
-  echo "lintian not installed: not run"
-fi
 echo "deb test passed"

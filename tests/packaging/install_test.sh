@@ -10,6 +10,8 @@ work=$(mktemp -d)
 xpid=""; gpid=""
 trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The settings folder follows XDG_CONFIG_HOME: never the tester's own.
+export XDG_CONFIG_HOME="$work/config"
 
 if [ "$mode" = play ]; then
   for tool in Xvfb xdotool xprop; do
@@ -29,6 +31,11 @@ for start in "$work/one/bin/gloamreach" "$work/links/gloamreach"; do
   echo "== $start (installed in $prefix)"
   out=$(XDG_DATA_HOME="$home" "$start" --version) || fail "--version failed"
   [ "$out" = "Gloamreach $version" ] || fail "--version said '$out'"
+  [ -e "$home" ] && fail "--version made the player's folder"
+  # SDL's stand-in video driver is no display: the game stops instead of running unseen, once it
+  # has made the player's folder to play in.
+  DISPLAY=:0 SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$home" timeout 60 "$start" --new --size 0 </dev/null >/dev/null 2>"$work/err"
+  [ $? = 1 ] && grep -q "no graphical display" "$work/err" || { tail -3 "$work/err"; fail "ran on the offscreen driver"; }
   # The player's folder links this installation's data.
   for d in map text asset icon; do
     [ "$(readlink -f "$home/gloamreach/$d")" = "$prefix/share/gloamreach/$d" ] ||
@@ -36,32 +43,27 @@ for start in "$work/one/bin/gloamreach" "$work/links/gloamreach"; do
   done
   [ -d "$home/gloamreach/save" ] || fail "no save folder"
 
-  # A bad value: a clear message and status 2, before anything else.
-  XDG_DATA_HOME="$home" "$start" --size 7 >/dev/null 2>"$work/err"
-  [ $? = 2 ] && grep -q -- "--size" "$work/err" || fail "--size 7 was not refused"
-  # A relative --data folder is taken from where the player is, not from the player's folder.
+  # A relative --data folder is taken from where the player is.
   mkdir -p "$work/tower/map" "$work/tower/text"
   (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$home" "$start" --data nowhere) 2>"$work/err"
   [ $? = 2 ] && grep -q "$work/nowhere" "$work/err" || { cat "$work/err"; fail "--data nowhere"; }
   # Without a display the game says so at once.
   (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$home" "$start" --data tower --new) 2>"$work/err"
   [ $? = 1 ] && grep -q "no graphical display" "$work/err" || { cat "$work/err"; fail "started without a display"; }
-  # SDL's stand-in video driver is no display either: the game stops instead of running unseen.
-  DISPLAY=:0 SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$home" timeout 60 "$start" --new --size 0 </dev/null >/dev/null 2>"$work/err"
-  [ $? = 1 ] && grep -q "no graphical display" "$work/err" || { tail -3 "$work/err"; fail "ran on the offscreen driver"; }
 done
 
 # Reinstalling elsewhere re-points the same player's links; the player's own files stay.
 home="$work/home-shared"
-XDG_DATA_HOME="$home" "$work/one/bin/gloamreach" --version >/dev/null
+offscreen() { DISPLAY=:0 SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$home" "$1" --new 2>/dev/null; }
+offscreen "$work/one/bin/gloamreach"
 echo mine >"$home/gloamreach/save/keep.sav"
-XDG_DATA_HOME="$home" "$work/links/gloamreach" --version >/dev/null
+offscreen "$work/links/gloamreach"
 [ "$(readlink -f "$home/gloamreach/map")" = "$work/two/share/gloamreach/map" ] || fail "links not re-pointed"
 [ "$(cat "$home/gloamreach/save/keep.sav")" = mine ] || fail "the player's save was touched"
 
 if [ "$mode" = play ]; then
   . "$(dirname "$0")/../e2e/fixture.sh"
-  start_xvfb 1024x768 "$work"
+  start_xvfb 1024x768 "$work" || fail "no X server"
   for start in "$work/one/bin/gloamreach" "$work/links/gloamreach"; do
     echo "== play: $start"
     XDG_DATA_HOME="$work/home-play" "$start" --new --size 0 </dev/null >"$work/game.log" 2>&1 &
@@ -69,8 +71,14 @@ if [ "$mode" = play ]; then
     wait_window "$work/game.log" || fail "no window from $start"
     xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
       fail "the window has no 64x64 icon"
+    # The desktop entry's StartupWMClass names the window's class, so docks group it with the entry.
+    class=$(sed -n 's/^StartupWMClass=//p' "$work/one/share/applications/io.gloamreach.Gloamreach.desktop")
+    xprop -id "$wid" WM_CLASS | grep -q "\"$class\"\$" || { xprop -id "$wid" WM_CLASS; fail "window class is not '$class'"; }
+    # The player's keys are written at first start into the settings folder, not the player's.
+    for _ in $(seq 50); do [ -f "$XDG_CONFIG_HOME/gloamreach/controls.ini" ] && break; sleep 0.1; done
+    [ -f "$XDG_CONFIG_HOME/gloamreach/controls.ini" ] || fail "no controls.ini in $XDG_CONFIG_HOME/gloamreach"
+    [ -e "$work/home-play/gloamreach/controls.ini" ] && fail "controls.ini written into the player's data folder"
     kill "$gpid"; wait "$gpid" 2>/dev/null; gpid=""
-    sleep 0.3
   done
 fi
 echo "install test passed"

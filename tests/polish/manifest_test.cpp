@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
 
 namespace fs = std::filesystem;
 
@@ -58,52 +58,80 @@ TEST(Manifest, TheBuildListsEveryShippedFileAndTheFolderPasses) {
   EXPECT_EQ(c.message, "");
 }
 
+// The check names the file with its folder and what is wrong with it. Reached through the links
+// of the player's folder, the data is the installation's: only reinstalling mends it. A folder of
+// the player's own or a tower designer's is not the installation's to mend, so no reinstall is
+// asked for.
 TEST(Manifest, CheckNamesTheMissingOrDamagedFile) {
   struct Case {
     const char* name;
     void (*spoil)(const fs::path& dir);
     bool ok;
-    std::vector<std::string> said;  // parts of the message, in order
+    std::vector<std::string> said;  // parts of the message, in order, after the folder's name
   };
   const Case cases[] = {
       {"intact", [](const fs::path&) {}, true, {}},
-      {"no manifest", [](const fs::path& d) { fs::remove(d / manifest::FILE_NAME); }, true, {"Warning", "unchecked"}},
-      {"a file missing", [](const fs::path& d) { fs::remove(d / "map/1.map"); }, false,
-       {"map/1.map", "missing", "reinstall"}},
+      {"no manifest", [](const fs::path& d) { fs::remove(d / manifest::FILE_NAME); }, true, {"has no", "unchecked"}},
+      {"a file missing", [](const fs::path& d) { fs::remove(d / "map/1.map"); }, false, {"map/1.map is missing"}},
       {"one byte changed", [](const fs::path& d) { spit(d / "text/start.txt", "2\nhello!\n"); }, false,
-       {"text/start.txt", "damaged", "reinstall"}},
+       {"text/start.txt is damaged"}},
       {"two files spoiled", [](const fs::path& d) { fs::remove(d / "map/0.map"), fs::remove(d / "map/1.map"); }, false,
-       {"map/0.map", "and 1 more", "reinstall"}},
+       {"map/0.map", "and 1 more"}},
       {"a folder where a file was", [](const fs::path& d) { fs::remove(d / "map/1.map"), fs::create_directory(d / "map/1.map"); },
-       false, {"map/1.map", "missing"}},
+       false, {"map/1.map is missing"}},
+      {"a file that cannot be read",
+       [](const fs::path& d) { fs::permissions(d / "map/1.map", fs::perms::none); }, false,
+       {"map/1.map cannot be read"}},
       {"an entry outside the folder",
        [](const fs::path& d) { spit(d / manifest::FILE_NAME, manifest::sha256("") + "  ../outside\n"); }, false,
-       {manifest::FILE_NAME, "damaged", "reinstall"}},
+       {manifest::FILE_NAME, "damaged"}},
       {"a garbled manifest", [](const fs::path& d) { spit(d / manifest::FILE_NAME, "\x01\x02 not a manifest\n"); },
        false, {manifest::FILE_NAME, "damaged"}},
       {"an empty manifest", [](const fs::path& d) { spit(d / manifest::FILE_NAME, ""); }, false,
        {manifest::FILE_NAME, "damaged"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    spit(dir.path / "map/0.map", "floor zero");
-    spit(dir.path / "map/1.map", "floor one");
-    spit(dir.path / "text/start.txt", "2\nhello\n");
-    std::string text, error;
-    ASSERT_TRUE(manifest::build(dir.path.string(), {"map", "text"}, text, error)) << error;
-    spit(dir.path / manifest::FILE_NAME, text);
-    c.spoil(dir.path);
-    const DataCheck r = checkData(dir.path.string());
-    EXPECT_EQ(r.ok, c.ok);
-    EXPECT_EQ(r.message.find('\n'), std::string::npos);
-    size_t at = 0;
-    for (const std::string& part : c.said) {
-      at = r.message.find(part, at);
-      EXPECT_NE(at, std::string::npos) << part << " in: " << r.message;
-    }
-    if (c.said.empty()) {
-      EXPECT_EQ(r.message, "");
+  for (bool linked : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? ", installed" : ", own folder"));
+      // Reading a file without permission is not refused to root.
+      if (std::string(c.name) == "a file that cannot be read" && geteuid() == 0) continue;
+      TempDir tmp;
+      const fs::path data = tmp.path / "data";
+      spit(data / "map/0.map", "floor zero");
+      spit(data / "map/1.map", "floor one");
+      spit(data / "text/start.txt", "2\nhello\n");
+      std::string text, error;
+      ASSERT_TRUE(manifest::build(data.string(), {"map", "text"}, text, error)) << error;
+      spit(data / manifest::FILE_NAME, text);
+      c.spoil(data);
+      // The player's folder links the installed folders and the manifest.
+      fs::path dir = data;
+      if (linked) {
+        dir = tmp.path / "player";
+        fs::create_directories(dir);
+        for (const char* name : {"map", "text", manifest::FILE_NAME.c_str()})
+          fs::create_symlink(data / name, dir / name);
+      }
+      const DataCheck r = checkData(dir.string());
+      std::error_code ec;
+      fs::permissions(data / "map/1.map", fs::perms::owner_all, ec);
+      EXPECT_EQ(r.ok, c.ok);
+      EXPECT_EQ(r.message.find('\n'), std::string::npos);
+      if (c.said.empty()) {
+        EXPECT_EQ(r.message, "");
+        continue;
+      }
+      EXPECT_EQ(r.message.rfind("gloamreach: ", 0), 0u) << r.message;
+      // A file is named where it is; a missing manifest by the folder played in.
+      size_t at = r.message.find((c.ok ? dir : data).string());
+      EXPECT_NE(at, std::string::npos) << "the folder in: " << r.message;
+      for (const std::string& part : c.said) {
+        at = r.message.find(part, at);
+        EXPECT_NE(at, std::string::npos) << part << " in: " << r.message;
+      }
+      if (!c.ok) {
+        EXPECT_EQ(r.message.find("reinstall") != std::string::npos, linked) << r.message;
+      }
     }
   }
 }
@@ -120,6 +148,7 @@ TEST(Manifest, BuildRefusesAMissingFolder) {
 TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
   TempDir dir;
   spit(dir.path / "map/0.map", "floor zero");
+  fs::create_directories(dir.path / "text");
   spit(dir.path / manifest::FILE_NAME, manifest::sha256("floor zero") + "  map/0.map\n" +
                                            manifest::sha256("gone") + "  map/5.map\n");
   int err[2];
@@ -146,8 +175,7 @@ TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
   waitpid(pid, &st, 0);
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 1);
-  EXPECT_NE(said.find("map/5.map is missing"), std::string::npos) << said;
-  EXPECT_NE(said.find("reinstall"), std::string::npos) << said;
+  EXPECT_NE(said.find((dir.path / "map/5.map").string() + " is missing"), std::string::npos) << said;
   EXPECT_FALSE(fs::exists(dir.path / "setting.ini"));  // the launcher never ran
 }
 

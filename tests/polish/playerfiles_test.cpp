@@ -1,5 +1,7 @@
 // The player's own files: the slot list mended from the save folder, earlier games' autosaves,
 // times and screenshot names.
+#include "playerfiles/playerfiles.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,35 +11,20 @@
 #include <regex>
 #include <sstream>
 
-#include "playerfiles/playerfiles.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace playerfiles;
 
 namespace {
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+using testfiles::slurp;
+using testfiles::spit;
 
 // Each test works in a fresh run folder with an empty ./save/.
 class PlayerFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("gloam_files_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "save");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { fs::create_directories("save"); }
   // A file written the given number of hours from now.
   void writeAt(const std::string& p, const std::string& text, int hours) {
     spit(p, text);
@@ -46,31 +33,34 @@ class PlayerFiles : public ::testing::Test {
   const fs::file_time_type now_ = fs::file_time_type::clock::now();
 
  private:
-  fs::path old_, dir_;
+  testfiles::InTempDir dir_{"gloam_files_"};
 };
 
-// Saves left on disk come back when the list is lost, damaged or out of step with the folder.
+// Saves left on disk come back when the list is lost, damaged or out of step with the folder; the
+// list is mended in memory only (reading never writes: the next save writes it).
 TEST_F(PlayerFiles, SlotListIsMendedFromTheSaveFolder) {
   struct Case {
     const char* name;
     const char* list;  // nullptr: no list file
     std::vector<std::string> want;
-    bool rewritten;
   };
   const std::string q = QUICK_SAVE, s1 = "./save/save1.sav", s2 = "./save/save2.sav", s7 = "./save/save7.sav";
   const std::vector<std::string> newestFirst{q, s2, s7, s1};
   const Case cases[] = {
-      {"missing", nullptr, newestFirst, true},
-      {"garbled", "\xff\xfe\x01 saves\n\x02\n", newestFirst, true},
-      {"only a count", "3\n", newestFirst, true},
-      {"names a save that is gone", "3\n./save/quicksave.sav\n./save/save9.sav\n./save/save1.sav\n", {q, s1, s2, s7}, true},
-      {"leaves a save out", "3\n./save/quicksave.sav\n./save/save7.sav\n./save/save1.sav\n", {q, s7, s1, s2}, true},
-      {"a wrong count", "9\n./save/quicksave.sav\n./save/save1.sav\n./save/save7.sav\n./save/save2.sav\n",
-       {q, s1, s7, s2}, true},
-      {"names the game never gives", "4\n./save/quicksave.sav\n./save/save1.sav\n../save2.sav\n/tmp/save7.sav\n",
-       {q, s1, s2, s7}, true},
-      {"intact, kept in its order", "4\n./save/quicksave.sav\n./save/save1.sav\n./save/save2.sav\n./save/save7.sav\n",
-       {q, s1, s2, s7}, false},
+      {"missing", nullptr, newestFirst},
+      {"garbled", "\xff\xfe\x01 saves\n\x02\n", newestFirst},
+      {"only a count", "3\n", newestFirst},
+      {"names a save that is gone", "3\n./save/quicksave.sav\n./save/save9.sav\n./save/save1.sav\n", {q, s1, s2, s7}},
+      {"leaves a save out", "3\n./save/quicksave.sav\n./save/save7.sav\n./save/save1.sav\n", {q, s7, s1, s2}},
+      {"a wrong count",
+       "9\n./save/quicksave.sav\n./save/save1.sav\n./save/save7.sav\n./save/save2.sav\n",
+       {q, s1, s7, s2}},
+      {"names the game never gives",
+       "4\n./save/quicksave.sav\n./save/save1.sav\n../save2.sav\n/tmp/save7.sav\n",
+       {q, s1, s2, s7}},
+      {"intact, kept in its order",
+       "4\n./save/quicksave.sav\n./save/save1.sav\n./save/save2.sav\n./save/save7.sav\n",
+       {q, s1, s2, s7}},
   };
   // Written 3, 1 and 2 hours ago: newest first is save2, save7, save1.
   writeAt(s1, "one", -3);
@@ -84,19 +74,20 @@ TEST_F(PlayerFiles, SlotListIsMendedFromTheSaveFolder) {
     if (c.list) spit(SLOT_LIST, c.list);
     const std::string before = slurp(SLOT_LIST);
     EXPECT_EQ(readSaveList(), c.want);
-    std::string text = std::to_string(c.want.size()) + "\n";
-    for (const std::string& p : c.want) text += p + "\n";
-    EXPECT_EQ(slurp(SLOT_LIST), c.rewritten ? text : before);
+    EXPECT_EQ(slurp(SLOT_LIST), before);
+    EXPECT_EQ(fs::exists(SLOT_LIST), c.list != nullptr);
   }
 }
 
-// The autosave a new game would overwrite is kept beside it, a few deep, newest first.
+// The autosave a new game would overwrite is kept beside it with its thumbnail and its recording,
+// a few deep, newest first.
 TEST_F(PlayerFiles, NewGamesKeepTheLastAutosaves) {
   EXPECT_TRUE(setAsideAutosave());  // no autosave yet: nothing to keep
   EXPECT_TRUE(earlierAutosaves().empty());
 
   writeAt(QUICK_SAVE, "game 0", 0);
   spit(QUICK_SAVE + ".png", "its thumbnail");
+  spit(QUICK_SAVE + ".rec", "its recording");
   ASSERT_TRUE(setAsideAutosave());
   // Until the new game writes its own, the copy is the quick save itself and is not offered.
   EXPECT_TRUE(earlierAutosaves().empty());
@@ -118,12 +109,13 @@ TEST_F(PlayerFiles, NewGamesKeepTheLastAutosaves) {
     EXPECT_TRUE(isAutosavePath(p)) << p;
     EXPECT_TRUE(std::regex_match(p, std::regex(R"(\./save/autosave-\d{4}(-\d{2}){5}(-\d+)?\.sav)"))) << p;
     EXPECT_EQ(slurp(p + ".png"), "its thumbnail");
+    EXPECT_EQ(slurp(p + ".rec"), "its recording");
   }
   EXPECT_EQ(slurp(QUICK_SAVE), "game 5");  // the current autosave is never moved
-  // Only the three kept and their thumbnails are left beside the quick save and its own.
+  // Only the three kept, their thumbnails and recordings are left beside the quick save and its own.
   int files = 0;
   for (const auto& e : fs::directory_iterator("./save")) files += e.path().filename().string().rfind("autosave-", 0) == 0;
-  EXPECT_EQ(files, 6);
+  EXPECT_EQ(files, 9);
   // Never in the slot list, so the save menu never offers to overwrite one.
   EXPECT_EQ(readSaveList(), std::vector<std::string>{QUICK_SAVE});
 }

@@ -13,6 +13,7 @@
 #include "rules/files.h"
 #include "tests/support/play.h"
 #include "tools/route/route.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 
@@ -64,7 +65,7 @@ TEST_F(WinningRoute, ItsRecordingReplaysToTheSameWorld) {
   EXPECT_TRUE(rec.startSave.empty());
   Recording back;
   ASSERT_EQ(readRecording(writeRecording(rec), back), "");
-  const Verdict v = verify(back, loadTower("."), dataIdentity("."));
+  const Verdict v = verify(back, loadTower("."), loadTower(".")->identity);
   ASSERT_TRUE(v.ok) << "step " << v.failedStep << ": " << v.why;
   EXPECT_TRUE(v.scoreCard);
   EXPECT_TRUE(v.world == game->world());
@@ -94,7 +95,7 @@ TEST_F(WinningRoute, ATamperedRecordingFailsAtTheStepThatWasChanged) {
     }
   ASSERT_GT(at, 0u);
   rec.steps[at].command.a = (rec.steps[at].command.a + 2) % 4;
-  const Verdict v = verify(rec, loadTower("."), dataIdentity("."));
+  const Verdict v = verify(rec, loadTower("."), loadTower(".")->identity);
   EXPECT_FALSE(v.ok);
   EXPECT_EQ(v.failedStep, at + 1) << v.why;
 
@@ -116,25 +117,104 @@ TEST_F(WinningRoute, ARecordingOfAnotherTowerIsToldApartAndNotReplayed) {
   EXPECT_EQ(out.find("hit points"), std::string::npos) << "nothing is replayed: " << out;
 }
 
-TEST(Recordings, BrokenFilesAreRefusedWithAReason) {
+// The output's last line: the digest of the file, which must be the SHA-256 of its bytes.
+std::string sha256Of(const std::string& file) {
+  std::string out;
+  FILE* p = popen(("sha256sum '" + file + "'").c_str(), "r");
+  char buf[128];
+  while (p && fgets(buf, sizeof buf, p)) out += buf;
+  if (p) pclose(p);
+  return out.substr(0, 64);
+}
+
+TEST_F(WinningRoute, VerifyStatesWhatWasProvedAndEndsWithTheDigest) {
+  const std::string file = run->path() + "/proof.rec";
+  std::ofstream(file) << writeRecording(game->app->history().recording());
+  std::string out;
+  ASSERT_EQ(runGame("--verify " + file, out), 0) << out;
+  EXPECT_NE(out.find("proved: a climb from New Game on the tower in "), std::string::npos) << out;
+  EXPECT_NE(out.find("(data identity " + loadTower(".")->identity + ")"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.rfind("digest: ")), "digest: sha256 " + sha256Of(file) + "\n") << out;
+  // A ranking takes it: it starts from New Game.
+  EXPECT_EQ(runGame("--verify " + file + " --from-new-game", out), 0) << out;
+}
+
+TEST_F(WinningRoute, AClimbFromAnEditedSaveIsReportedAsProvingNothingOfTheSave) {
+  // The golden-like save of the route's last stair with the hit points raised and every floor
+  // emptied: the game would load it, and a recording from it replays; the verdict says what it is.
+  World edited = game->world();
+  edited.hero.hp = 9999999;
+  for (int f = 1; f < FLOOR_COUNT; ++f)
+    for (auto& row : edited.floors[size_t(f)].cell)
+      for (Tile& t : row)
+        if (t.kind != T_WALL && t.kind != T_STAIR) t = Tile{};
+  Recording rec;
+  rec.tower = loadTower(".")->identity;
+  rec.language = 0;
+  rec.startSave = writeSave(edited, "2026/12/13-0:00:00");
+  const std::string file = run->path() + "/edited.rec";
+  std::ofstream(file) << writeRecording(rec);
+  std::string out;
+  ASSERT_EQ(runGame("--verify " + file, out), 0) << out;
+  EXPECT_NE(out.find("from a save"), std::string::npos) << out;
+  EXPECT_NE(out.find("proved: a climb from a save of floor " + std::to_string(edited.hero.nowf)), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("the save's own contents (the hero, the floors, the flags) are not proved"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("proved: a climb from New Game"), std::string::npos) << out;
+  // Ranking refuses it, with its own status, before replaying anything.
+  EXPECT_EQ(runGame("--verify " + file + " --from-new-game", out), 4) << out;
+  EXPECT_NE(out.find("not from New Game"), std::string::npos) << out;
+  EXPECT_EQ(out.find("hit points"), std::string::npos) << out;
+}
+
+TEST(Recordings, OnlyTheOneFormIsReadAndAnythingElseIsRefusedWithItsLine) {
   Recording good;
   good.tower = "0123456789abcdef";
-  good.steps = {{Command{Cmd::Move, 1}, 0x1234abcd}, {Command{Cmd::Turn}, 7}};
+  good.steps = {{Command{Cmd::Move, 1}, 0x1234abcd}, {Command{Cmd::Turn}, 7}, {Command{Cmd::Wear, 0, -1}, 0}};
   const std::string text = writeRecording(good);
+  auto swap = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const struct {
     const char* what;
     std::string text;
-    const char* reason;
+    const char* reason;  // with the line it is on
   } cases[] = {
       {"empty", "", "not a Gloamreach recording"},
       {"random bytes", "\x01\x02garbage\n", "not a Gloamreach recording"},
-      {"cut short", text.substr(0, text.size() - 20), "cut short"},
-      {"no end mark", text.substr(0, text.rfind("end")), "no end mark"},
-      {"unknown command", std::string(text).replace(text.find("Turn"), 4, "Jump"), "not a step"},
-      {"a command with a stray word", std::string(text).replace(text.find("Move 1"), 6, "Move 1 2"), "not a step"},
-      {"a bad check", std::string(text).replace(text.find("#1234abcd"), 9, "#12zzabcd"), "bad check"},
+      {"cut short", text.substr(0, text.size() - 24), "line 8: cut short after 2 of 3 steps"},
+      {"no line feed at the end", text.substr(0, text.size() - 1), "line 9: expected the end mark"},
+      {"no end mark", text.substr(0, text.rfind("end")), "line 9: expected the end mark \"end\", found the end"},
+      {"junk after the end mark", text + "junk\n", "line 10: expected the end of the file after the end mark"},
+      {"a line feed after the end mark", text + "\n", "line 10: expected the end of the file"},
+      {"CR LF line ends", crlf, "not a Gloamreach recording"},
+      {"CR LF after the first line", "gloamreach-recording 1\n" + crlf.substr(crlf.find('\n') + 1), "line 2"},
+      {"an upper-case tower", swap("0123456789abcdef", "0123456789ABCDEF"), "line 2: expected \"tower\""},
+      {"a language not 0 or 1", swap("language 0", "language 7"), "line 3"},
+      {"junk after the step count", swap("steps 3", "steps 3garbage"), "line 5: expected \"steps\""},
+      {"a step count with a sign", swap("steps 3", "steps +3"), "line 5"},
+      {"a step count with a leading zero", swap("steps 3", "steps 03"), "line 5"},
+      {"more steps than allowed", swap("steps 3", "steps 2000001"), "line 5: expected \"steps\" and a number from 0 to 2000000"},
+      {"unknown command", swap("Turn", "Jump"), "line 7: expected a step"},
+      {"a command with a stray word", swap("Move 1", "Move 1 2"), "line 6: expected a step"},
+      {"a number with a plus", swap("Move 1", "Move +1"), "line 6"},
+      {"a plus zero", swap("Move 1", "Move +0"), "line 6"},
+      {"a leading zero", swap("Move 1", "Move 01"), "line 6"},
+      {"minus zero", swap("Wear 0 -1", "Wear -0 -1"), "line 8"},
+      {"two spaces", swap("Move 1", "Move  1"), "line 6"},
+      {"an upper-case check", swap("#1234abcd", "#1234ABCD"), "line 6: expected a step"},
+      {"a check with a sign", swap("#1234abcd", "#+234abcd"), "line 6"},
+      {"a check with a blank", swap("#1234abcd", "# 234abcd"), "line 6"},
+      {"a bad check", swap("#1234abcd", "#12zzabcd"), "line 6"},
+      {"a line far too long", swap("Turn", std::string(100000, 'x')), "line 7: expected a step"},
       {"a start save cut short", "gloamreach-recording 1\ntower 0123456789abcdef\nlanguage 0\nstart save 900\nx\n",
-       "cut short"},
+       "line 6: expected a line of the starting save, found the end of the file"},
+      {"a start save of too many lines", swap("start new", "start save 100001"), "line 4"},
   };
   for (const auto& c : cases) {
     Recording r;
@@ -143,7 +223,43 @@ TEST(Recordings, BrokenFilesAreRefusedWithAReason) {
   }
   Recording back;
   EXPECT_EQ(readRecording(text, back), "");
-  EXPECT_EQ(back.steps.size(), 2u);
+  EXPECT_EQ(back.steps.size(), 3u);
+  EXPECT_EQ(writeRecording(back), text);
+  // A starting save is taken byte for byte, whatever its own lines hold (an old save with CR LF
+  // line ends, as the game wrote it beside such a save), and written back the same.
+  Recording fromSave = good;
+  fromSave.startSave = "2026/12/13-2:26:43\r\n9\r\n1 2 3\n";
+  const std::string saved = writeRecording(fromSave);
+  ASSERT_EQ(readRecording(saved, back), "");
+  EXPECT_EQ(back.startSave, fromSave.startSave);
+  EXPECT_EQ(writeRecording(back), saved);
+}
+
+TEST(Recordings, AReadingGoesAsFarAsItMustAndNoFurther) {
+  // An endless file: zeros, or a header then steps past the end its count gives. The reader stops
+  // at the first line that cannot be, having asked for a bounded number of bytes.
+  auto endless = [](std::string head, std::string line, size_t& given) {
+    return [head, line, &given](char* buf, size_t n) {
+      for (size_t i = 0; i < n; ++i, ++given)
+        buf[i] = given < head.size() ? head[given] : line[(given - head.size()) % line.size()];
+      return n;
+    };
+  };
+  size_t given = 0;
+  RecordingReader zeros(endless("", std::string(1, '\0'), given));
+  Recording r;
+  EXPECT_FALSE(zeros.header(r));
+  EXPECT_LE(given, size_t(1) << 17);
+  given = 0;
+  RecordingReader steps(endless("gloamreach-recording 1\ntower 0123456789abcdef\nlanguage 0\nstart new\nsteps 1000\n",
+                                "Turn #00000000\n", given));
+  ASSERT_TRUE(steps.header(r));
+  Recording::Step s;
+  size_t n = 0;
+  while (steps.next(s)) ++n;
+  EXPECT_EQ(n, 1000u);
+  EXPECT_NE(steps.why().find("line 1006: expected the end mark"), std::string::npos) << steps.why();
+  EXPECT_LE(given, 1000 * 15 + (size_t(1) << 17));
 }
 
 // ---- undo ----

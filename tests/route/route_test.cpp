@@ -9,6 +9,7 @@
 #include "rules/monsters.h"
 #include "tests/support/play.h"
 #include "tools/route/route.h"
+#include "tests/support/tower.h"
 
 namespace {
 

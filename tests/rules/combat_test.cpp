@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(Combat, HugeStatisticsSaturateInsteadOfWrapping) {
   EXPECT_GE(*c, 0);
   p.atk = 1, p.mag = 0;
   EXPECT_EQ(calcDamage(p, Foe{INT_MAX, 0, INT_MAX, 4 | 8}), INT_MAX);
-  p.atk = MonDef[1] + 1;
+  p.atk = monsterKind(1).def + 1;
   EXPECT_EQ(calcDamage(p, foeOf(Tile{T_MONSTER, 1})), INT_MAX) << "327679 strikes of 20480 do not fit";
   p.atk = INT_MAX;
   p.wBag.push_back(Equip{5, "x", INT_MAX, 0, 0, 0});

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "rules/files.h"
+#include "tests/support/tower.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,7 @@ TEST(MapFile, EveryWhitespaceLayoutReadsTheSameFloor) {
   };
   for (const auto& l : layouts) {
     std::string warning = "stale";
-    const Floor f = readFloor(mapText(tokens(codes), l.perLine, l.sep, l.eol) + "9999 garbage after the end\n", warning);
+    const Floor f = readFloor(mapText(tokens(codes), l.perLine, l.sep, l.eol) + "9999 garbage after the end\n", warning, MonNum);
     EXPECT_EQ(warning, "") << l.what;
     EXPECT_EQ(grid(f), canonical(codes)) << l.what;
     EXPECT_EQ(f.en, "English Name") << l.what;
@@ -76,7 +77,7 @@ TEST(MapFile, BadCodesAreReportedAndBecomeFloorAndTheRestStillReads) {
   std::vector<std::string> text = tokens(codes);
   text[20] = "1400", text[30] = "abc", text[70] = "9938", text[80] = "99999999999999";
   std::string warning;
-  const Floor f = readFloor(mapText(text), warning);
+  const Floor f = readFloor(mapText(text), warning, MonNum);
   std::vector<int> want = canonical(codes);
   want[20] = want[30] = want[70] = want[80] = 0;
   EXPECT_EQ(grid(f), want);
@@ -86,72 +87,17 @@ TEST(MapFile, BadCodesAreReportedAndBecomeFloorAndTheRestStillReads) {
 TEST(MapFile, AShortFileFillsTheRestWithFloor) {
   const std::vector<int> codes = sampleCodes();
   std::string warning;
-  Floor f = readFloor(mapText(tokens(std::vector<int>(codes.begin(), codes.begin() + 50))), warning);
+  Floor f = readFloor(mapText(tokens(std::vector<int>(codes.begin(), codes.begin() + 50))), warning, MonNum);
   std::vector<int> want = canonical(codes);
   std::fill(want.begin() + 50, want.end(), 0);
   EXPECT_EQ(grid(f), want);
   EXPECT_EQ(f.en, "English Name");
   EXPECT_NE(warning.find("only 50 of 169"), std::string::npos) << warning;
 
-  f = readFloor("only a name\n", warning);
+  f = readFloor("only a name\n", warning, MonNum);
   EXPECT_EQ(grid(f), std::vector<int>(169, 0));
   EXPECT_EQ(f.en, "");
   EXPECT_NE(warning.find("only 0 of 169"), std::string::npos) << warning;
-}
-
-// A temporary run folder with a map directory.
-class TowerFiles : public ::testing::Test {
- protected:
-  fs::path dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/gloam_maps_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir / "map");
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  void write(int n, const std::string& text) {
-    std::ofstream(dir / "map" / (std::to_string(n) + ".map"), std::ios::binary) << text;
-  }
-};
-
-TEST_F(TowerFiles, EveryFloorIsReadFromItsOwnFile) {
-  for (int n = 0; n < FLOOR_COUNT; n++) {
-    std::vector<int> codes(169, 0);
-    codes[n] = 101;  // floor n has a wall in cell n
-    write(n, mapText(tokens(codes)));
-  }
-  std::vector<std::string> warnings;
-  const auto tower = loadTower(dir.string(), &warnings);
-  EXPECT_TRUE(warnings.empty()) << warnings.front();
-  for (int n = 0; n < FLOOR_COUNT; n++) {
-    EXPECT_EQ(tower[n].cell[n / 13][n % 13], code(101)) << n;
-    EXPECT_FALSE(tower[n].explored);
-    EXPECT_EQ(FLOOR_INFO[n].canTele, n != 0 && n != 31) << n;
-  }
-  EXPECT_EQ(FLOOR_INFO[3].spx, 6);
-  EXPECT_EQ(FLOOR_INFO[3].spy, 11);
-}
-
-TEST_F(TowerFiles, EachBadFileGivesOneWarningNamingIt) {
-  std::vector<std::string> warnings;
-  write(3, mapText(tokens(std::vector<int>(50, 101))));
-  loadTower(dir.string(), &warnings);
-  ASSERT_EQ(warnings.size(), size_t(FLOOR_COUNT));  // 31 missing files and one short one
-  EXPECT_NE(warnings[3].find("map/3.map"), std::string::npos) << warnings[3];
-  EXPECT_NE(warnings[3].find("50"), std::string::npos) << warnings[3];
-  EXPECT_NE(warnings[4].find("map/4.map"), std::string::npos) << warnings[4];
-  for (const std::string& w : warnings) EXPECT_EQ(w.find('\n'), std::string::npos) << w;
-}
-
-TEST_F(TowerFiles, WithoutMapFilesTheTowerIsPlainFloor) {
-  fs::remove_all(dir / "map");
-  std::vector<std::string> warnings;
-  const auto tower = loadTower(dir.string(), &warnings);
-  EXPECT_EQ(warnings.size(), size_t(FLOOR_COUNT));
-  for (const Floor& f : tower) {
-    EXPECT_EQ(f, Floor{});
-  }
 }
 
 TEST(SceneFile, LinesAreReadUntilTheFileEnds) {
@@ -185,7 +131,7 @@ TEST(Save, WritingAndReadingGiveTheSameWorld) {
   const std::string text = writeSave(w, "2026/12/13-01:02:03");
   World back = roomWorld();
   back.flags.fill(1);
-  ASSERT_EQ(readSave(text, roomWorld().floors, back), "");
+  ASSERT_EQ(readSave(text, roomWorld().tower, back), "");
   EXPECT_EQ(back, w);
   EXPECT_EQ(writeSave(back, "2026/12/13-01:02:03"), text);
   EXPECT_EQ(saveTime(text), "2026/12/13-01:02:03");
@@ -200,7 +146,7 @@ TEST(Save, FlagsAnOldSaveDoesNotHoldAreClear) {
   text = text.substr(0, at) + "3\n1 1 2\n";
   World w = roomWorld();
   w.flags.fill(1);
-  ASSERT_EQ(readSave(text, roomWorld().floors, w), "");
+  ASSERT_EQ(readSave(text, roomWorld().tower, w), "");
   EXPECT_EQ(w.flags[2], 2);
   EXPECT_EQ(w.flags[3], 0);
   EXPECT_EQ(w.flags[77], 0);
@@ -208,6 +154,9 @@ TEST(Save, FlagsAnOldSaveDoesNotHoldAreClear) {
 
 TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
   const std::string good = writeSave(played(), "t");
+  // The floor on screen is always the hero's own floor in play.
+  World elsewhere = played();
+  elsewhere.floor = elsewhere.hero.nowf + 1;
   struct Case {
     const char* what;
     std::string text;
@@ -220,11 +169,12 @@ TEST(Save, BrokenSavesAreRefusedAndChangeNothing) {
       {"cut in a floor", good.substr(0, good.size() / 2), "cut short"},
       {"hero off the board", "t 4\n1 1 1 1 1 1 0 13 0 1 0 0 0 0 0 0 0\n", "hero outside the tower"},
       {"item name that is no GBK", std::string(good).replace(good.find("Gold_Scythe"), 11, "\xFF\xFE"), "not GBK"},
+      {"floor on screen not the hero's", writeSave(elsewhere, "t"), "differs from the hero's floor"},
   };
   for (const Case& c : cases) {
     World w = roomWorld();
     const World before = w;
-    const std::string err = readSave(c.text, roomWorld().floors, w);
+    const std::string err = readSave(c.text, roomWorld().tower, w);
     EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
     EXPECT_EQ(w, before) << c.what;
   }
@@ -243,7 +193,7 @@ TEST(Save, ChineseItemNamesAreGbkInTheFileAndReadBackAsTheyWere) {
     const std::string text = writeSave(w, "t");
     EXPECT_NE(text.find(std::string(" ") + c.inFile + " "), std::string::npos) << c.name;
     World back = roomWorld();
-    ASSERT_EQ(readSave(text, roomWorld().floors, back), "") << c.name;
+    ASSERT_EQ(readSave(text, roomWorld().tower, back), "") << c.name;
     EXPECT_EQ(back.hero.wBag[1].name, c.name);
     EXPECT_EQ(writeSave(back, "t"), text) << c.name;
   }
@@ -260,7 +210,7 @@ TEST(Save, AVersionFourSaveLoadsWithTheLaterFieldsAtTheirStart) {
     v4 += line + "\n";
   }
   World w = roomWorld();
-  ASSERT_EQ(readSave(v4, roomWorld().floors, w), "");
+  ASSERT_EQ(readSave(v4, roomWorld().tower, w), "");
   EXPECT_EQ(w.hero.hp, 1234);
   EXPECT_EQ(w.hero.soul, 0);
   EXPECT_EQ(w.shopCost, 1);
@@ -293,7 +243,7 @@ TEST(Save, ValuesPlayCannotProduceAreRefusedWithTheirName) {
     c.edit(saved);
     World w = roomWorld();
     const World before = w;
-    const SaveProblem p = loadSave(writeSave(saved, "t"), roomWorld().floors, w);
+    const SaveProblem p = loadSave(writeSave(saved, "t"), roomWorld().tower, w);
     EXPECT_EQ(p.kind, SaveProblem::OutOfRange) << c.what;
     EXPECT_EQ(p.field.en, c.field) << c.what;
     EXPECT_EQ(p.value, c.value) << c.what;
@@ -304,7 +254,7 @@ TEST(Save, ValuesPlayCannotProduceAreRefusedWithTheirName) {
   edge.hero.hp = 1;
   edge.hero.atk = edge.hero.def = edge.hero.mag = edge.hero.soul = STAT_MAX;
   World w = roomWorld();
-  EXPECT_TRUE(loadSave(writeSave(edge, "t"), roomWorld().floors, w).ok());
+  EXPECT_TRUE(loadSave(writeSave(edge, "t"), roomWorld().tower, w).ok());
   EXPECT_EQ(w.hero.atk, STAT_MAX);
 }
 
@@ -332,7 +282,7 @@ TEST(Save, ACutOrDamagedSaveNamesItsLine) {
   };
   for (const Case& c : cases) {
     World w = roomWorld();
-    const SaveProblem p = loadSave(c.text, roomWorld().floors, w);
+    const SaveProblem p = loadSave(c.text, roomWorld().tower, w);
     EXPECT_EQ(p.kind, c.kind) << c.what << ": " << p.detail;
     EXPECT_EQ(p.line, c.line) << c.what << ": " << p.detail;
   }

@@ -5,14 +5,15 @@
 #include "rules/monsters.h"
 #include "rules/step.h"
 #include "rules/world.h"
+#include "tests/support/tower.h"
 
 inline World roomWorld() {
-  std::array<Floor, FLOOR_COUNT> tower;
-  for (Floor& f : tower)
+  std::vector<Floor> floors(static_cast<size_t>(FLOOR_COUNT));
+  for (Floor& f : floors)
     for (int i = 0; i < 13; ++i)
       for (int j = 0; j < 13; ++j)
         if (i == 0 || j == 0 || i == 12 || j == 12) f.cell[i][j] = Tile{T_WALL, 2};
-  World w = newGame(tower, 0);
+  World w = newGame(towerWithFloors(shippedTower(), floors), 0);
   w.flags[F_OPENING] = w.flags[F_OPENING_SEEN] = 1;
   w.flags[F_FIRST_FIGHT] = 2;
   Player& p = w.hero;

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "fixture.h"
+#include "tests/support/tower.h"
 
 namespace {
 

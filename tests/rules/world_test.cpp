@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "fixture.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -89,37 +90,57 @@ TEST(Hero, StatusEffectsCutSeventyPercentTruncated) {
   EXPECT_EQ(p.calcMag(), 7);  // no status touches magic defence
 }
 
-TEST(Hero, LevelUpByFive) {
-  Player p;
-  p.hp = 1000, p.atk = p.def = 10;
-  p.lvlup(5);
-  EXPECT_EQ(p.lvl, 6);
-  EXPECT_EQ(p.atk, 25);
-  EXPECT_EQ(p.def, 25);
-  EXPECT_EQ(p.hp, 3500);
-  p.hp = STAT_MAX - 5;
-  p.atk = STAT_MAX;
-  p.lvlup(5);
-  EXPECT_EQ(p.hp, STAT_MAX);
-  EXPECT_EQ(p.atk, STAT_MAX);
+// Walks the hero of a quiet room into a tile placed in front of him.
+Events walkInto(World& w, int code) {
+  Tile t;
+  EXPECT_TRUE(tileOf(code, t));
+  w.here().cell[w.hero.nowx - 1][w.hero.nowy] = t;
+  return step(w, Command{Cmd::Move, 1});
 }
 
-TEST(Hero, FinalItemsFollowTheLevelTable) {
-  Equip w{5, "Unchained", 160, 40, 250, 2};
-  calcWeapon(w);
-  EXPECT_EQ(w.atk, 200);
-  EXPECT_EQ(w.def, 50);
-  EXPECT_EQ(w.mag, 320);
-  Equip a{5, "Ice Queen Ring", 40, 160, 250, 5};
-  calcAccessory(a);
-  EXPECT_EQ(a.atk, 70);
-  EXPECT_EQ(a.def, 280);
-  EXPECT_EQ(a.mag, 500);
-  for (int bad : {6, -1}) {
-    Equip v{5, "x", 1, 2, 3, bad};
-    calcWeapon(v);
-    calcAccessory(v);
-    EXPECT_EQ(v.atk + v.def + v.mag, 6) << bad;
+TEST(Hero, LevelGemsGiveTheTowersLevelGainsAndStopAtTheTop) {
+  const Tower& tw = *shippedTower();
+  for (int v = 0; v < int(tw.gems.size()); ++v) {
+    if (tw.gems[size_t(v)].gain.stat != Stat::Level) continue;
+    const int n = tw.gems[size_t(v)].gain.amount;
+    World w = roomWorld();
+    Player before = w.hero;
+    const Events ev = walkInto(w, 200 + v);
+    EXPECT_TRUE(has(ev, Ev::LevelUp)) << v;
+    EXPECT_EQ(w.hero.lvl, before.lvl + n) << v;
+    EXPECT_EQ(w.hero.atk, before.atk + n * tw.levelAtk) << v;
+    EXPECT_EQ(w.hero.def, before.def + n * tw.levelDef) << v;
+    EXPECT_EQ(w.hero.hp, before.hp + n * tw.levelHp) << v;
+    w = roomWorld();
+    w.hero.hp = STAT_MAX - 5, w.hero.atk = STAT_MAX;
+    walkInto(w, 200 + v);
+    EXPECT_EQ(w.hero.hp, STAT_MAX) << v;
+    EXPECT_EQ(w.hero.atk, STAT_MAX) << v;
+  }
+}
+
+TEST(Hero, FinalItemsFollowTheUpgradeTable) {
+  const Tower& tw = *shippedTower();
+  for (bool weapon : {true, false}) {
+    World w = roomWorld();
+    Player& p = w.hero;
+    const int final = weapon ? tw.finalWeapon : tw.finalAccessory;
+    const auto& table = weapon ? tw.weaponUpgrades : tw.accessoryUpgrades;
+    (weapon ? p.wBag : p.aBag).push_back(Equip{final, "final", 0, 0, 0, 1});
+    (weapon ? p.weapon : p.accessory) = 1;
+    (weapon ? p.metal : p.crystal) = 1;
+    step(w, Command{weapon ? Cmd::Metal : Cmd::Crystal});
+    const Equip& e = weapon ? p.worn() : p.wornAccessory();
+    EXPECT_EQ(e.lvl, 2);
+    EXPECT_EQ(e.atk, table[2].atk);
+    EXPECT_EQ(e.def, table[2].def);
+    EXPECT_EQ(e.mag, table[2].mag);
+    EXPECT_EQ(weapon ? p.metal : p.crystal, 0);
+    // At the top of the table nothing is spent.
+    (weapon ? p.wBag : p.aBag)[1].lvl = int(table.size()) - 1;
+    (weapon ? p.metal : p.crystal) = 1;
+    step(w, Command{weapon ? Cmd::Metal : Cmd::Crystal});
+    EXPECT_EQ(weapon ? p.metal : p.crystal, 1);
   }
 }
 

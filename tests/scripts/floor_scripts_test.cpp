@@ -7,6 +7,7 @@
 #include "rules/floor_rules.h"
 #include "tests/rules/fixture.h"
 #include "tests/scripts/scenario.h"
+#include "tests/support/tower.h"
 
 namespace scripts_test {
 namespace {
@@ -23,32 +24,15 @@ struct Link {
   int dir;
 };
 
-// Every floor link of the tower (the way back from floor 31 has its own test).
-const std::vector<Link> LINKS = {
-    {1, {0, 6}, 2, {11, 6}, 1},    {1, {6, 0}, 3, {6, 11}, 0},    {1, {6, 12}, 4, {6, 1}, 2},
-    {1, {12, 6}, 11, {1, 6}, 3},   {2, {0, 6}, 5, {11, 6}, 1},    {2, {12, 6}, 1, {1, 6}, 3},
-    {3, {6, 12}, 1, {6, 1}, 2},    {4, {6, 0}, 1, {6, 11}, 0},    {5, {12, 6}, 2, {1, 6}, 3},
-    {5, {1, 6}, 6, {1, 7}, 2},     {6, {1, 6}, 5, {2, 6}, 3},     {6, {1, 4}, 7, {2, 4}, 3},
-    {6, {11, 11}, 7, {10, 11}, 1}, {7, {11, 11}, 6, {11, 10}, 0}, {7, {1, 4}, 6, {2, 4}, 3},
-    {7, {11, 4}, 8, {10, 4}, 1},   {7, {7, 11}, 8, {8, 11}, 3},   {8, {11, 4}, 7, {10, 4}, 1},
-    {8, {7, 11}, 7, {8, 11}, 3},   {8, {11, 2}, 9, {11, 1}, 0},   {9, {11, 2}, 8, {11, 1}, 0},
-    {9, {11, 6}, 10, {10, 6}, 1},  {10, {11, 6}, 9, {10, 6}, 1},  {10, {0, 6}, 21, {11, 6}, 1},
-    {11, {0, 6}, 1, {11, 6}, 1},   {11, {12, 6}, 12, {1, 6}, 3},  {11, {6, 0}, 13, {6, 11}, 0},
-    {11, {6, 12}, 14, {6, 1}, 2},  {12, {0, 6}, 11, {11, 6}, 1},  {12, {12, 6}, 15, {11, 6}, 1},
-    {13, {6, 12}, 11, {6, 1}, 2},  {14, {6, 0}, 11, {6, 11}, 0},  {15, {12, 6}, 12, {11, 6}, 1},
-    {15, {1, 6}, 16, {2, 6}, 3},   {16, {11, 1}, 17, {10, 1}, 1}, {16, {11, 11}, 17, {10, 11}, 1},
-    {16, {1, 6}, 15, {2, 6}, 3},   {17, {11, 1}, 16, {10, 1}, 1}, {17, {11, 11}, 16, {10, 11}, 1},
-    {17, {1, 6}, 18, {2, 6}, 3},   {18, {1, 6}, 17, {2, 6}, 3},   {18, {11, 1}, 19, {11, 2}, 2},
-    {18, {11, 11}, 19, {11, 10}, 0}, {19, {11, 1}, 18, {10, 1}, 1}, {19, {11, 11}, 18, {10, 11}, 1},
-    {19, {11, 6}, 20, {10, 6}, 1}, {20, {11, 6}, 19, {10, 6}, 1}, {21, {12, 6}, 10, {1, 6}, 3},
-    {21, {0, 6}, 22, {11, 6}, 1},  {22, {12, 6}, 21, {1, 6}, 3},  {22, {6, 0}, 23, {6, 11}, 0},
-    {22, {6, 12}, 24, {6, 1}, 2},  {22, {0, 6}, 25, {11, 6}, 1},  {23, {6, 12}, 22, {6, 1}, 2},
-    {24, {6, 0}, 22, {6, 11}, 0},  {25, {12, 6}, 22, {1, 6}, 3},  {25, {0, 6}, 26, {10, 6}, 1},
-    {26, {12, 6}, 25, {1, 6}, 3},  {26, {1, 6}, 27, {2, 6}, 3},   {27, {1, 6}, 26, {2, 6}, 3},
-    {27, {10, 6}, 28, {9, 6}, 1},  {28, {10, 6}, 27, {9, 6}, 1},  {28, {2, 6}, 29, {1, 6}, 1},
-    {29, {2, 6}, 28, {3, 6}, 3},   {29, {0, 6}, 30, {11, 6}, 1},  {30, {12, 6}, 29, {1, 6}, 3},
-    {30, {0, 6}, 31, {11, 6}, 1},  {31, {12, 6}, 30, {1, 6}, 3},
-};
+// Every stair of the tower: its plain links (the way back down to the last fight, which changes
+// the hall it lands in, has a test of its own).
+const std::vector<Link> LINKS = [] {
+  std::vector<Link> all;
+  for (const Rule& r : shippedTower()->rules)
+    if (r.kind == RuleKind::Link && r.actions.empty())
+      all.push_back(Link{r.floor, Cell{r.at[0].x, r.at[0].y}, r.tf, Cell{r.tx, r.ty}, r.dir});
+  return all;
+}();
 
 // The link cells of a floor: the hero is never put on one to walk from.
 std::vector<Cell> linksOn(int f) {
@@ -61,11 +45,7 @@ std::vector<Cell> linksOn(int f) {
 std::string str(Cell c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
 
 TEST_F(Scenario, EveryLinkCarriesTheHeroBothWaysAndWritesTheQuickSave) {
-  // The list holds every link of the rule table.
-  size_t inTable = 0;
-  for (const Rule& r : floorRules()) inTable += r.kind == RuleKind::Link;
-  EXPECT_EQ(inTable, LINKS.size());
-
+  ASSERT_FALSE(LINKS.empty());
   for (const Link& l : LINKS) set(l.f, l.from, STAIR);
   start();
   for (const Link& l : LINKS) {

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "tests/scripts/scenario.h"
+#include "tests/support/tower.h"
 
 namespace scripts_test {
 namespace {

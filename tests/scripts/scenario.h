@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 namespace scripts_test {
 

@@ -5,29 +5,34 @@
 #include "rules/files.h"
 #include "sim.h"
 #include "solver/solver.h"
+#include "tests/support/files.h"
+#include "tests/support/tower.h"
 #include "tower.h"
 
 namespace {
 
 const std::string RUN = TOWER_RUN_DIR;
 
-std::string fileText(const std::string& path) {
-  std::string s;
-  EXPECT_TRUE(readFile(path, s)) << path;
-  return s;
+// A search bounded by its work (the states a depth keeps, widening up to maxWidth) and never by
+// the clock, so that a slower or busier machine reaches the same answer, only later. Both games
+// below are answered at the narrowest beam; the bound leaves room for the tower to change.
+constexpr int HINT_WIDTH = 64;
+solver::Budget byWork(int maxWidth) {
+  solver::Budget b;
+  b.seconds = 1e9;
+  b.maxWidth = maxWidth;
+  return b;
 }
 
 TEST(Hint, AGameSealedInARoomItCannotClearIsLost) {
   // The careless start of the weak route: shut into the cage of floor 2 with one guard too many.
   tower::Sim sim(tower::loadTower(RUN), RUN + "/text");
   std::ostringstream log;
-  std::string plan = fileText(WEAK_PLAN);
+  std::string plan = testfiles::slurp(WEAK_PLAN);
   plan.erase(plan.rfind(" state"), 6);  // the walker's word for its closing note
   ASSERT_TRUE(sim.run(plan, log)) << log.str();
   ASSERT_FALSE(canUseTele(sim.world));
-  solver::Budget budget;
-  budget.seconds = 120;
-  const solver::Hint h = solver::hint(sim.world, budget, solver::sceneFiles(RUN));
+  const solver::Hint h = solver::hint(sim.world, byWork(HINT_WIDTH), solver::sceneFiles(RUN));
   EXPECT_TRUE(h.lost);
   EXPECT_FALSE(h.known);
   EXPECT_EQ(h.f, -1);
@@ -36,10 +41,8 @@ TEST(Hint, AGameSealedInARoomItCannotClearIsLost) {
 TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
   // The golden save of floor 27, with the upper tower still to climb.
   World w = newGame(loadTower(RUN), 0);
-  ASSERT_EQ(readSave(fileText(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
-  solver::Budget budget;
-  budget.seconds = 300;
-  const solver::Hint h = solver::hint(w, budget, solver::sceneFiles(RUN));
+  ASSERT_EQ(readSave(testfiles::slurp(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  const solver::Hint h = solver::hint(w, byWork(HINT_WIDTH), solver::sceneFiles(RUN));
   ASSERT_TRUE(h.known);
   EXPECT_FALSE(h.lost);
   EXPECT_GT(h.finalHp, 0);
@@ -47,7 +50,37 @@ TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
   ASSERT_GE(h.f, 0);
   ASSERT_TRUE(onBoard(h.x, h.y));
   EXPECT_NE(w.at(h.f, h.x, h.y).kind, T_FLOOR);
-  EXPECT_EQ(h.what, solver::tileName(w.at(h.f, h.x, h.y)));
+  EXPECT_EQ(h.what, solver::tileName(w, w.at(h.f, h.x, h.y)));
+}
+
+TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {
+  World w = newGame(loadTower(RUN), 0);
+  ASSERT_EQ(readSave(testfiles::slurp(SAVE_DIR "/late.sav"), loadTower(RUN), w), "");
+  solver::Budget budget;
+  budget.seconds = 300;
+  solver::HintMemory memory;
+  const solver::Hint first = solver::hint(w, budget, solver::sceneFiles(RUN), nullptr, &memory);
+  ASSERT_TRUE(first.known);
+  ASSERT_TRUE(memory.any);
+  ASSERT_GE(memory.steps.size(), 2u);
+  // The player takes what the hint showed, as the climb does: the next hint comes from the same
+  // climb, even with no budget left for a search of its own.
+  World w2 = w;
+  for (size_t i = 0; i < memory.steps.front().endCommand; ++i) step(w2, memory.commands[i]);
+  solver::Budget none = budget;
+  none.maxStates = 1;
+  none.width = 1;
+  const solver::Hint next = solver::hint(w2, none, solver::sceneFiles(RUN), nullptr, &memory);
+  ASSERT_TRUE(next.known);
+  EXPECT_EQ(next.finalHp, first.finalHp);
+  if (next.f >= 0) EXPECT_NE(w2.at(next.f, next.x, next.y).kind, T_FLOOR) << "the next thing is on the board";
+  // A world off the climb (a Holy Water drunk that the climb keeps) is searched afresh.
+  World off = w2;
+  if (off.hero.saint > 0) {
+    step(off, Command{Cmd::HolyWater});
+    const solver::Hint fresh = solver::hint(off, budget, solver::sceneFiles(RUN), nullptr, &memory);
+    EXPECT_TRUE(fresh.known);
+  }
 }
 
 }  // namespace

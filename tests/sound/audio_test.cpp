@@ -1,8 +1,9 @@
 // Playback through the platform layer. SDL's disk driver writes the mix to a file, so a test can
 // hear what a player would: effects and music reach the output, muting silences them, and with no
 // device the game goes on silently after one line on the error stream.
-#include <gtest/gtest.h>
+#include "platform/audio.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,12 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio.h"
+#include "app/sound_names.h"
 
 namespace fs = std::filesystem;
 namespace audio = platform::audio;
 
 namespace {
+
+// The effects the game names.
+std::vector<std::string> gameEffects() { return {std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS)}; }
 
 fs::path diskFile() { return fs::temp_directory_path() / ("gloam-audio-" + std::to_string(::getpid()) + ".raw"); }
 
@@ -49,7 +53,7 @@ int loudestOutput() {
 // Lines of the error stream that the sound layer wrote.
 int ourLines(const std::string& err) {
   int n = 0;
-  for (size_t at = 0; (at = err.find("audio: ", at)) != std::string::npos; ++at)
+  for (size_t at = 0; (at = err.find("gloamreach: ", at)) != std::string::npos; ++at)
     if (at == 0 || err[at - 1] == '\n') ++n;
   return n;
 }
@@ -65,7 +69,7 @@ class Output : public testing::TestWithParam<Case> {};
 TEST_P(Output, IsHeardUnlessMuted) {
   const Case& c = GetParam();
   useDiskDriver();
-  ASSERT_TRUE(audio::init(GLOAMREACH_RUN_DIR));
+  ASSERT_TRUE(audio::init(GLOAMREACH_RUN_DIR, gameEffects()));
   audio::setMuted(c.muted);
   mixFor(1024);  // muting ramps the music down over one mix, so that it never clicks
   if (c.music) audio::playMusic("floor_lower", 100);
@@ -87,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Output,
 
 TEST(Output, MusicStopsWhenAskedAndTheDeviceGoesQuiet) {
   useDiskDriver();
-  ASSERT_TRUE(audio::init(GLOAMREACH_RUN_DIR));
+  ASSERT_TRUE(audio::init(GLOAMREACH_RUN_DIR, gameEffects()));
   audio::playMusic("title", 0);
   mixFor(44100 / 4);
   audio::stopMusic(50);
@@ -110,7 +114,7 @@ class NoDevice : public testing::TestWithParam<const char*> {};
 TEST_P(NoDevice, PlaysSilentlyAfterOneLine) {
   setenv("SDL_AUDIODRIVER", GetParam(), 1);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(audio::init(GLOAMREACH_RUN_DIR));
+  EXPECT_FALSE(audio::init(GLOAMREACH_RUN_DIR, gameEffects()));
   // Every call goes on quietly.
   audio::playEffect("step");
   audio::playMusic("title", 500);
@@ -134,7 +138,7 @@ TEST(MissingFiles, AreNamedOnceAndTheRestPlays) {
   fs::path empty = fs::temp_directory_path() / ("gloam-audio-empty-" + std::to_string(::getpid()));
   fs::create_directories(empty);
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(audio::init(empty.string()));
+  EXPECT_TRUE(audio::init(empty.string(), gameEffects()));
   audio::playEffect("step");
   audio::playMusic("title", 0);
   audio::playEffect("not_an_effect");
@@ -148,7 +152,7 @@ TEST(MissingFiles, AreNamedOnceAndTheRestPlays) {
   // adds lines of its own).
   EXPECT_EQ(ourLines(err), 3) << err;
   EXPECT_NE(err.find("sound/effects/: step, bump"), std::string::npos) << err;
-  EXPECT_NE(err.find("sound/music/title.wav"), std::string::npos) << err;
+  EXPECT_NE(err.find("sound/music/title.ogg"), std::string::npos) << err;
   EXPECT_NE(err.find("not_an_effect"), std::string::npos) << err;
 }
 

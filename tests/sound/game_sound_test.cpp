@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"
 #include "tests/support/play.h"
+#include "tests/support/tower.h"
 
 using namespace play;
 namespace fs = std::filesystem;

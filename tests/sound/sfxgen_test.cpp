@@ -2,7 +2,6 @@
 // folder, starts and ends without a click and is levelled; every music loop wraps without a seam;
 // a faulty source is refused with its file and line.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "app/sound_names.h"
 #include "source.h"
-#include "wav.h"
+#include "ogg.h"
 
 namespace fs = std::filesystem;
-namespace audio = platform::audio;
 
 namespace {
 
@@ -30,10 +28,11 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-std::vector<int16_t> readWav(const fs::path& p) {
+// A shipped sound file's samples, as the game decodes them.
+std::vector<int16_t> readSound(const fs::path& p) {
   std::vector<int16_t> s;
   int rate = 0;
-  EXPECT_TRUE(sfx::decodeWav(readFile(p), s, rate)) << p;
+  EXPECT_TRUE(sfx::decodeOgg(readFile(p), s, rate)) << p;
   EXPECT_EQ(rate, sfx::kRate) << p;
   return s;
 }
@@ -79,15 +78,15 @@ TEST(Sfxgen, RendersTheSameBytesEveryTime) {
     EXPECT_TRUE(readFile(e.path()) == readFile(fs::path(GLOAMREACH_RUN_DIR) / rel)) << rel << " differs";
     ++files;
   }
-  EXPECT_EQ(files, std::size(audio::kEffects) + std::size(audio::kMusic));
+  EXPECT_EQ(files, std::size(sounds::EFFECTS) + std::size(sounds::MUSIC));
   fs::remove_all(again);
 }
 
 TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/effects";
-  for (const char* name : audio::kEffects) {
+  for (const char* name : sounds::EFFECTS) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), 1000u);  // longer than 20 ms
     EXPECT_LT(std::abs(s.front()), 300);
     EXPECT_LT(std::abs(s.back()), 300);
@@ -100,18 +99,18 @@ TEST(SoundFiles, EveryNamedEffectIsThereStartsAndEndsQuietAndIsLevelled) {
   for (auto& e : fs::directory_iterator(dir)) {
     ++files;
     std::string stem = e.path().stem().string();
-    EXPECT_TRUE(std::any_of(std::begin(audio::kEffects), std::end(audio::kEffects), [&](auto n) { return stem == n; }))
+    EXPECT_TRUE(std::any_of(std::begin(sounds::EFFECTS), std::end(sounds::EFFECTS), [&](auto n) { return stem == n; }))
         << stem << " is rendered but the game has no name for it";
   }
-  EXPECT_EQ(files, std::size(audio::kEffects));
+  EXPECT_EQ(files, std::size(sounds::EFFECTS));
 }
 
 TEST(SoundFiles, EveryNamedTrackIsThereLoopsWithoutASeamAtEvenLoudness) {
   fs::path dir = fs::path(GLOAMREACH_RUN_DIR) / "sound/music";
   std::vector<double> rms;
-  for (const char* name : audio::kMusic) {
+  for (const char* name : sounds::MUSIC) {
     SCOPED_TRACE(name);
-    auto s = readWav(dir / (std::string(name) + ".wav"));
+    auto s = readSound(dir / (std::string(name) + ".ogg"));
     ASSERT_GT(s.size(), size_t(sfx::kRate) * 8);  // a loop of at least eight seconds
     EXPECT_TRUE(seamless(s)) << "last " << s.back() << ", first " << s.front();
     double sum = 0;

@@ -27,6 +27,9 @@ RunFolder::RunFolder() {
   fs::create_directories(dir_ + "/map");
   fs::create_directories(dir_ + "/text");
   fs::create_directories(dir_ + "/save");
+  // The tower's own files: its monsters, pick-ups, equipment, merchant and floor rules.
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"})
+    fs::copy_file(fs::path(GLOAMREACH_RUN_DIR) / f, fs::path(dir_) / f);
   for (const char* d : PICTURE_DIRS) {
     fs::path src = fs::path(GLOAMREACH_RUN_DIR) / d;
     if (fs::exists(src)) fs::copy(src, fs::path(dir_) / d, fs::copy_options::recursive);

@@ -16,8 +16,8 @@ using namespace tower;
 
 namespace {
 
-const Tower& shipped() {
-  static const Tower t = loadTower(TOWER_RUN_DIR);
+const tower::Tower& shipped() {
+  static const tower::Tower t = tower::loadTower(TOWER_RUN_DIR);
   return t;
 }
 
@@ -62,7 +62,7 @@ TEST(ShippedTower, CheckerFindsNothing) {
 }
 
 TEST(ShippedTower, EveryFloorLoadsWithBothNames) {
-  for (int f = 0; f < FLOORS; ++f) {
+  for (int f = 0; f < int(shipped().floors.size()); ++f) {
     const FloorData& fl = shipped().floors[f];
     ASSERT_TRUE(fl.loaded) << "floor " << f << ": " << fl.error;
     std::string cn;
@@ -123,7 +123,7 @@ class BrokenTower : public testing::TestWithParam<Breakage> {};
 
 TEST_P(BrokenTower, IsCaught) {
   const Breakage& b = GetParam();
-  Tower t = shipped();
+  tower::Tower t = shipped();
   t.floors[b.f].code[b.x][b.y] = b.code;
   auto issues = checkTower(t);
   EXPECT_TRUE(hasIssueAt(issues, b.rf, b.rx, b.ry, b.words)) << "got:\n" << listIssues(issues);
@@ -149,13 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrokenTower, MissingMapFileIsReported) {
   fs::path dir = fs::path(testing::TempDir()) / "tower_missing";
-  fs::create_directories(dir / "map");
-  for (int f = 0; f < FLOORS; ++f)
-    if (f != 17) fs::copy_file(fs::path(TOWER_RUN_DIR) / "map" / (std::to_string(f) + ".map"),
-                               dir / "map" / (std::to_string(f) + ".map"), fs::copy_options::overwrite_existing);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"})
+    fs::copy_file(fs::path(TOWER_RUN_DIR) / f, dir / f);
+  for (const char* sub : {"map", "text", "enemy"})
+    fs::copy(fs::path(TOWER_RUN_DIR) / sub, dir / sub, fs::copy_options::recursive);
   fs::remove(dir / "map" / "17.map");
-  auto issues = checkTower(loadTower(dir.string()));
-  EXPECT_TRUE(hasIssueAt(issues, 17, -1, -1, "map not loaded")) << listIssues(issues);
+  // The game's own reader refuses the tower; the checker says why, naming the file.
+  auto issues = checkTower(tower::loadTower(dir.string()));
+  EXPECT_TRUE(hasIssueAt(issues, -1, -1, -1, "map/17.map: missing or cannot be read")) << listIssues(issues);
 }
 
 TEST(Scenes, AllSeventeenLoadAndFitTheDialogBar) {

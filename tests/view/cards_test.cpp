@@ -1,6 +1,7 @@
 // Cards: the equipment menu and the sidebar's worn items, and the monster manual.
 #include "page.h"
 #include "rules/monsters.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class Manual : public Page {
     for (auto& row : empty.here().cell) row.fill(Tile{});
     compose(empty, ui);
     for (size_t k = 0; k < monsters.size(); ++k)
-      text(nameRow(int(k) + 1), View::MANUAL_COL, MonName[monsters[k]].en, 16, assets().font, 0, WHITE);
+      text(nameRow(int(k) + 1), View::MANUAL_COL, monsterKind(monsters[k]).name.en, 16, assets().font, 0, WHITE);
     std::vector<Pixels> out;
     for (int slot = 1; slot <= 6; ++slot) out.push_back(box(nameRow(slot), View::MANUAL_COL, nameHeight(), NAME_WIDTH));
     return out;

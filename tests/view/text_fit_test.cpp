@@ -6,6 +6,7 @@
 #include "page.h"
 #include "rules/files.h"
 #include "rules/monsters.h"
+#include "tests/support/tower.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ TEST_F(TextFit, EveryMessageOfAFightOrAPickUpFitsTheMessageLine) {
 
 TEST_F(TextFit, TheManualsNamesAndAbilitiesFitTheirCards) {
   for (int m = 0; m < MonNum; ++m) {
-    EXPECT_LE(bodyWidth(MonName[m].en, 16), CARD_ROOM) << MonName[m].en;
+    EXPECT_LE(bodyWidth(monsterKind(m).name.en, 16), CARD_ROOM) << monsterKind(m).name.en;
     std::string abilities;
     for (int k = 0; k < 10; ++k)
-      if (MonSpc[m] & (1 << k)) abilities += (abilities.empty() ? "" : ", ") + MonSpcName[k].en;
+      if (monsterKind(m).spc & (1 << k)) abilities += (abilities.empty() ? "" : ", ") + MonSpcName[k].en;
     EXPECT_LE(bodyWidth(abilities, 14), ABILITY_ROOM) << abilities;
   }
 }

@@ -1,11 +1,11 @@
 // Writes the data folder's manifest: `datamanifest DIR FOLDER...` lists every file under the
 // folders of DIR in DIR/manifest.sha256, rewriting it only when it changed.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -26,19 +26,8 @@ int main(int argc, char** argv) {
     ss << old.rdbuf();
     if (old && ss.str() == text) return 0;
   }
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      std::fprintf(stderr, "datamanifest: cannot write %s\n", tmp.c_str());
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::fprintf(stderr, "datamanifest: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
+  if (!platform::writeFileAtomic(path, text)) {
+    std::fprintf(stderr, "datamanifest: cannot write %s\n", path.c_str());
     return 1;
   }
   return 0;

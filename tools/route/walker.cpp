@@ -45,6 +45,8 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "rules/step.h"
+#include "rules/tower.h"
 #include "platform/window.h"
 #include "rules/floor_rules.h"
 #include "rules/monsters.h"
@@ -156,7 +158,7 @@ struct Walker {
     e["floor"] = p.nowf, e["x"] = p.nowx, e["y"] = p.nowy;
     e["hp"] = p.hp, e["atk"] = p.calcAtk(), e["def"] = p.calcDef(), e["mag"] = p.calcMag(), e["lvl"] = p.lvl;
     e["ykey"] = p.ykey, e["bkey"] = p.bkey, e["rkey"] = p.rkey, e["gkey"] = p.gkey, e["soul"] = p.soul;
-    e["gameEnd"] = world().gameEnd, e["flag55"] = world().flags[F_LAST_FIGHT];
+    e["gameEnd"] = world().gameEnd, e["flag55"] = world().flags[size_t(world().tower->lastFightFlag)];
   }
 
   // Directions from the hero to the target cell: a shortest path over safe cells (no hazard, no
@@ -166,8 +168,8 @@ struct Walker {
     const int f = w.floor;
     const HazardGrid dmg = calcHazards(w, f);
     bool linkCell[13][13] = {};
-    for (const Rule* r : rulesOf(f))
-      if (r->kind == RuleKind::Link || r->kind == RuleKind::Return) linkCell[r->at[0].x][r->at[0].y] = true;
+    for (const Rule* r : w.tower->rulesOf(f))
+      if (r->kind == RuleKind::Link) linkCell[r->at[0].x][r->at[0].y] = true;
     auto safe = [&](int x, int y) {
       const Tile& t = w.at(f, x, y);
       const bool walkable = t.kind == T_FLOOR || t.kind == T_STAIR || t.kind == T_BUTTON || t.kind == T_ARROW;
@@ -280,13 +282,13 @@ struct Walker {
 
   // Teleport to floor f: G, then W or S through the list of visited floors, then Space.
   bool teleport(int f, std::string& err) {
-    if (!FLOOR_INFO[world().floor].canTele || !canUseTele(world())) {
+    if (!world().tower->floorInfo[size_t(world().floor)].canTele || !canUseTele(world())) {
       err = "no teleport from here now";
       return false;
     }
     std::vector<int> list;
-    for (int i = 0; i < FLOOR_COUNT; ++i)
-      if (FLOOR_INFO[i].canTele && world().floors[i].explored) list.push_back(i);
+    for (int i = 0; i < world().tower->floorCount; ++i)
+      if (world().tower->floorInfo[size_t(i)].canTele && world().floors[size_t(i)].explored) list.push_back(i);
     int now = 0, to = -1;
     for (size_t i = 0; i < list.size(); ++i) {
       if (list[i] == world().floor) now = int(i);
@@ -336,7 +338,7 @@ struct Walker {
 
   // The merchant from afar: V, then the key of the offer.
   bool buy(int k, std::string& err) {
-    if (world().flags[F_SHOP_OPEN] == 0) {
+    if (!shopOpen(world())) {
       err = "the shop is not open yet";
       return false;
     }
@@ -560,8 +562,8 @@ int main(int argc, char** argv) {
             << "| Floor | Arrive: hp | A/D/M | keys | souls | Leave: hp | A/D/M | keys | souls |\n"
             << "|---|---|---|---|---|---|---|---|---|\n";
   for (auto& s : stays) std::cout << "| " << s.floor << " | " << s.arrive << " | " << s.leave << " |\n";
-  const bool ended = w.world().gameEnd && w.world().flags[F_LAST_FIGHT] == 2 && w.app->mode() == App::Mode::Score;
-  std::cout << "game end " << w.world().gameEnd << ", flag 55 = " << w.world().flags[F_LAST_FIGHT]
+  const bool ended = w.world().gameEnd && w.world().flags[size_t(w.world().tower->lastFightFlag)] == 2 && w.app->mode() == App::Mode::Score;
+  std::cout << "game end " << w.world().gameEnd << ", flag 55 = " << w.world().flags[size_t(w.world().tower->lastFightFlag)]
             << (w.app->mode() == App::Mode::Score ? ", the score card shows" : "") << "\n";
   if (w.wantEnd && !stopped) {
     if (ended) {

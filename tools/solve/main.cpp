@@ -1,13 +1,23 @@
 // gloamreach-solve: finds a climb of the tower from New Game or from a save, writes it as a
 // recording that `gloamreach --verify` replays, and tells the tower's designer how it went.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "recording/recording.h"
 #include "rules/files.h"
+#include "rules/tower.h"
 #include "solver/solver.h"
 
 namespace {
@@ -29,10 +39,52 @@ long peakKb() {
   return -1;
 }
 
-bool number(const char* text, double& out) {
+// Every problem with the arguments is told in one line, and the tool stops with status 3.
+[[noreturn]] void refuse(const std::string& what) {
+  std::cerr << "gloamreach-solve: " << what << " (see --help)\n";
+  std::exit(3);
+}
+
+// A finite number in [low, high]; whole when asked.
+double number(const std::string& option, const char* text, double low, double high, bool whole) {
   char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end && *end == 0 && end != text && out >= 0;
+  errno = 0;
+  const double v = std::strtod(text, &end);
+  const bool ok = end != text && *end == 0 && errno == 0 && std::isfinite(v) && v >= low && v <= high &&
+                  (!whole || v == std::floor(v));
+  if (!ok) {
+    std::ostringstream range;
+    range << (whole ? "a whole number from " : "a number from ") << low << " to " << std::fixed;
+    range.precision(0);
+    range << high;
+    refuse(option + " needs " + range.str() + ", not '" + text + "'");
+  }
+  return v;
+}
+
+// A file that exists, is a file (not a folder) and can be read.
+void readable(const std::string& option, const std::string& path) {
+  struct stat st {};
+  if (path.empty()) refuse(option + " needs a file name");
+  if (stat(path.c_str(), &st) != 0) refuse(option + " " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) refuse(option + " " + path + ": is a folder, not a file");
+  if (access(path.c_str(), R_OK) != 0) refuse(option + " " + path + ": cannot be read: " + std::strerror(errno));
+}
+
+// A file that can be written: an existing file open to writing, or a new one in a folder that is.
+void writable(const std::string& option, const std::string& path) {
+  struct stat st {};
+  if (path.empty()) refuse(option + " needs a file name");
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) refuse(option + " " + path + ": is a folder, not a file");
+    if (access(path.c_str(), W_OK) != 0) refuse(option + " " + path + ": cannot be written: " + std::strerror(errno));
+    return;
+  }
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string dir = parent.empty() ? "." : parent.string();
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    refuse(option + " " + path + ": its folder " + dir + " does not exist");
+  if (access(dir.c_str(), W_OK) != 0) refuse(option + " " + path + ": its folder cannot be written to");
 }
 
 }  // namespace
@@ -44,57 +96,63 @@ int main(int argc, char** argv) {
   solver::Budget budget;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](double& v) {
-      if (i + 1 >= argc || !number(argv[i + 1], v)) {
-        std::cerr << "gloamreach-solve: " << a << " needs a number\n" << USAGE;
-        std::exit(3);
-      }
-      ++i;
-    };
     auto text = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "gloamreach-solve: " << a << " needs a value\n" << USAGE;
-        std::exit(3);
-      }
+      if (i + 1 >= argc) refuse(a + " needs a value");
       return argv[++i];
     };
-    double v = 0;
+    auto value = [&](double low, double high, bool whole) {
+      if (i + 1 >= argc) refuse(a + " needs a value");
+      return number(a, argv[++i], low, high, whole);
+    };
     if (a == "--data") data = text();
     else if (a == "--from") from = text();
     else if (a == "--out") outPath = text();
     else if (a == "--report") reportPath = text();
-    else if (a == "--time") value(v), budget.seconds = v;
-    else if (a == "--memory") value(v), budget.memoryBytes = size_t(v * 1024 * 1024);
-    else if (a == "--threads") value(v), budget.threads = int(v);
-    else if (a == "--width") value(v), budget.width = int(v);
-    else if (a == "--language") value(v), language = v == 1 ? 1 : 0;
+    else if (a == "--time") budget.seconds = value(0.001, 31536000, false);
+    else if (a == "--memory") budget.memoryBytes = size_t(value(1, 1 << 20, false) * 1024 * 1024);
+    else if (a == "--threads") budget.threads = int(value(1, 64, true));
+    else if (a == "--width") budget.width = int(value(1, 1 << 20, true));
+    else if (a == "--language") language = int(value(0, 1, true));
     else if (a == "--quiet") quiet = true;
     else if (a == "--help" || a == "-h") {
       std::cout << USAGE;
       return 0;
     } else {
-      std::cerr << "gloamreach-solve: unknown argument " << a << "\n" << USAGE;
-      return 3;
+      refuse("unknown argument " + a);
     }
   }
+  // Everything named is checked before the search, so that an hour of search is never lost to a
+  // file that cannot be written.
+  {
+    struct stat st {};
+    if (data.empty()) refuse("--data needs a folder");
+    if (stat(data.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) refuse("--data " + data + ": no such folder");
+    if (stat((data + "/map").c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      refuse("--data " + data + ": no tower there (no map folder)");
+  }
+  if (!from.empty() || std::find(argv + 1, argv + argc, std::string("--from")) != argv + argc) readable("--from", from);
+  if (!outPath.empty()) writable("--out", outPath);
+  if (!reportPath.empty() && reportPath != "-") writable("--report", reportPath);
 
-  std::vector<std::string> warnings;
-  const std::array<Floor, FLOOR_COUNT> tower = loadTower(data, &warnings);
-  if (!warnings.empty()) {
-    for (const std::string& w : warnings) std::cerr << "gloamreach-solve: " << w << "\n";
+  std::vector<TowerProblem> problems;
+  // Monster pictures may be the tower's own or those of the game's data in the working directory.
+  const TowerPtr tower = readTower(data, problems, ".");
+  if (!tower) {
+    std::cerr << "gloamreach-solve: --data " << data << ": " << problems.front().text(language);
+    if (problems.size() > 1) std::cerr << " (and " << problems.size() - 1 << " more problems)";
+    std::cerr << "\n";
     return 3;
   }
   // The scenes' lengths, read once: the search asks from every thread.
   const solver::SceneLengths scenes = solver::sceneFiles(data);
 
   Recording rec;
-  rec.tower = dataIdentity(data);
+  rec.tower = tower->identity;
   rec.language = language;
   if (!from.empty()) {
-    if (!readFile(from, rec.startSave)) {
-      std::cerr << "gloamreach-solve: " << from << ": cannot be read\n";
-      return 3;
-    }
+    if (!readFile(from, rec.startSave)) refuse("--from " + from + ": cannot be read");
+    // An empty file is not New Game: it is no save at all.
+    if (rec.startSave.empty()) refuse("--from " + from + ": is empty, not a save");
   }
   World start;
   std::string why;
@@ -125,8 +183,10 @@ int main(int argc, char** argv) {
     std::printf("not proved: the budget ended the search (%s)\n", r.stopped.empty() ? "width" : r.stopped.c_str());
     std::printf("stuck: %s\n", r.stuck.c_str());
   }
-  std::printf("search: %.1f s, %zu states expanded, %zu successors, width %d, peak memory %ld MB\n", r.seconds,
-              r.expanded, r.generated, r.width, peakKb() / 1024);
+  const std::string width = r.width > 0 ? "widest complete beam " + std::to_string(r.width)
+                                         : std::string("no beam ran to its end");
+  std::printf("search: %.1f s, %zu states expanded, %zu successors, %s, peak memory %ld MB\n", r.seconds,
+              r.expanded, r.generated, width.c_str(), peakKb() / 1024);
 
   if (!reportPath.empty()) {
     const std::string text = solver::report(start, r);

@@ -9,7 +9,7 @@ namespace {
 // A wall the pickaxe breaks, by the game's own rule.
 bool breakable(int code) {
   Tile t;
-  return tileOf(code, t) && breakableWall(t);
+  return tileOf(code, t, MAX_MONSTERS) && breakableWall(t);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ int savedCode(int code) {
 }
 
 // Highest variant with a picture or a meaning, per kind.
-int maxVariant(int kind) {
+int maxVariant(int kind, int monsters, int items) {
   switch (kind) {
     case 0: return 0;
     case 1: return 3;
@@ -43,8 +43,8 @@ int maxVariant(int kind) {
     case 12: return 1;
     case 13: return 3;
     case 97: return 5;
-    case 98: return ITEMS - 1;
-    case 99: return MONSTERS - 1;
+    case 98: return items - 1;
+    case 99: return monsters - 1;
     default: return 0;
   }
 }
@@ -71,17 +71,23 @@ const std::set<std::pair<int, std::pair<int, int>>> CLEARED_BEFORE_ARRIVAL = {
 }  // namespace
 
 std::vector<Issue> checkTower(const Tower& t) {
+  if (!t.data) {
+    // The game itself would not start: its reader's problems are the issues.
+    std::vector<Issue> issues;
+    for (const TowerProblem& p : t.problems) issues.push_back(Issue{-1, -1, -1, p.text(0)});
+    return issues;
+  }
   std::vector<Issue> out;
   auto bad = [&](int f, int x, int y, std::string text) { out.push_back({f, x, y, std::move(text)}); };
-  for (int f = 0; f < FLOORS; ++f)
+  for (int f = 0; f < int(t.floors.size()); ++f)
     if (!t.floors[f].loaded) bad(f, -1, -1, "map not loaded: " + t.floors[f].error);
-  for (int f = 0; f < FLOORS; ++f)
+  for (int f = 0; f < int(t.floors.size()); ++f)
     if (!t.floors[f].loaded) return out;
   auto at = [&](int f, Cell c) { return t.floors[f].code[c.x][c.y]; };
   auto desc = [&](int f, Cell c) { return describe(at(f, c)); };
 
   // Names and the tile-code table.
-  for (int f = 0; f < FLOORS; ++f) {
+  for (int f = 0; f < int(t.floors.size()); ++f) {
     const FloorData& fl = t.floors[f];
     if (fl.cn.empty()) bad(f, -1, -1, "Chinese name missing");
     if (fl.en.empty()) bad(f, -1, -1, "English name missing");
@@ -93,16 +99,16 @@ std::vector<Issue> checkTower(const Tower& t) {
           continue;
         }
         int k = c < 0 ? 0 : kindOf(c), v = c < 0 ? 0 : variantOf(c);
-        if (k == 99 && v >= MONSTERS) {
-          bad(f, x, y, "monster index " + std::to_string(v) + " outside 0-37");
+        if (k == 99 && v >= t.data->monsterCount()) {
+          bad(f, x, y, "monster index " + std::to_string(v) + " outside 0-" + std::to_string(t.data->monsterCount() - 1));
           continue;
         }
-        if (k == 98 && v >= ITEMS) {
-          bad(f, x, y, "item number " + std::to_string(v) + " outside 0-17");
+        if (k == 98 && v >= int(t.data->items.size())) {
+          bad(f, x, y, "item number " + std::to_string(v) + " outside 0-" + std::to_string(t.data->items.size() - 1));
           continue;
         }
         if (savedCode(c) != c) bad(f, x, y, "code " + std::to_string(c) + " is not the code a save writes back");
-        else if (v > maxVariant(k)) bad(f, x, y, "variant of code " + std::to_string(c) + " has no picture");
+        else if (v > maxVariant(k, t.data->monsterCount(), int(t.data->items.size()))) bad(f, x, y, "variant of code " + std::to_string(c) + " has no picture");
         if (k == 97 && v != 4 && v != 5) bad(f, x, y, "NPC " + std::to_string(v) + " is drawn as the hero");
         if (k == 99 && (v == 1) ) bad(f, x, y, "the giant District Chief only appears in the prologue");
       }
@@ -110,18 +116,17 @@ std::vector<Issue> checkTower(const Tower& t) {
 
   // Floor scripts.
   std::set<std::pair<int, std::pair<int, int>>> gateCells;
-  for (const Rule& r : rules())
+  for (const Rule& r : t.data->rules)
     if (r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach)
       for (Cell c : r.opens) gateCells.insert({r.floor, {c.x, c.y}});
   std::set<std::pair<int, std::pair<int, int>>> sealDoors;
-  for (const Rule& r : rules())
+  for (const Rule& r : t.data->rules)
     if (r.kind == RuleKind::Seal) sealDoors.insert({r.floor, {r.opens[0].x, r.opens[0].y}});
 
-  for (const Rule& r : rules()) {
+  for (const Rule& r : t.data->rules) {
     int f = r.floor;
     switch (r.kind) {
-      case RuleKind::Link:
-      case RuleKind::Return: {
+      case RuleKind::Link: {
         Cell c = r.at[0];
         bool builtByMerchant = f == 1 && c == Cell{12, 6};
         if (builtByMerchant) {
@@ -135,7 +140,6 @@ std::vector<Issue> checkTower(const Tower& t) {
         break;
       }
       case RuleKind::Story:
-      case RuleKind::MerchantUp:
         for (Cell c : r.at)
           if (!walkable(at(f, c))) bad(f, c.x, c.y, "story cell (" + r.story + ") holds " + desc(f, c));
         break;
@@ -201,7 +205,7 @@ std::vector<Issue> checkTower(const Tower& t) {
 
   // The merchant's first place: once, on the way up, beside a walkable cell.
   int merchants = 0;
-  for (int f = 0; f < FLOORS; ++f)
+  for (int f = 0; f < int(t.floors.size()); ++f)
     for (int x = 0; x < SIZE; ++x)
       for (int y = 0; y < SIZE; ++y)
         if (t.floors[f].code[x][y] == 9704) {
@@ -248,11 +252,11 @@ std::vector<Issue> checkTower(const Tower& t) {
   }
 
   // Teleport arrival cells.
-  for (int f = 0; f < FLOORS; ++f) {
-    Cell c{FLOOR_INFO[f].spx, FLOOR_INFO[f].spy};
+  for (int f = 0; f < int(t.floors.size()); ++f) {
+    Cell c{t.data->floorInfo[size_t(f)].spx, t.data->floorInfo[size_t(f)].spy};
     if (!walkable(at(f, c))) bad(f, c.x, c.y, "teleport arrival cell holds " + desc(f, c));
-    for (const Rule* r : rulesOf(f))
-      if ((r->kind == RuleKind::Link || r->kind == RuleKind::Return) && r->at[0] == c)
+    for (const Rule* r : t.data->rulesOf(f))
+      if (r->kind == RuleKind::Link && r->at[0] == c)
         bad(f, c.x, c.y, "teleport arrival cell is a link cell");
   }
   return out;

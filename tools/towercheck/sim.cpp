@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "rules/files.h"
-#include "rules/floor_rules.h"
+#include "rules/tower.h"
 #include "rules/monsters.h"
 
 namespace tower {
@@ -15,25 +15,13 @@ namespace {
 const int DX[] = {0, -1, 0, 1}, DY[] = {-1, 0, 1, 0};
 }  // namespace
 
-std::array<Floor, FLOOR_COUNT> floorsOf(const Tower& t) {
-  std::array<Floor, FLOOR_COUNT> out;
-  for (int f = 0; f < FLOORS; ++f) {
-    out[f].cn = t.floors[f].cn;
-    out[f].en = t.floors[f].en;
-    for (int x = 0; x < SIZE; ++x)
-      for (int y = 0; y < SIZE; ++y) {
-        Tile tile;
-        if (tileOf(t.floors[f].code[x][y], tile)) out[f].cell[x][y] = tile;
-      }
-  }
-  return out;
-}
+std::vector<Floor> floorsOf(const Tower& t) { return t.data->floors; }
 
-Sim::Sim(const Tower& t, const std::string& textDir) : world(newGame(floorsOf(t), 0)), textDir_(textDir) {}
+Sim::Sim(const Tower& t, const std::string& textDir) : world(newGame(t.data, 0)), textDir_(textDir) {}
 
 std::optional<int> Sim::cost(int idx) const {
   Tile t{T_MONSTER, int16_t(idx), false};
-  return calcDamage(world.hero, foeOf(t));
+  return calcDamage(world.hero, foeOf(world, t));
 }
 
 std::string Sim::heroLine() const {
@@ -53,11 +41,11 @@ std::string Sim::heroLine() const {
 void Sim::note(const Events& ev) {
   for (const Event& e : ev) {
     switch (e.kind) {
-      case Ev::Fought: notes_.push_back(std::string(MonName[e.a].en) + " -" + std::to_string(e.b)); break;
+      case Ev::Fought: notes_.push_back(std::string(world.tower->monster(e.a).name.en) + " -" + std::to_string(e.b)); break;
       case Ev::Refused: {
         std::optional<int> c = cost(e.a);
-        notes_.push_back("cannot defeat " + MonName[e.a].en + " (cost " + (c ? std::to_string(*c) : "?") + ")");
-        if (error.empty()) error = "refused fight with " + MonName[e.a].en;
+        notes_.push_back("cannot defeat " + world.tower->monster(e.a).name.en + " (cost " + (c ? std::to_string(*c) : "?") + ")");
+        if (error.empty()) error = "refused fight with " + world.tower->monster(e.a).name.en;
         break;
       }
       case Ev::PickedUp: notes_.push_back("took " + describe(e.a)); break;
@@ -97,8 +85,8 @@ bool Sim::walkTo(int tx, int ty) {
   const Player& h = world.hero;
   const HazardGrid dmg = calcHazards(world, f);
   bool linkCell[SIZE][SIZE] = {};
-  for (const Rule* r : rulesOf(f))
-    if (r->kind == RuleKind::Link || r->kind == RuleKind::Return) linkCell[r->at[0].x][r->at[0].y] = true;
+  for (const Rule* r : world.tower->rulesOf(f))
+    if (r->kind == RuleKind::Link) linkCell[r->at[0].x][r->at[0].y] = true;
   auto walkable = [&](const Tile& t) {
     return t.kind == T_FLOOR || t.kind == T_STAIR || t.kind == T_BUTTON || t.kind == T_ARROW;
   };
@@ -189,7 +177,7 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
         if (std::stoi(tok.substr(1)) != h.nowf) fail("expected to be on floor " + tok.substr(1));
       } else if (tok.rfind("buy", 0) == 0) {
         const int k = std::stoi(tok.substr(3));
-        if (!world.flags[F_SHOP_OPEN]) fail("the shop is not open yet");
+        if (!shopOpen(world)) fail("the shop is not open yet");
         else if (world.shopCost > h.soul)
           fail("not enough souls: need " + std::to_string(world.shopCost) + ", have " + std::to_string(h.soul));
         else {
@@ -256,7 +244,7 @@ bool Sim::run(const std::string& planText, std::ostream& log) {
   stays.back().leave = heroLine();
   log << "\nStays, in route order: the hero on arrival and on leaving\n";
   for (auto& s : stays) log << "F" << s.floor << "\n  in:  " << s.arrive << "\n  out: " << s.leave << "\n";
-  if (wantEnd && !(world.gameEnd && world.flags[F_LAST_FIGHT] == 2)) {
+  if (wantEnd && !(world.gameEnd && world.flags[size_t(world.tower->lastFightFlag)] == 2)) {
     error = "the plan ended before the ending";
     log << error << "\n";
     return false;

@@ -13,7 +13,7 @@
 namespace tower {
 
 // The floors of the tower as the rules hold them.
-std::array<Floor, FLOOR_COUNT> floorsOf(const Tower& t);
+std::vector<Floor> floorsOf(const Tower& t);
 
 class Sim {
  public:

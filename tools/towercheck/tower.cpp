@@ -50,7 +50,7 @@ std::string describe(int code) {
     case 13: return "arrow";
     case 97: return "NPC " + std::to_string(v);
     case 98: return "item " + std::to_string(v);
-    case 99: return std::string("monster ") + std::to_string(v) + (v < MONSTERS ? std::string(" ") + MonName[v].en : "");
+    case 99: return std::string("monster ") + std::to_string(v);
     default: return doors[k - 5];
   }
 }
@@ -94,7 +94,9 @@ FloorData loadFloor(const std::string& path) {
 
 Tower loadTower(const std::string& runDir) {
   Tower t;
-  for (int n = 0; n < FLOORS; ++n) t.floors[n] = loadFloor(runDir + "/map/" + std::to_string(n) + ".map");
+  t.data = readTower(runDir, t.problems, runDir);
+  const int floors = t.data ? t.data->floorCount : 0;
+  for (int n = 0; n < floors; ++n) t.floors.push_back(loadFloor(runDir + "/map/" + std::to_string(n) + ".map"));
   return t;
 }
 

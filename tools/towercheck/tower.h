@@ -5,24 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "rules/floor_rules.h"
+#include "rules/tower.h"
 #include "rules/world.h"
 
 namespace tower {
 
-constexpr int FLOORS = 32;
 constexpr int SIZE = 13;
-constexpr int MONSTERS = 38;
-constexpr int ITEMS = 18;
 
-// Cells, the floors' arrival cells and the floor rules are the game's own (rules/).
+// Cells, the floors' arrival cells and the floor rules are the game's own (rules/tower.h).
 using Cell = RuleCell;
 using ::FloorInfo;
-using ::FLOOR_INFO;
 using ::Rule;
 using ::RuleKind;
-inline const std::vector<Rule>& rules() { return floorRules(); }
-using ::rulesOf;
 
 struct FloorData {
   bool loaded = false;
@@ -32,7 +26,9 @@ struct FloorData {
 };
 
 struct Tower {
-  std::array<FloorData, FLOORS> floors;
+  std::vector<FloorData> floors;  // the map files as stored
+  TowerPtr data;                  // the tower as the game reads it (empty when it cannot)
+  std::vector<TowerProblem> problems;  // why it cannot
 };
 
 

@@ -8,6 +8,7 @@
 // Any error names the source file and line and makes the tool exit with status 1.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +72,8 @@ const std::map<std::string, int>& symbols() {
         {"A^", 1301}, {"A>", 1302}, {"Av", 1303}, {"YU", 9704}, {"w1", 9801}, {"w2", 9802}, {"w3", 9803},
         {"w4", 9804}, {"w5", 9805}, {"r1", 9806}, {"r2", 9807}, {"r3", 9808}, {"r4", 9809}, {"r5", 9810},
         {"HW", 9811}, {"PX", 9812}, {"SC", 9813}, {"MM", 9814}, {"MC", 9815}, {"GP", 9816}, {"EN", 9817}};
-    for (int i = 0; i < 38; ++i) {
+    // A monster is its number in the tower's monster file, 00 to 99.
+    for (int i = 0; i < 100; ++i) {
       char buf[3];
       std::snprintf(buf, sizeof buf, "%02d", i);
       s[buf] = 9900 + i;
@@ -92,15 +96,7 @@ std::vector<std::string> readLines(const fs::path& p) {
 }
 
 void writeFile(const fs::path& p, const std::string& data) {
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) fail(tmp.string(), 0, "cannot write");
-    out << data;
-    if (!out.flush()) fail(tmp.string(), 0, "write failed");
-  }
-  fs::rename(tmp, p);
+  if (!platform::writeFileAtomic(p.string(), data)) fail(p.string(), 0, "cannot write");
 }
 
 std::string buildMap(const fs::path& src) {
@@ -230,17 +226,21 @@ int main(int argc, char** argv) {
   try {
     fs::create_directories(run / "map");
     fs::create_directories(run / "text");
-    for (int f = 0; f < 32; ++f) {
+    // Floors 00, 01, ... up to the first number with no source.
+    int floors = 0;
+    for (;; ++floors) {
       char name[16];
-      std::snprintf(name, sizeof name, "%02d.txt", f);
-      writeFile(run / "map" / (std::to_string(f) + ".map"), buildMap(content / "maps" / name));
+      std::snprintf(name, sizeof name, "%02d.txt", floors);
+      if (!fs::exists(content / "maps" / name)) break;
+      writeFile(run / "map" / (std::to_string(floors) + ".map"), buildMap(content / "maps" / name));
     }
-    const char* scenes[] = {"start",  "event0",  "event1",  "event2",  "event3",  "event4",  "event5", "event6", "event7",
-                            "event8", "event9",  "event10", "event11", "event12", "event13", "event14", "end"};
-    for (const char* s : scenes) {
-      std::string file = std::string(s) + ".txt";
-      writeFile(run / "text" / file, buildStory(content / "story" / file));
-    }
+    if (floors == 0) fail((content / "maps").string(), 0, "no floor: the first is 00.txt");
+    // Every scene source (README.md aside).
+    std::vector<fs::path> scenes;
+    for (const auto& e : fs::directory_iterator(content / "story"))
+      if (e.path().extension() == ".txt") scenes.push_back(e.path());
+    std::sort(scenes.begin(), scenes.end());
+    for (const fs::path& s : scenes) writeFile(run / "text" / s.filename(), buildStory(s));
   } catch (const Failure& e) {
     std::cerr << "towergen: " << e.what << "\n";
     return 1;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/files.h"
+
 namespace art {
 namespace {
 
@@ -142,20 +144,8 @@ void writeFileAtomic(const std::string& path, const std::vector<unsigned char>& 
   std::error_code ec;
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
   if (ec) throw std::runtime_error("cannot create folder " + p.parent_path().string() + ": " + ec.message());
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + tmp);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot write " + tmp);
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot replace " + path);
-  }
+  if (!platform::writeFileAtomic(path, std::string(bytes.begin(), bytes.end())))
+    throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace art

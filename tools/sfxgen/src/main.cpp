@@ -2,7 +2,7 @@
 //
 //   sfxgen --src content/sound --out <run folder> [--listing <listing.txt>]
 //
-// Writes sound/effects/NAME.wav and sound/music/NAME.wav inside the run folder, and a listing of
+// Writes sound/effects/NAME.ogg and sound/music/NAME.ogg (Ogg Vorbis) inside the run folder, and a listing of
 // every file with its length, peak, RMS and loudness. The same sources always give the same bytes.
 // Exit status 0 on success, 1 on a source or write error, 2 on bad arguments.
 #include <cstdio>
@@ -13,9 +13,10 @@
 #include <thread>
 
 #include "listing.h"
+#include "platform/files.h"
 #include "source.h"
 #include "synth.h"
-#include "wav.h"
+#include "ogg.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ void usage() { std::fprintf(stderr, "usage: sfxgen --src <sound source folder> -
 
 void writeFileAtomic(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  auto tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!f.flush()) throw std::runtime_error(tmp.string() + ": cannot write");
-  }
-  std::filesystem::rename(tmp, path);
+  if (!platform::writeFileAtomic(path.string(), bytes)) throw std::runtime_error(path.string() + ": cannot write");
 }
 
 }  // namespace
@@ -72,9 +66,17 @@ int main(int argc, char** argv) {
     std::thread helper(work, 1);
     work(0);
     helper.join();
-    for (auto& r : all)
-      writeFileAtomic(std::filesystem::path(out) / "sound" / (r.music ? "music" : "effects") / (r.name + ".wav"),
-                      sfx::encodeWav(r.samples, sfx::kRate));
+    // Music at a lower quality than effects: it plays under everything and is most of the bytes.
+    for (auto& r : all) {
+      const auto dir = std::filesystem::path(out) / "sound" / (r.music ? "music" : "effects");
+      // An effect leads with 6 ms of silence: the codec spreads a sharp attack a few ms backwards,
+      // which at the file's very first sample would be a click.
+      std::vector<int16_t> samples = r.samples;
+      if (!r.music) samples.insert(samples.begin(), 256, 0);
+      writeFileAtomic(dir / (r.name + ".ogg"), sfx::encodeOgg(samples, sfx::kRate, r.music ? 0.1f : 0.6f, r.name));
+      // The WAV an older build wrote would stand beside it.
+      std::filesystem::remove(dir / (r.name + ".wav"));
+    }
     if (!listing.empty()) writeFileAtomic(listing, sfx::listingText(all));
     std::printf("sfxgen: wrote %zu effects and %zu music tracks to %s/sound\n", sources.effects.size(),
                 sources.tracks.size(), out.c_str());

@@ -1,4 +1,4 @@
-#include "tools/manifest/manifest.h"
+#include "datacheck/manifest.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +81,11 @@ bool build(const std::string& dir, const std::vector<std::string>& folders, std:
   std::vector<std::string> paths;
   for (const std::string& folder : folders) {
     std::error_code ec;
+    // A single file (one of the tower's own) is listed as it is.
+    if (fs::is_regular_file(fs::path(dir) / folder, ec)) {
+      paths.push_back(folder);
+      continue;
+    }
     if (!fs::is_directory(fs::path(dir) / folder, ec)) {
       error = "no folder " + folder;
       return false;
@@ -109,7 +114,38 @@ bool build(const std::string& dir, const std::vector<std::string>& folders, std:
 
 namespace {
 
-const std::string REINSTALL = "Please reinstall Gloamreach.";
+// Installed data reaches the play folder through links (the player's folder links the installed
+// folders); a file reached through one is the installation's, which only reinstalling mends. Any
+// other is the player's own or a tower designer's, named where it is.
+bool installed(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  const fs::path top = *fs::path(name).begin();
+  return fs::is_symlink(dir / top, ec);
+}
+
+// The file as the player can find it: through the links, in full.
+std::string shown(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(dir / name, ec), ec);
+  if (p.empty()) p = dir / name;
+  return p.string();
+}
+
+// A path for the terminal: control bytes are written as \xNN, never echoed as they are.
+std::string printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
 
 // A manifest entry names a file inside the data folder: relative, no "..", no odd bytes.
 bool insideName(const std::string& p) {
@@ -134,13 +170,16 @@ DataCheck checkData(const std::string& dir) {
   const fs::path listPath = fs::path(dir) / manifest::FILE_NAME;
   std::error_code ec;
   if (!fs::exists(listPath, ec))
-    return {true, "Warning: the data folder has no " + manifest::FILE_NAME +
-                      "; its files are played as they are, unchecked."};
+    return {true, "gloamreach: the data folder " + printable(shown(dir, ".")) + " has no " + manifest::FILE_NAME +
+                      "; its files are played as they are, unchecked"};
+  const std::string mend = installed(dir, manifest::FILE_NAME) ? "; please reinstall Gloamreach" : "";
   std::ifstream in(listPath, std::ios::binary);
+  if (!in) return {false, "gloamreach: the data folder's list of files " + printable(shown(dir, manifest::FILE_NAME)) +
+                              " cannot be read" + mend};
   std::string line, bad, why;
   int badCount = 0, entries = 0;
-  bool readable = bool(in);
-  while (readable && std::getline(in, line)) {
+  bool readable = true;
+  while (std::getline(in, line)) {
     if (line.empty()) continue;
     const std::string sum = line.substr(0, 64), name = line.size() > 66 ? line.substr(66) : "";
     if (line.size() <= 66 || line.compare(64, 2, "  ") != 0 || !isHex64(sum) || !insideName(name)) {
@@ -148,21 +187,29 @@ DataCheck checkData(const std::string& dir) {
       break;
     }
     ++entries;
-    std::ifstream file(fs::path(dir) / name, std::ios::binary);
+    const fs::path file = fs::path(dir) / name;
     std::string problem;
-    if (!file || !fs::is_regular_file(fs::path(dir) / name, ec)) {
+    if (!fs::is_regular_file(file, ec)) {
       problem = "is missing";
+    } else if (std::ifstream f(file, std::ios::binary); !f) {
+      problem = "cannot be read";
     } else {
       std::ostringstream ss;
-      ss << file.rdbuf();
-      if (manifest::sha256(ss.str()) != sum) problem = "is damaged";
+      ss << f.rdbuf();
+      if (!f.good() && !f.eof()) problem = "cannot be read";
+      else if (manifest::sha256(ss.str()) != sum) problem = "is damaged";
     }
     if (problem.empty()) continue;
     if (badCount++ == 0) bad = name, why = problem;
   }
   if (!readable || entries == 0)
-    return {false, "The data folder's list of files, " + manifest::FILE_NAME + ", is damaged. " + REINSTALL};
+    return {false, "gloamreach: the data folder's list of files " + printable(shown(dir, manifest::FILE_NAME)) +
+                       " is damaged" + mend};
   if (badCount == 0) return {true, ""};
-  std::string more = badCount > 1 ? " (and " + std::to_string(badCount - 1) + " more)" : "";
-  return {false, "The game's data file " + bad + " " + why + more + ". " + REINSTALL};
+  const std::string more = badCount > 1 ? " (and " + std::to_string(badCount - 1) + " more)" : "";
+  if (installed(dir, bad))
+    return {false, "gloamreach: the game's data file " + printable(shown(dir, bad)) + " " + why + more +
+                       "; please reinstall Gloamreach"};
+  return {false, "gloamreach: the data file " + printable(shown(dir, bad)) + " " + why + more + " (checked against " +
+                     printable(shown(dir, manifest::FILE_NAME)) + ")"};
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The shipped tower of the build's run folder, read by the game's own reader.
+#include <cstdio>
+#include <cstdlib>
+
+#include "rules/tower.h"
+
+inline const TowerPtr& benchTower() {
+  static const TowerPtr t = [] {
+    std::vector<TowerProblem> problems;
+    TowerPtr read = readTower(GLOAMREACH_RUN_DIR, problems, GLOAMREACH_RUN_DIR);
+    for (const TowerProblem& p : problems) std::fprintf(stderr, "%s\n", p.text(0).c_str());
+    if (!read) std::abort();
+    return read;
+  }();
+  return t;
+}

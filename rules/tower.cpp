@@ -1,0 +1,1107 @@
+// Reading a tower: its six text files, its map files and its scene files, checked as a whole.
+// Every problem is kept with its file and line, and nothing is handed out unless all is well.
+#include "rules/tower.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <set>
+
+#include "rules/files.h"
+
+const char* const ITEM_KIND_NAMES[ITEM_KIND_COUNT] = {
+    "nothing", "weapon", "accessory", "holy-water", "pickaxe", "soul-coin", "magic-metal", "magic-crystal",
+    "great-potion", "earth-necklace"};
+
+const std::vector<const Rule*>& Tower::rulesOf(int f) const {
+  static const std::vector<const Rule*> none;
+  return f >= 0 && f < int(byFloor.size()) ? byFloor[size_t(f)] : none;
+}
+
+const MonsterKind& Tower::monster(int kind) const {
+  // A tile names a kind the tower has (the readers see to it); the first stands in otherwise.
+  return monsters[size_t(hasMonster(kind) ? kind : 0)];
+}
+
+namespace {
+
+struct Tok {
+  std::string s;
+  bool quoted = false;
+};
+
+// One statement: a line's words (quoted texts are one word each).
+struct Line {
+  int n = 0;
+  std::vector<Tok> t;
+};
+
+// Splits a file into lines of words; "#" starts a comment outside quotes. False with the line of
+// an unclosed quote.
+bool split(const std::string& text, std::vector<Line>& out, int& badLine) {
+  int n = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    ++n;
+    Line line;
+    line.n = n;
+    size_t i = pos;
+    while (i < end) {
+      const char c = text[i];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i;
+      } else if (c == '#') {
+        break;
+      } else if (c == '"') {
+        const size_t close = text.find('"', i + 1);
+        if (close == std::string::npos || close > end) {
+          badLine = n;
+          return false;
+        }
+        line.t.push_back(Tok{text.substr(i + 1, close - i - 1), true});
+        i = close + 1;
+      } else {
+        size_t j = i;
+        while (j < end && text[j] != ' ' && text[j] != '\t' && text[j] != '\r' && text[j] != '"' && text[j] != '#') ++j;
+        line.t.push_back(Tok{text.substr(i, j - i), false});
+        i = j;
+      }
+    }
+    if (!line.t.empty()) out.push_back(std::move(line));
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  return true;
+}
+
+// The reader of one tower: the files it was given and the problems found so far.
+class Reader {
+ public:
+  Reader(const std::string& dir, const std::map<std::string, std::string>& files, std::vector<TowerProblem>& problems)
+      : dir_(dir), files_(files), problems_(problems) {}
+
+  TowerPtr read();
+
+ private:
+  const std::string dir_;
+  const std::map<std::string, std::string>& files_;
+  std::vector<TowerProblem>& problems_;
+  std::string file_;  // the file being read
+  int line_ = 0;
+  Tower t_;
+  std::set<std::string> scenesUsed_;
+  std::map<int, int> flagClaims_;  // flag -> the line (in rules.txt or elsewhere) that claims it
+
+  std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
+
+  void problem(const std::string& en, const std::string& cn) { problemAt(file_, line_, en, cn); }
+  void problemAt(const std::string& file, int line, const std::string& en, const std::string& cn) {
+    if (problems_.size() < MAX_TOWER_PROBLEMS) problems_.push_back(TowerProblem{path(file), line, dstring(en, cn)});
+  }
+
+  // The statements of a file, or none (with a problem) when it is missing.
+  bool lines(const std::string& name, std::vector<Line>& out) {
+    file_ = name;
+    line_ = 0;
+    const auto it = files_.find(name);
+    if (it == files_.end()) {
+      problem("missing or cannot be read", "文件缺失或无法读取");
+      return false;
+    }
+    int bad = 0;
+    if (!split(it->second, out, bad)) {
+      line_ = bad;
+      problem("a quoted text is not closed", "引号未闭合");
+      return false;
+    }
+    return true;
+  }
+
+  // ---- words ----
+
+  bool number(const Tok& w, long long lo, long long hi, int& out, const char* what) {
+    const std::string& s = w.s;
+    size_t i = s[0] == '-' ? 1 : 0;
+    bool ok = !w.quoted && i < s.size() && s.size() - i <= 10;
+    for (size_t k = i; ok && k < s.size(); ++k) ok = s[k] >= '0' && s[k] <= '9';
+    long long v = ok ? std::stoll(s) : 0;
+    if (!ok || v < lo || v > hi) {
+      problem(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                  ", not \"" + s + "\"",
+              std::string(what) + " 必须是 " + std::to_string(lo) + " 到 " + std::to_string(hi) + " 之间的整数，而不是“" + s + "”");
+      return false;
+    }
+    out = int(v);
+    return true;
+  }
+
+  bool cell(const Tok& w, RuleCell& c) {
+    const size_t comma = w.s.find(',');
+    int x = -1, y = -1;
+    bool ok = !w.quoted && comma != std::string::npos;
+    if (ok) {
+      ok = std::sscanf(w.s.c_str(), "%d,%d", &x, &y) == 2 && std::to_string(x) + "," + std::to_string(y) == w.s;
+    }
+    if (!ok || !onBoard(x, y)) {
+      problem("a cell is written row,column with both from 0 to 12, not \"" + w.s + "\"",
+              "格子应写作 行,列（均为 0 到 12），而不是“" + w.s + "”");
+      return false;
+    }
+    c = RuleCell{x, y};
+    return true;
+  }
+
+  bool floorNo(const Tok& w, int& f) { return number(w, 0, t_.floorCount - 1, f, "a floor"); }
+
+  bool flagNo(const Tok& w, int& f) { return number(w, 0, FLAG_COUNT - 1, f, "a flag"); }
+
+  bool direction(const Tok& w, int& d) {
+    static const char* const names[4] = {"left", "up", "right", "down"};
+    for (int i = 0; i < 4; ++i)
+      if (w.s == names[i]) return d = i, true;
+    problem("a direction is left, up, right or down, not \"" + w.s + "\"", "方向应为 left、up、right 或 down，而不是“" + w.s + "”");
+    return false;
+  }
+
+  // A tile by name: floor, wall:N, gem:N, potion:N, key:COLOUR, door:COLOUR, sealed-door,
+  // rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N or monster:N.
+  bool tile(const Tok& w, int& code) {
+    const std::string& s = w.s;
+    const size_t colon = s.find(':');
+    const std::string kind = s.substr(0, colon), v = colon == std::string::npos ? "" : s.substr(colon + 1);
+    static const std::pair<const char*, int> kinds[] = {
+        {"floor", T_FLOOR},   {"wall", T_WALL},     {"gem", T_GEM},       {"potion", T_POTION},
+        {"key", T_KEY},       {"door", T_DOOR_YELLOW}, {"sealed-door", T_RUNE_DOOR}, {"rune-door", T_RUNE_DOOR2},
+        {"stair", T_STAIR},   {"button", T_BUTTON}, {"arrow", T_ARROW},   {"person", T_PERSON},
+        {"item", T_ITEM},     {"monster", T_MONSTER}};
+    static const char* const colours[4] = {"yellow", "blue", "red", "green"};
+    static const char* const dirs[4] = {"left", "up", "right", "down"};
+    int k = -1;
+    for (const auto& [name, n] : kinds)
+      if (kind == name) k = n;
+    int variant = 0;
+    bool ok = k >= 0 && !w.quoted;
+    if (ok && (k == T_KEY || k == T_DOOR_YELLOW)) {
+      ok = false;
+      for (int i = 0; i < 4; ++i)
+        if (v == colours[i]) ok = true, variant = i;
+      if (k == T_DOOR_YELLOW) k += variant, variant = 0;
+    } else if (ok && k == T_ARROW) {
+      ok = false;
+      for (int i = 0; i < 4; ++i)
+        if (v == dirs[i]) ok = true, variant = i;
+    } else if (ok && !v.empty()) {
+      ok = v.size() <= 2 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (ok) variant = std::stoi(v);
+    }
+    Tile out;
+    if (!ok || !tileOf(k * 100 + variant, out, int(t_.monsters.size()))) {
+      problem("\"" + s + "\" names no tile (floor, wall:N, gem:N, potion:N, key:COLOUR, door:COLOUR, sealed-door, "
+                  "rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N, monster:N)",
+              "“" + s + "”不是地块名（见参考页）");
+      return false;
+    }
+    code = k * 100 + variant;
+    return true;
+  }
+
+  bool text(const Line& l, size_t i, dstring& out) {
+    if (i + 1 >= l.t.size() || !l.t[i].quoted || !l.t[i + 1].quoted) {
+      problem("expected the English and the Chinese text, each in double quotes",
+              "此处应有英文和中文文本，各用双引号括起");
+      return false;
+    }
+    out = dstring(l.t[i].s, l.t[i + 1].s);
+    return true;
+  }
+
+  bool stat(const Tok& w, Stat& s) {
+    static const std::pair<const char*, Stat> names[] = {{"hp", Stat::Hp},
+                                                         {"attack", Stat::Attack},
+                                                         {"defence", Stat::Defence},
+                                                         {"magic-defence", Stat::MagicDefence},
+                                                         {"level", Stat::Level}};
+    for (const auto& [n, v] : names)
+      if (w.s == n) return s = v, true;
+    problem("\"" + w.s + "\" is not a statistic (hp, attack, defence, magic-defence, level)",
+            "“" + w.s + "”不是属性（hp、attack、defence、magic-defence、level）");
+    return false;
+  }
+
+  // Words after the first ones: "key value" pairs handled by one function; false on the first
+  // word it does not know.
+  void pairs(const Line& l, size_t from, const std::function<bool(const std::string&, const Tok&)>& take) {
+    for (size_t i = from; i < l.t.size(); i += 2) {
+      if (i + 1 >= l.t.size()) {
+        problem("\"" + l.t[i].s + "\" needs a value", "“" + l.t[i].s + "”缺少取值");
+        return;
+      }
+      if (!take(l.t[i].s, l.t[i + 1])) return;
+    }
+  }
+
+  bool unknown(const std::string& word) {
+    problem("\"" + word + "\" is not known here", "此处不认识“" + word + "”");
+    return false;
+  }
+
+  bool expect(const Line& l, size_t count) {
+    if (l.t.size() >= count) return true;
+    problem("\"" + l.t[0].s + "\" is cut short", "“" + l.t[0].s + "”不完整");
+    return false;
+  }
+
+  void claimFlag(int flag) {
+    const auto [it, fresh] = flagClaims_.insert({flag, line_});
+    if (!fresh)
+      problem("flag " + std::to_string(flag) + " is already used by the one-time rule of line " + std::to_string(it->second),
+              "标志 " + std::to_string(flag) + " 已被第 " + std::to_string(it->second) + " 行的一次性规则使用");
+  }
+
+  void readTowerFile();
+  void readMonsters();
+  void readPickups();
+  void readEquipment();
+  void readMerchant();
+  void readRules();
+  bool actions(const Line& l, size_t from, std::vector<RuleAction>& out);
+  void readMaps();
+  void readScenes();
+  void crossCheck();
+  std::string identity() const;
+};
+
+void Reader::readTowerFile() {
+  std::vector<Line> ls;
+  if (!lines("tower.txt", ls)) return;
+  bool haveFloors = false, haveStart = false;
+  Player& h = t_.hero;
+  h = Player{};
+  int wears[2] = {0, 0};
+  for (const Line& l : ls) {
+    line_ = l.n;
+    const std::string& k = l.t[0].s;
+    if (k == "name") {
+      text(l, 1, t_.name);
+    } else if (k == "floors") {
+      if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, "the floor count")) haveFloors = true;
+    } else if (k == "start") {
+      if (!haveFloors) {
+        problem("\"floors\" must come before \"start\"", "“floors”必须写在“start”之前");
+        continue;
+      }
+      RuleCell c;
+      if (expect(l, 4) && floorNo(l.t[1], h.nowf) && cell(l.t[2], c) && direction(l.t[3], h.dir)) {
+        h.nowx = c.x, h.nowy = c.y;
+        haveStart = true;
+      }
+    } else if (k == "opening") {
+      if (expect(l, 2)) t_.opening = l.t[1].s, scenesUsed_.insert(l.t[1].s);
+    } else if (k == "hero") {
+      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+        static const std::pair<const char*, int Player::*> fields[] = {
+            {"hp", &Player::hp},           {"attack", &Player::atk},          {"defence", &Player::def},
+            {"magic-defence", &Player::mag}, {"level", &Player::lvl},         {"yellow-keys", &Player::ykey},
+            {"blue-keys", &Player::bkey},  {"red-keys", &Player::rkey},       {"green-keys", &Player::gkey},
+            {"pickaxes", &Player::pickaxe}, {"holy-water", &Player::saint},   {"magic-metal", &Player::metal},
+            {"magic-crystal", &Player::crystal}, {"great-potions", &Player::potion}, {"souls", &Player::soul}};
+        for (const auto& [name, field] : fields)
+          if (key == name) return number(v, key == "hp" ? 1 : 0, STAT_MAX, h.*field, name);
+        return unknown(key);
+      });
+    } else if (k == "hero-wears") {
+      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+        if (key == "weapon") return number(v, 0, 99, wears[0], "a weapon");
+        if (key == "accessory") return number(v, 0, 99, wears[1], "an accessory");
+        return unknown(key);
+      });
+    } else if (k == "level-up") {
+      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+        if (key == "attack") return number(v, 0, STAT_MAX, t_.levelAtk, "attack");
+        if (key == "defence") return number(v, 0, STAT_MAX, t_.levelDef, "defence");
+        if (key == "hp") return number(v, 0, STAT_MAX, t_.levelHp, "hp");
+        return unknown(key);
+      });
+    } else if (k == "souls-above-floor") {
+      if (expect(l, 2)) number(l.t[1], -1, MAX_FLOORS, t_.soulsAboveFloor, "a floor");
+    } else if (k == "poison-damage") {
+      if (expect(l, 2)) number(l.t[1], 0, STAT_MAX, t_.poisonDamage, "poison damage");
+    } else if (k == "first-fight") {
+      if (expect(l, 3) && (l.t[1].s == "flag" || unknown(l.t[1].s)) && flagNo(l.t[2], t_.firstFightFlag))
+        claimFlag(t_.firstFightFlag);
+    } else if (k == "last-fight") {
+      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+        if (key == "monster") return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, "a monster");
+        if (key == "flag") return flagNo(v, t_.lastFightFlag) && (claimFlag(t_.lastFightFlag), true);
+        return unknown(key);
+      });
+    } else if (k == "character") {
+      int n = 0;
+      dstring name;
+      if (expect(l, 4) && number(l.t[1], 0, 99, n, "a character") && text(l, 2, name)) {
+        if (n != int(t_.characters.size()))
+          problem("characters are numbered from 0 in order: expected " + std::to_string(t_.characters.size()),
+                  "角色须从 0 起依次编号：应为 " + std::to_string(t_.characters.size()));
+        else
+          t_.characters.push_back(name);
+      }
+    } else if (k == "difficulty") {
+      Difficulty d;
+      if (!expect(l, 4)) continue;
+      size_t at = 2;
+      if (l.t[1].s == "green-keys") {
+        if (!number(l.t[2], 0, STAT_MAX, d.greenKeys, "a key count")) continue;
+        at = 3;
+      } else if (l.t[1].s != "otherwise") {
+        unknown(l.t[1].s);
+        continue;
+      }
+      if (text(l, at, d.name)) t_.difficulty.push_back(d);
+    } else if (k == "ending") {
+      text(l, 1, t_.ending);
+    } else {
+      unknown(k);
+    }
+  }
+  line_ = 0;
+  if (!haveFloors) problem("no \"floors\" line: how many floors has the tower?", "缺少“floors”行：塔有几层？");
+  if (!haveStart) problem("no \"start\" line: where does a new game begin?", "缺少“start”行：新游戏从哪里开始？");
+  if (t_.opening.empty()) problem("no \"opening\" line: which scene opens a new game?", "缺少“opening”行：新游戏的开场剧情是哪个？");
+  if (t_.characters.empty()) problem("no \"character\" line: who speaks in the scenes?", "缺少“character”行：剧情中谁说话？");
+  h.wBag.assign(1, Equip{});
+  h.aBag.assign(1, Equip{});
+  h.weapon = wears[0];
+  h.accessory = wears[1];
+}
+
+void Reader::readMonsters() {
+  std::vector<Line> ls;
+  if (!lines("monsters.txt", ls)) return;
+  int nextMonster = 0;
+  for (const Line& l : ls) {
+    line_ = l.n;
+    if (l.t[0].s != "monster") {
+      unknown(l.t[0].s);
+      continue;
+    }
+    MonsterKind m;
+    m.line = l.n;
+    int n = 0;
+    if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
+    // A number out of order is said once: the next line is expected to follow the number written.
+    if (n != nextMonster) {
+      problem("monsters are numbered from 0 in order: expected " + std::to_string(nextMonster),
+              "怪物须从 0 起依次编号：应为 " + std::to_string(nextMonster));
+      nextMonster = n + 1;
+      continue;
+    }
+    ++nextMonster;
+    bool hp = false;
+    for (size_t i = 4; i < l.t.size(); ++i) {
+      const std::string& key = l.t[i].s;
+      const bool last = i + 1 >= l.t.size();
+      if (key == "with-corners") {
+        m.fieldCorners = true;
+        continue;
+      }
+      if (last) {
+        problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+        break;
+      }
+      const Tok& v = l.t[++i];
+      bool ok = true;
+      if (key == "hp") ok = hp = number(v, 1, STAT_MAX, m.hp, "hp");
+      else if (key == "attack") ok = number(v, 0, STAT_MAX, m.atk, "attack");
+      else if (key == "defence") ok = number(v, 0, STAT_MAX, m.def, "defence");
+      else if (key == "souls") ok = number(v, 0, 1000, m.souls, "souls");
+      else if (key == "field") ok = number(v, 0, STAT_MAX, m.field, "a field's damage");
+      else if (key == "picture") m.picture = v.s;
+      else if (key == "mask") m.mask = v.s;
+      else if (key == "abilities") {
+        size_t pos = 0;
+        while (ok && pos <= v.s.size()) {
+          size_t end = v.s.find(',', pos);
+          if (end == std::string::npos) end = v.s.size();
+          const std::string a = v.s.substr(pos, end - pos);
+          int bit = -1;
+          for (int b = 0; b < ABILITY_COUNT; ++b)
+            if (a == ABILITY_NAMES[b]) bit = b;
+          if (bit < 0) {
+            std::string all;
+            for (const char* name : ABILITY_NAMES) all += std::string(all.empty() ? "" : ", ") + name;
+            problem("\"" + a + "\" is not an ability (" + all + ")", "“" + a + "”不是怪物能力（" + all + "）");
+            ok = false;
+          }
+          if (ok) m.spc |= 1 << bit;
+          pos = end + 1;
+        }
+      } else ok = unknown(key);
+      if (!ok) break;
+    }
+    if (!hp) problem("a monster needs its hp", "怪物需要 hp");
+    if (m.picture.empty()) problem("a monster needs a picture", "怪物需要 picture（图片）");
+    if ((m.spc & A_FIELD) && m.field == 0) problem("a monster with a field needs \"field N\"", "有领域的怪物需要“field N”");
+    t_.monsters.push_back(m);
+  }
+  line_ = 0;
+  if (t_.monsters.empty()) problem("the tower has no monster", "塔里没有怪物");
+}
+
+void Reader::readPickups() {
+  std::vector<Line> ls;
+  if (!lines("pickups.txt", ls)) return;
+  bool doors[4] = {};
+  auto numbered = [&](const Line& l, size_t have, const char* what) {
+    int n = -1;
+    if (!number(l.t[1], 0, 99, n, what)) return false;
+    if (n != int(have)) {
+      problem(std::string(what) + "s are numbered from 0 in order: expected " + std::to_string(have),
+              std::string(what) + " 须从 0 起依次编号：应为 " + std::to_string(have));
+      return false;
+    }
+    return true;
+  };
+  for (const Line& l : ls) {
+    line_ = l.n;
+    const std::string& k = l.t[0].s;
+    if (k == "gem" || k == "potion") {
+      Pickup p;
+      if (!expect(l, 6) || !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k.c_str()) || !stat(l.t[2], p.gain.stat) ||
+          !number(l.t[3], 0, STAT_MAX, p.gain.amount, "an amount") || !text(l, 4, p.message))
+        continue;
+      (k == "gem" ? t_.gems : t_.potions).push_back(p);
+    } else if (k == "key") {
+      KeyKind key;
+      int colour = -1;
+      static const char* const colours[4] = {"yellow", "blue", "red", "green"};
+      if (!expect(l, 5) || !numbered(l, t_.keys.size(), "key")) continue;
+      for (int i = 0; i < 4; ++i)
+        if (l.t[2].s == colours[i]) colour = i;
+      if (colour < 0) {
+        problem("a key is yellow, blue, red or green", "钥匙颜色应为 yellow、blue、red 或 green");
+        continue;
+      }
+      key.colour = KeyColour(colour);
+      if (text(l, 3, key.message)) t_.keys.push_back(key);
+    } else if (k == "door") {
+      static const char* const colours[4] = {"yellow", "blue", "red", "green"};
+      int colour = -1;
+      if (!expect(l, 4)) continue;
+      for (int i = 0; i < 4; ++i)
+        if (l.t[1].s == colours[i]) colour = i;
+      if (colour < 0) {
+        problem("a door is yellow, blue, red or green", "门的颜色应为 yellow、blue、red 或 green");
+        continue;
+      }
+      doors[colour] = text(l, 2, t_.doorMessages[size_t(colour)]);
+    } else if (k == "item") {
+      ItemDef item;
+      item.line = l.n;
+      if (!expect(l, 3) || !numbered(l, t_.items.size(), "item")) continue;
+      int kind = -1;
+      for (int i = 0; i < ITEM_KIND_COUNT; ++i)
+        if (l.t[2].s == ITEM_KIND_NAMES[i]) kind = i;
+      if (kind < 0) {
+        std::string all;
+        for (const char* name : ITEM_KIND_NAMES) all += std::string(all.empty() ? "" : ", ") + name;
+        problem("\"" + l.t[2].s + "\" is not an item kind (" + all + ")", "“" + l.t[2].s + "”不是道具种类（" + all + "）");
+        continue;
+      }
+      item.kind = ItemKind(kind);
+      size_t at = 3;
+      if (item.kind == ItemKind::Weapon || item.kind == ItemKind::Accessory) {
+        if (!expect(l, 4) || !number(l.t[3], 1, 99, item.n, "an equipment number")) continue;
+        at = 4;
+      }
+      if (item.kind != ItemKind::Nothing && !text(l, at, item.message)) continue;
+      t_.items.push_back(item);
+    } else {
+      unknown(k);
+    }
+  }
+  line_ = 0;
+  if (t_.gems.empty()) problem("no gem: gem 0 and on", "没有宝石：应有 gem 0 起");
+  if (t_.potions.empty()) problem("no potion: potion 0 and on", "没有药水：应有 potion 0 起");
+  if (t_.keys.empty()) problem("no key: key 0 and on", "没有钥匙：应有 key 0 起");
+  for (int i = 0; i < 4; ++i)
+    if (!doors[i]) problem("a door colour has no message", "有一种颜色的门没有消息");
+}
+
+void Reader::readEquipment() {
+  std::vector<Line> ls;
+  if (!lines("equipment.txt", ls)) return;
+  for (const Line& l : ls) {
+    line_ = l.n;
+    const std::string& k = l.t[0].s;
+    if (k == "weapon" || k == "accessory") {
+      std::vector<EquipDef>& list = k == "weapon" ? t_.weapons : t_.accessories;
+      EquipDef e;
+      int n = 0;
+      if (!expect(l, 4) || !number(l.t[1], 1, 99, n, "an equipment number") || !text(l, 2, e.name)) continue;
+      if (n != int(list.size()) + 1) {
+        problem("equipment is numbered from 1 in order: expected " + std::to_string(list.size() + 1),
+                "装备须从 1 起依次编号：应为 " + std::to_string(list.size() + 1));
+        continue;
+      }
+      bool final = false;
+      for (size_t i = 4; i < l.t.size(); ++i) {
+        const std::string& key = l.t[i].s;
+        if (key == "final") {
+          final = true;
+          continue;
+        }
+        if (i + 1 >= l.t.size()) {
+          problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+          break;
+        }
+        const Tok& v = l.t[++i];
+        bool ok;
+        if (key == "attack") ok = number(v, 0, STAT_MAX, e.atk, "attack");
+        else if (key == "defence") ok = number(v, 0, STAT_MAX, e.def, "defence");
+        else if (key == "magic-defence") ok = number(v, 0, STAT_MAX, e.mag, "magic defence");
+        else ok = unknown(key);
+        if (!ok) break;
+      }
+      list.push_back(e);
+      if (final) {
+        int& f = k == "weapon" ? t_.finalWeapon : t_.finalAccessory;
+        if (f != 0) problem("only one " + k + " is the final one", "只能有一件最终" + std::string(k == "weapon" ? "武器" : "饰品"));
+        f = n;
+      }
+    } else if (k == "upgrade") {
+      Stats s;
+      int level = 0;
+      if (!expect(l, 3) || (l.t[1].s != "weapon" && l.t[1].s != "accessory" && !unknown(l.t[1].s))) continue;
+      std::vector<Stats>& table = l.t[1].s == "weapon" ? t_.weaponUpgrades : t_.accessoryUpgrades;
+      if (!number(l.t[2], 0, 99, level, "an upgrade level")) continue;
+      if (level != int(table.size())) {
+        problem("upgrade levels are numbered from 0 in order: expected " + std::to_string(table.size()),
+                "强化等级须从 0 起依次编号：应为 " + std::to_string(table.size()));
+        continue;
+      }
+      pairs(l, 3, [&](const std::string& key, const Tok& v) {
+        if (key == "attack") return number(v, 0, STAT_MAX, s.atk, "attack");
+        if (key == "defence") return number(v, 0, STAT_MAX, s.def, "defence");
+        if (key == "magic-defence") return number(v, 0, STAT_MAX, s.mag, "magic defence");
+        return unknown(key);
+      });
+      table.push_back(s);
+    } else {
+      unknown(k);
+    }
+  }
+  line_ = 0;
+  if (t_.weapons.empty() || t_.accessories.empty())
+    problem("the tower needs at least one weapon and one accessory", "塔至少需要一件武器和一件饰品");
+  if (t_.finalWeapon == 0 || t_.finalAccessory == 0)
+    problem("one weapon and one accessory are marked \"final\" (Magic Metal and Crystal upgrade them)",
+            "须各有一件武器和饰品标为“final”（魔法金属和水晶强化它们）");
+  if (t_.weaponUpgrades.empty() || t_.accessoryUpgrades.empty())
+    problem("the final weapon and accessory need their upgrade tables (level 0 and on)", "最终武器和饰品需要强化表（从 0 级起）");
+}
+
+void Reader::readMerchant() {
+  std::vector<Line> ls;
+  if (!lines("merchant.txt", ls)) return;
+  Merchant& m = t_.merchant;
+  for (const Line& l : ls) {
+    line_ = l.n;
+    const std::string& k = l.t[0].s;
+    if (k == "person") {
+      if (expect(l, 2)) number(l.t[1], 0, 99, m.person, "a person");
+    } else if (k == "shop-flag") {
+      if (expect(l, 2)) flagNo(l.t[1], m.shopFlag);
+    } else if (k == "meeting") {
+      int flag = -1;
+      if (!expect(l, 5) || (l.t[1].s != "flag" && !unknown(l.t[1].s)) || !flagNo(l.t[2], flag) ||
+          (l.t[3].s != "scene" && !unknown(l.t[3].s)))
+        continue;
+      claimFlag(flag);
+      m.meetings.push_back({flag, l.t[4].s});
+      scenesUsed_.insert(l.t[4].s);
+    } else if (k == "stand") {
+      MerchantStand s;
+      RuleCell c;
+      if (!expect(l, 3) || !floorNo(l.t[1], s.f) || !cell(l.t[2], c)) continue;
+      s.x = c.x, s.y = c.y;
+      if (l.t.size() >= 5 && l.t[3].s == "after-flag") {
+        if (!flagNo(l.t[4], s.afterFlag)) continue;
+      } else if (l.t.size() > 3) {
+        unknown(l.t[3].s);
+        continue;
+      }
+      m.stands.push_back(s);
+    } else if (k == "price") {
+      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+        if (key == "start") return number(v, 0, STAT_MAX, m.priceStart, "a price");
+        if (key == "step") return number(v, 0, STAT_MAX, m.priceStep, "a price step");
+        return unknown(key);
+      });
+    } else if (k == "ware") {
+      Ware w;
+      int n = 0;
+      if (!expect(l, 6) || !number(l.t[1], 1, 9, n, "a ware")) continue;
+      if (n != int(m.wares.size()) + 1) {
+        problem("wares are numbered from 1 in order: expected " + std::to_string(m.wares.size() + 1),
+                "商品须从 1 起依次编号：应为 " + std::to_string(m.wares.size() + 1));
+        continue;
+      }
+      if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, "an amount") && text(l, 4, w.name))
+        m.wares.push_back(w);
+    } else {
+      unknown(k);
+    }
+  }
+  line_ = 0;
+  if (m.person >= 0 && (m.shopFlag < 0 || m.wares.empty()))
+    problem("a merchant needs her shop-flag and at least one ware", "商人需要 shop-flag 和至少一件商品");
+}
+
+bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
+  // Actions are separated by ";" words.
+  size_t i = from;
+  while (i < l.t.size()) {
+    size_t end = i;
+    while (end < l.t.size() && !(l.t[end].s == ";" && !l.t[end].quoted)) ++end;
+    const std::vector<Tok> w(l.t.begin() + long(i), l.t.begin() + long(end));
+    i = end + 1;
+    if (w.empty()) continue;
+    RuleAction a;
+    const std::string& k = w[0].s;
+    auto placeArgs = [&](size_t n) {
+      RuleCell c;
+      if (w.size() < n) {
+        problem("\"" + k + "\" is cut short", "“" + k + "”不完整");
+        return false;
+      }
+      if (!floorNo(w[1], a.f) || !cell(w[2], c)) return false;
+      a.x = c.x, a.y = c.y;
+      return true;
+    };
+    if (k == "clear") {
+      a.kind = RuleAction::Clear;
+      if (!placeArgs(3)) return false;
+    } else if (k == "put") {
+      a.kind = RuleAction::Put;
+      if (!placeArgs(4) || !tile(w[3], a.code)) return false;
+    } else if (k == "open") {
+      a.kind = RuleAction::Open;
+      if (!placeArgs(3)) return false;
+    } else if (k == "carry") {
+      a.kind = RuleAction::Carry;
+      if (!placeArgs(3)) return false;
+    } else if (k == "hide-board") {
+      a.kind = RuleAction::HideBoard;
+    } else if (k == "clear-bags") {
+      a.kind = RuleAction::ClearBags;
+    } else if (k == "end-game") {
+      a.kind = RuleAction::EndGame;
+    } else if (k == "score-card") {
+      a.kind = RuleAction::ScoreCard;
+    } else if (k == "open-shop") {
+      a.kind = RuleAction::OpenShop;
+    } else if (k == "set-flag" || k == "remove-person") {
+      a.kind = k == "set-flag" ? RuleAction::SetFlag : RuleAction::RemovePerson;
+      if (w.size() < 2) {
+        problem("\"" + k + "\" is cut short", "“" + k + "”不完整");
+        return false;
+      }
+      if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, "a person"))) return false;
+    } else if (k == "hero") {
+      a.kind = RuleAction::Hero;
+      for (size_t j = 1; j + 1 < w.size(); j += 2) {
+        Gain g;
+        if (!stat(w[j], g.stat) || !number(w[j + 1], 0, STAT_MAX, g.amount, "a value")) return false;
+        a.set.push_back(g);
+      }
+      if (a.set.empty() || w.size() % 2 == 0) {
+        problem("\"hero\" takes statistics and values: hero hp 1000 attack 10", "“hero”后应为属性和取值，如 hero hp 1000 attack 10");
+        return false;
+      }
+    } else {
+      problem("\"" + k + "\" is not an action (clear, put, open, carry, hide-board, clear-bags, hero, remove-person, "
+                  "set-flag, open-shop, end-game, score-card)",
+              "“" + k + "”不是动作（见参考页）");
+      return false;
+    }
+    out.push_back(a);
+  }
+  return true;
+}
+
+void Reader::readRules() {
+  std::vector<Line> ls;
+  if (!lines("rules.txt", ls)) return;
+  int floor = -1;
+  std::vector<bool> described(size_t(std::max(t_.floorCount, 0)), false);
+  for (const Line& l : ls) {
+    line_ = l.n;
+    const std::string& k = l.t[0].s;
+    if (k == "floor") {
+      if (!expect(l, 2) || !floorNo(l.t[1], floor)) {
+        floor = -1;
+        continue;
+      }
+      if (described[size_t(floor)])
+        problem("floor " + std::to_string(floor) + " is described twice", "第 " + std::to_string(floor) + " 层写了两次");
+      described[size_t(floor)] = true;
+      FloorInfo& info = t_.floorInfo[size_t(floor)];
+      for (size_t i = 2; i < l.t.size(); ++i) {
+        if (l.t[i].s == "no-teleport") {
+          info.canTele = false;
+        } else if (l.t[i].s == "arrive" && i + 1 < l.t.size()) {
+          RuleCell c;
+          if (cell(l.t[++i], c)) info.spx = c.x, info.spy = c.y;
+        } else {
+          unknown(l.t[i].s);
+          break;
+        }
+      }
+      continue;
+    }
+    if (k == "scene") {
+      // scene STEM line N do ... | scene STEM end do ...
+      SceneEffect e;
+      if (!expect(l, 4)) continue;
+      e.scene = l.t[1].s;
+      size_t at = 3;
+      if (l.t[2].s == "line") {
+        if (!number(l.t[3], 1, 100000, e.line, "a line")) continue;
+        at = 4;
+      } else if (l.t[2].s != "end") {
+        problem("\"scene\" is followed by \"line N\" or \"end\"", "“scene”之后应为“line N”或“end”");
+        continue;
+      }
+      if (at >= l.t.size() || l.t[at].s != "do") {
+        problem("expected \"do\" and what the scene does", "此处应有“do”和剧情的动作");
+        continue;
+      }
+      if (actions(l, at + 1, e.actions)) t_.sceneEffects.push_back(e);
+      scenesUsed_.insert(e.scene);
+      continue;
+    }
+    if (floor < 0) {
+      problem("a rule comes after a \"floor N\" line", "规则须写在“floor N”行之后");
+      continue;
+    }
+    Rule r;
+    r.floor = floor;
+    r.line = l.n;
+    static const std::pair<const char*, RuleKind> kinds[] = {
+        {"link", RuleKind::Link},         {"story", RuleKind::Story},       {"gate", RuleKind::Gate},
+        {"seal", RuleKind::Seal},         {"button", RuleKind::Button},     {"place", RuleKind::Place},
+        {"prologue", RuleKind::Prologue}, {"ending", RuleKind::Ending},     {"opening-seen", RuleKind::OpeningSeen}};
+    bool known = false;
+    for (const auto& [name, kind] : kinds)
+      if (k == name) r.kind = kind, known = true;
+    if (!known) {
+      problem("\"" + k + "\" is not a rule (floor, link, story, gate, seal, button, place, prologue, ending, "
+                  "opening-seen, scene)",
+              "“" + k + "”不是规则（见参考页）");
+      continue;
+    }
+    // The words of a rule: "key values..." until the next key; "do" takes the rest of the line.
+    bool ok = true;
+    for (size_t i = 1; ok && i < l.t.size();) {
+      const std::string key = l.t[i].s;
+      ++i;
+      auto cells = [&](std::vector<RuleCell>& out) {
+        size_t n = 0;
+        while (i < l.t.size() && l.t[i].s.find(',') != std::string::npos && !l.t[i].quoted) {
+          RuleCell c;
+          if (!cell(l.t[i], c)) return false;
+          out.push_back(c);
+          ++i, ++n;
+        }
+        if (n == 0) {
+          problem("\"" + key + "\" needs at least one cell (row,column)", "“" + key + "”至少需要一个格子（行,列）");
+          return false;
+        }
+        return true;
+      };
+      auto one = [&]() -> const Tok* {
+        if (i >= l.t.size()) {
+          problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+          return nullptr;
+        }
+        return &l.t[i++];
+      };
+      if (key == "flag") {
+        const Tok* v = one();
+        ok = v && flagNo(*v, r.flag);
+      } else if (key == "at") {
+        ok = cells(r.at);
+      } else if (key == "guards" || key == "empty") {
+        ok = cells(r.guards);
+      } else if (key == "full") {
+        ok = cells(r.full);
+      } else if (key == "opens" && r.kind == RuleKind::Button) {
+        const Tok* f = one();
+        RuleCell c;
+        ok = f && floorNo(*f, r.tf) && one() && cell(l.t[i - 1], c);
+        r.tx = c.x, r.ty = c.y;
+      } else if (key == "opens" || key == "shuts") {
+        ok = cells(r.opens);
+      } else if (key == "to") {
+        const Tok* f = one();
+        RuleCell c;
+        ok = f && floorNo(*f, r.tf) && one() && cell(l.t[i - 1], c);
+        r.tx = c.x, r.ty = c.y;
+      } else if (key == "facing") {
+        const Tok* v = one();
+        ok = v && direction(*v, r.dir);
+      } else if (key == "scene") {
+        const Tok* v = one();
+        ok = v != nullptr;
+        if (ok) r.story = v->s, scenesUsed_.insert(v->s);
+      } else if (key == "put") {
+        const Tok* c = one();
+        const Tok* v = c ? one() : nullptr;
+        ok = c && v && cell(*c, r.placeCell) && tile(*v, r.placeCode);
+      } else if (key == "each" && r.kind == RuleKind::Gate) {
+        r.kind = RuleKind::GateEach;
+      } else if (key == "needs") {
+        const Tok* v = one();
+        ok = v && flagNo(*v, r.needs);
+      } else if (key == "locks-teleport-until") {
+        const Tok* v = one();
+        ok = v && flagNo(*v, r.until);
+      } else if (key == "do") {
+        ok = actions(l, i, r.actions);
+        i = l.t.size();
+      } else {
+        ok = unknown(key);
+      }
+    }
+    if (!ok) continue;
+    // What each kind needs.
+    auto need = [&](bool have, const char* en, const char* cn) {
+      if (!have) problem(k + " needs " + en, k + " 需要" + cn);
+      return have;
+    };
+    const bool oneTime = r.kind != RuleKind::Link && r.kind != RuleKind::Prologue && r.kind != RuleKind::Ending;
+    if (r.kind != RuleKind::Link && !need(r.flag >= 0, "its flag", "标志 flag")) continue;
+    switch (r.kind) {
+      case RuleKind::Link:
+        if (!need(r.at.size() == 1, "one cell: at X,Y", "一个格子：at X,Y") || !need(r.tf >= 0, "to F X,Y", "to F X,Y") ||
+            !need(r.dir >= 0, "facing DIRECTION", "facing 方向"))
+          continue;
+        break;
+      case RuleKind::Story:
+        if (!need(!r.at.empty(), "at X,Y", "at X,Y")) continue;
+        break;
+      case RuleKind::Gate:
+      case RuleKind::GateEach:
+        if (!need(!r.guards.empty() && !r.opens.empty(), "guards and opens", "guards 和 opens")) continue;
+        break;
+      case RuleKind::Seal:
+        if (!need(r.at.size() == 1 && r.opens.size() == 1, "at X,Y and shuts X,Y", "at X,Y 和 shuts X,Y")) continue;
+        break;
+      case RuleKind::Button:
+        if (!need(r.at.size() == 1, "at X,Y", "at X,Y") || !need(r.tf >= 0 || !r.story.empty(), "opens F X,Y or a scene", "opens F X,Y 或 scene"))
+          continue;
+        break;
+      case RuleKind::Place:
+        if (!need(r.placeCode >= 0, "put X,Y TILE", "put X,Y 地块")) continue;
+        break;
+      case RuleKind::Prologue:
+      case RuleKind::Ending:
+        if (!need(!r.story.empty(), "its scene", "剧情 scene")) continue;
+        break;
+      case RuleKind::OpeningSeen:
+        if (!need(r.at.size() == 1 && r.needs >= 0, "at X,Y and needs FLAG", "at X,Y 和 needs 标志")) continue;
+        break;
+    }
+    if (oneTime) claimFlag(r.flag);
+    t_.rules.push_back(r);
+  }
+  line_ = 0;
+  for (int f = 0; f < t_.floorCount; ++f)
+    if (!described[size_t(f)])
+      problem("floor " + std::to_string(f) + " has no \"floor\" line (where teleport sets the hero down)",
+              "第 " + std::to_string(f) + " 层缺少“floor”行（传送落点）");
+}
+
+void Reader::readMaps() {
+  t_.floors.assign(size_t(t_.floorCount), Floor{});
+  for (int n = 0; n < t_.floorCount; ++n) {
+    file_ = "map/" + std::to_string(n) + ".map";
+    line_ = 0;
+    const auto it = files_.find(file_);
+    if (it == files_.end()) {
+      problem("missing or cannot be read", "文件缺失或无法读取");
+      continue;
+    }
+    std::string warning;
+    t_.floors[size_t(n)] = readFloor(it->second, warning, t_.monsterCount());
+    if (!warning.empty()) problem(warning, "地图文件有误：" + warning);
+  }
+}
+
+void Reader::readScenes() {
+  for (const std::string& stem : scenesUsed_) {
+    file_ = "text/" + stem + ".txt";
+    line_ = 0;
+    const bool plain = !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!plain) {
+      problem("a scene's name is letters, digits, - and _ only", "剧情名只能包含字母、数字、- 和 _");
+      continue;
+    }
+    const auto it = files_.find(file_);
+    if (it == files_.end()) {
+      problem("missing or cannot be read", "文件缺失或无法读取");
+      continue;
+    }
+    const Scene s = readScene(it->second);
+    if (!s.error.empty()) problem(s.error, "剧情文件有误：" + s.error);
+    for (const SceneLine& line : s.lines)
+      if (line.character >= int(t_.characters.size())) {
+        problem("a line is spoken by character " + std::to_string(line.character) + ", which tower.txt does not name",
+                "有一行由角色 " + std::to_string(line.character) + " 说出，但 tower.txt 没有这个角色");
+        break;
+      }
+    t_.scenes.push_back(stem);
+  }
+}
+
+void Reader::crossCheck() {
+  file_ = "tower.txt";
+  line_ = 0;
+  const Player& h = t_.hero;
+  if (h.weapon < 0 || h.weapon > int(t_.weapons.size()) || h.accessory < 0 || h.accessory > int(t_.accessories.size())) {
+    problem("the hero wears equipment that equipment.txt does not list", "英雄穿戴的装备不在 equipment.txt 中");
+  } else {
+    // The bags hold nothing and what the hero wears.
+    Player& p = t_.hero;
+    if (p.weapon > 0) {
+      const EquipDef& e = t_.weapons[size_t(p.weapon - 1)];
+      p.wBag.push_back(Equip{p.weapon, e.name.en, e.atk, e.def, e.mag, 0});
+      p.weapon = 1;
+    }
+    if (p.accessory > 0) {
+      const EquipDef& e = t_.accessories[size_t(p.accessory - 1)];
+      p.aBag.push_back(Equip{p.accessory, e.name.en, e.atk, e.def, e.mag, 0});
+      p.accessory = 1;
+    }
+  }
+  if (t_.lastFightMonster >= t_.monsterCount() || (t_.lastFightMonster >= 0) != (t_.lastFightFlag >= 0))
+    problem("last-fight needs a monster the tower has and a flag", "last-fight 需要塔中存在的怪物和标志");
+  if (t_.difficulty.empty()) problem("no \"difficulty\" line for the score card", "缺少积分卡的“difficulty”行");
+  file_ = "pickups.txt";
+  for (const ItemDef& it : t_.items) {
+    const auto& list = it.kind == ItemKind::Weapon ? t_.weapons : t_.accessories;
+    line_ = it.line;
+    if ((it.kind == ItemKind::Weapon || it.kind == ItemKind::Accessory) && it.n > int(list.size()))
+      problem("an item gives equipment " + std::to_string(it.n) + ", which equipment.txt does not list",
+              "有道具给出装备 " + std::to_string(it.n) + "，但 equipment.txt 中没有");
+  }
+  line_ = 0;
+  file_ = "merchant.txt";
+  for (const MerchantStand& s : t_.merchant.stands)
+    if (s.f >= t_.floorCount) problem("a stand is on a floor the tower does not have", "商人站位所在的楼层不存在");
+  line_ = 0;
+  file_ = "monsters.txt";
+  for (size_t i = 0; i < t_.monsters.size(); ++i) {
+    const MonsterKind& m = t_.monsters[i];
+    line_ = m.line;
+    if (m.picture.empty()) continue;
+    const bool plain = std::all_of(m.picture.begin(), m.picture.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!plain) problem("monster " + std::to_string(i) + ": a picture's name is letters, digits, - and _ only",
+                        "怪物 " + std::to_string(i) + "：图片名只能包含字母、数字、- 和 _");
+    else if (files_.count("enemy/" + m.picture + ".bmp") == 0)
+      problem("monster " + std::to_string(i) + ": its picture enemy/" + m.picture + ".bmp is missing",
+              "怪物 " + std::to_string(i) + "：图片 enemy/" + m.picture + ".bmp 缺失");
+  }
+  // The floors' own tiles: every monster a map holds is a kind the tower has (the map reader
+  // turned others into plain floor with a warning, reported above).
+  t_.byFloor.assign(size_t(t_.floorCount), {});
+  t_.floorInfo.resize(size_t(t_.floorCount));
+}
+
+std::string Reader::identity() const {
+  // Every file the tower is made of, in a fixed order, and whether it was there.
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](const std::string& name) {
+    const auto it = files_.find(name);
+    const std::string bytes = it == files_.end() ? "-" : "+" + std::to_string(it->second.size()) + ":" + it->second;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  };
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"}) add(f);
+  for (int n = 0; n < t_.floorCount; ++n) add("map/" + std::to_string(n) + ".map");
+  for (const std::string& s : t_.scenes) add("text/" + s + ".txt");
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
+  return buf;
+}
+
+TowerPtr Reader::read() {
+  t_.dir = dir_;
+  readTowerFile();
+  readMonsters();
+  readPickups();
+  readEquipment();
+  // Floors and flags are known from here on: what follows can check against them.
+  t_.floorInfo.assign(size_t(std::max(t_.floorCount, 0)), FloorInfo{});
+  if (t_.floorCount > 0) {
+    readMerchant();
+    readRules();
+    readMaps();
+    readScenes();
+    crossCheck();
+  }
+  if (!problems_.empty()) return nullptr;
+  t_.identity = identity();
+  // The rule pointers point into the tower's own vector: the tower is moved once, into its home.
+  auto tower = std::make_shared<Tower>(std::move(t_));
+  tower->byFloor.assign(size_t(tower->floorCount), {});
+  for (const Rule& r : tower->rules) tower->byFloor[size_t(r.floor)].push_back(&r);
+  return tower;
+}
+
+}  // namespace
+
+TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std::string>& files,
+                        std::vector<TowerProblem>& problems) {
+  problems.clear();
+  Reader r(dir, files, problems);
+  return r.read();
+}
+
+namespace {
+
+std::vector<std::string> listFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+TowerPtr readTower(const std::string& dir, std::vector<TowerProblem>& problems, const std::string& assets) {
+  // The tower's files; the map and scene files it names are read once their names are known, so
+  // every file that might be named is offered: the folder's map/, text/ and enemy/ files.
+  std::map<std::string, std::string> files;
+  auto take = [&](const std::string& name) {
+    std::string bytes;
+    if (readFile(dir + "/" + name, bytes)) files[name] = std::move(bytes);
+  };
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"}) take(f);
+  for (int n = 0; n < MAX_FLOORS; ++n) take("map/" + std::to_string(n) + ".map");
+  for (const std::string& name : listFiles(dir + "/text"))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".txt") take("text/" + name);
+  // Pictures are the tower's own or the game's.
+  for (const std::string& from : {dir, assets})
+    if (!from.empty())
+      for (const std::string& name : listFiles(from + "/enemy"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") files["enemy/" + name] = "";
+  return readTowerFiles(dir, files, problems);
+}

@@ -1,0 +1,270 @@
+#pragma once
+// A tower as values: everything that makes one tower differ from another (its floors as built,
+// its monsters, what its pick-ups give, its equipment, its merchant, its floor rules and what its
+// scenes do). The engine knows the kinds of things a tower may hold; the tower's own files say
+// which ones it holds and with what numbers. A tower is read once and never changes in play.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/text.h"
+#include "rules/world.h"
+
+// The largest tower the engine plays and the most monster kinds a tile code can name.
+constexpr int MAX_FLOORS = 99;
+constexpr int MAX_MONSTERS = 100;
+
+// Monster abilities, as bits of MonsterKind::spc. Their names are the engine's vocabulary.
+enum Ability : int {
+  A_STURDY = 1,          // every strike of the hero takes off at most one hit point
+  A_MAGIC = 2,           // strikes through defence
+  A_DOUBLE = 4,          // strikes twice a turn
+  A_QUAD = 8,            // strikes four times a turn
+  A_PINCER = 16,         // two on opposite sides of a cell take half (or three quarters) of the hit points
+  A_FIELD = 32,          // hurts the hero on its neighbouring cells (MonsterKind::field)
+  A_WEAKENING = 64,      // leaves the hero weakened
+  A_FRAILTY = 128,       // leaves the hero frail
+  A_POISON = 256,        // leaves the hero poisoned
+  A_SELF_DESTRUCT = 512, // costs everything but one hit point
+};
+constexpr int ABILITY_COUNT = 10;
+// The ability names a tower's monster file uses, in bit order.
+extern const char* const ABILITY_NAMES[ABILITY_COUNT];
+
+struct MonsterKind {
+  dstring name;
+  int hp = 1, atk = 0, def = 0;
+  int spc = 0;            // ability bits
+  int field = 0;          // what a field does to each neighbouring cell
+  bool fieldCorners = false;  // the field reaches the diagonal neighbours too
+  int souls = 1;          // souls the fight gives (where souls count)
+  std::string picture;    // the picture's name in enemy/ (enemy/<picture>.bmp)
+  std::string mask;       // its mask's name, when not <picture>_x
+  int line = 0;           // where it is written in the monster file
+};
+
+// A hero's statistic that a pick-up, a purchase or a scene changes.
+enum class Stat { Hp, Attack, Defence, MagicDefence, Level };
+
+struct Gain {
+  Stat stat = Stat::Hp;
+  int amount = 0;
+};
+
+// A gem or a potion: what it gives and what the message line says.
+struct Pickup {
+  Gain gain;
+  dstring message;
+};
+
+enum class KeyColour { Yellow, Blue, Red, Green };
+
+struct KeyKind {
+  KeyColour colour = KeyColour::Yellow;
+  dstring message;
+};
+
+// What an item tile does when picked up.
+enum class ItemKind {
+  Nothing,        // only leaves floor behind
+  Weapon,         // n: the weapon's number
+  Accessory,      // n: the accessory's number
+  HolyWater,      // one more Holy Water (doubles hit points when used)
+  Pickaxe,        // one more pickaxe (breaks a cracked wall)
+  SoulCoin,       // souls count double from now on
+  MagicMetal,     // one more Magic Metal (upgrades the final weapon)
+  MagicCrystal,   // one more Magic Crystal (upgrades the final accessory)
+  GreatPotion,    // one more Great Potion (cures weakness, frailty and poison)
+  EarthNecklace,  // hazards and self-destructs cost a tenth
+};
+constexpr int ITEM_KIND_COUNT = 10;
+extern const char* const ITEM_KIND_NAMES[ITEM_KIND_COUNT];
+
+struct ItemDef {
+  ItemKind kind = ItemKind::Nothing;
+  int n = 0;
+  dstring message;  // "{name}" stands for the equipment's name
+  int line = 0;     // where it is written in the pick-up file
+};
+
+struct EquipDef {
+  dstring name;
+  int atk = 0, def = 0, mag = 0;
+};
+
+struct Stats {
+  int atk = 0, def = 0, mag = 0;
+};
+
+// One thing a rule or a scene does to the world.
+struct RuleAction {
+  enum Kind {
+    Clear,      // (f, x, y) becomes plain floor
+    Put,        // tile code at (f, x, y)
+    Open,       // the door at (f, x, y) swings open, then the cell is plain floor
+    HideBoard,  // the story hides the board
+    ClearBags,  // the hero loses every weapon and accessory
+    Hero,       // the hero's statistics are set (stats: which of hp, atk, def, mag, lvl)
+    Carry,      // the hero is carried to (f, x, y), facing as he was
+    RemovePerson,  // person `code` leaves the floor on view
+    EndGame,    // the game is over: the board stays hidden
+    ScoreCard,  // the score card shows
+    SetFlag,    // flag `code` is set to 1
+    OpenShop,   // the merchant's prices start again from the first
+  } kind = Clear;
+  int f = 0, x = 0, y = 0;
+  int code = 0;
+  std::vector<Gain> set;  // Hero: the statistics set
+};
+
+struct RuleCell {
+  int x = 0, y = 0;
+  bool operator==(const RuleCell& o) const = default;
+};
+
+enum class RuleKind {
+  Link,      // standing on at[0]: the actions, then the hero is carried to (tf, tx, ty) facing dir
+  Story,     // the first time the hero stands on a cell of at: face dir (if set), the actions, the scene
+  Gate,      // once every guard cell is empty: the gates open one after another, then all vanish
+  GateEach,  // the same, but each gate vanishes as soon as it has opened
+  Seal,      // the first time the hero stands on at[0]: a door no key opens shuts at opens[0]
+  Button,    // the first time the hero stands on at[0]: the button stays pressed, then the scene
+             // (if any) or the cell (tf, tx, ty) becomes plain floor
+  Place,     // once the guard cells are empty and the full cells are not: placeCode at placeCell
+  Prologue,  // the first fight is won (its flag is 1): the prologue's scene
+  Ending,    // the last fight is won (its flag is 1): the ending's scene
+  OpeningSeen,  // a game that saw the opening scene (flag `needs` is 1) without this flag: set it
+};
+
+struct Rule {
+  RuleKind kind = RuleKind::Link;
+  int floor = 0;
+  int flag = -1;
+  std::vector<RuleCell> at;
+  std::vector<RuleCell> guards;
+  std::vector<RuleCell> full;
+  std::vector<RuleCell> opens;
+  int tf = -1, tx = -1, ty = -1, dir = -1;
+  int placeCode = -1;
+  RuleCell placeCell{};
+  std::string story;      // scene file stem ("event2"), if any
+  int needs = -1;         // OpeningSeen: the flag that must be 1
+  int until = -1;         // Seal: teleport is locked until this flag is set
+  std::vector<RuleAction> actions;
+  int line = 0;           // where the rule is written in the floor rule file
+};
+
+// What a scene does before one of its lines (line >= 1) or once it is over (line 0).
+struct SceneEffect {
+  std::string scene;
+  int line = 0;
+  std::vector<RuleAction> actions;
+};
+
+struct FloorInfo {
+  int spx = 6, spy = 6;  // where teleport sets the hero down
+  bool canTele = true;
+};
+
+struct MerchantStand {
+  int f = 0, x = 0, y = 0;
+  int afterFlag = -1;  // she stands here once this flag is set (-1: from the start)
+};
+
+struct Ware {
+  Gain gain;
+  dstring name;  // what the offer says, e.g. "+3 attack"
+};
+
+struct Merchant {
+  int person = -1;             // the merchant's person number; -1: the tower has none
+  int shopFlag = -1;           // her shop is open once this flag is set
+  std::vector<std::pair<int, std::string>> meetings;  // flag and scene of the meetings before she trades
+  std::vector<MerchantStand> stands;  // where she can be called from afar
+  int priceStart = 1, priceStep = 1;
+  std::vector<Ware> wares;     // offers 1, 2, 3, ...
+};
+
+struct Difficulty {
+  int greenKeys = -1;  // -1: every other count
+  dstring name;
+};
+
+struct Tower {
+  std::string dir;        // the folder it was read from
+  std::string identity;   // a check of every file of the tower
+  dstring name;
+  std::string opening;    // the scene a new game opens with
+  int floorCount = 0;
+  std::vector<Floor> floors;  // as built
+  std::vector<FloorInfo> floorInfo;
+
+  // The start of a new game.
+  Player hero;
+  // Each level the hero gains adds these.
+  int levelAtk = 0, levelDef = 0, levelHp = 0;
+  int soulsAboveFloor = 0;     // fights on floors above this one give souls
+  int poisonDamage = 0;        // what each step costs a poisoned hero
+  int firstFightFlag = -1;     // the first fight of a game is finished by the story: flag set to 1
+  int lastFightMonster = -1;   // the fight with this kind is finished by the story: lastFightFlag set
+  int lastFightFlag = -1;
+  std::vector<dstring> characters;  // the speakers of the scenes
+  std::vector<Difficulty> difficulty;
+  dstring ending;
+
+  std::vector<MonsterKind> monsters;
+  std::vector<Pickup> gems;      // by variant; variants past the end take the last
+  std::vector<Pickup> potions;   // the same
+  std::vector<KeyKind> keys;     // the same
+  std::array<dstring, 4> doorMessages;  // yellow, blue, red, green
+  std::vector<ItemDef> items;    // by variant; unknown variants give nothing
+  std::vector<EquipDef> weapons;      // weapon n is weapons[n - 1]
+  std::vector<EquipDef> accessories;
+  int finalWeapon = 0, finalAccessory = 0;  // the ones Magic Metal and Crystal upgrade
+  std::vector<Stats> weaponUpgrades;     // by upgrade level, from 0
+  std::vector<Stats> accessoryUpgrades;
+  Merchant merchant;
+
+  std::vector<Rule> rules;
+  std::vector<std::vector<const Rule*>> byFloor;  // the rules of each floor, in order
+  std::vector<SceneEffect> sceneEffects;
+  std::vector<std::string> scenes;  // every scene the tower plays (stems)
+
+  const std::vector<const Rule*>& rulesOf(int f) const;
+  const MonsterKind& monster(int kind) const;
+  const MonsterKind* monsterOr(int kind) const {
+    return kind >= 0 && kind < int(monsters.size()) ? &monsters[size_t(kind)] : nullptr;
+  }
+  int monsterCount() const { return int(monsters.size()); }
+  bool hasMonster(int kind) const { return kind >= 0 && kind < int(monsters.size()); }
+  // The tile code of the merchant, or -1.
+  int merchantCode() const { return merchant.person >= 0 ? 9700 + merchant.person : -1; }
+};
+
+using TowerPtr = std::shared_ptr<const Tower>;
+
+// One problem with a tower's files: where, and what is wrong, in both languages.
+struct TowerProblem {
+  std::string file;  // the file's path
+  int line = 0;      // 0: the whole file
+  dstring what;
+  std::string text(int language) const {
+    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what.in(language);
+  }
+};
+
+// Reads and checks the tower in dir: its files tower.txt, monsters.txt, pickups.txt,
+// equipment.txt, merchant.txt and rules.txt, its map files and its scene files. Monster pictures
+// may be the tower's own or those of the game's data in assets. On any problem the result is
+// empty and problems lists them all (up to a limit), each with its file and line.
+TowerPtr readTower(const std::string& dir, std::vector<TowerProblem>& problems, const std::string& assets = "");
+
+// The same from the files' text, for tests and fuzzing: files maps a file name (as "tower.txt",
+// "map/3.map", "text/event2.txt") to its bytes; a name missing from it is a missing file.
+TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std::string>& files,
+                        std::vector<TowerProblem>& problems);
+
+// The most problems reported at once.
+constexpr size_t MAX_TOWER_PROBLEMS = 50;

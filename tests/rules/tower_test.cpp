@@ -1,0 +1,145 @@
+// The tower reader: the shipped tower reads cleanly; a damaged file stops it with the file, the
+// line and what is wrong, every problem at once, and nothing half read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "rules/files.h"
+#include "tests/support/tower.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The shipped tower's files in memory, as the reader takes them.
+std::map<std::string, std::string> shippedFiles() {
+  std::map<std::string, std::string> files;
+  const fs::path run = GLOAMREACH_RUN_DIR;
+  for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"})
+    files[f] = slurp((run / f).string());
+  for (const char* sub : {"map", "text"})
+    for (const auto& e : fs::directory_iterator(run / sub))
+      files[std::string(sub) + "/" + e.path().filename().string()] = slurp(e.path().string());
+  for (const auto& e : fs::directory_iterator(run / "enemy")) files["enemy/" + e.path().filename().string()] = "";
+  return files;
+}
+
+// Replaces the first occurrence of a text in one file.
+void edit(std::map<std::string, std::string>& files, const std::string& file, const std::string& from,
+          const std::string& to) {
+  std::string& text = files.at(file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << file << ": " << from;
+  text.replace(at, from.size(), to);
+}
+
+int lineOf(const std::string& text, const std::string& what) {
+  const size_t at = text.find(what);
+  return at == std::string::npos ? 0 : int(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+}
+
+TEST(TowerReader, TheShippedTowerReadsWithoutAProblem) {
+  std::vector<TowerProblem> problems;
+  const TowerPtr t = readTowerFiles("", shippedFiles(), problems);
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  EXPECT_EQ(t->identity, shippedTower()->identity);
+  EXPECT_EQ(int(t->floors.size()), t->floorCount);
+  // The rules of each floor point into the tower's own list.
+  for (int f = 0; f < t->floorCount; ++f)
+    for (const Rule* r : t->rulesOf(f)) EXPECT_EQ(r->floor, f);
+}
+
+// One damage a case: the file, the text replaced, and the words the problem must say.
+struct Damage {
+  const char* what;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* says;
+};
+
+TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
+  const Damage cases[] = {
+      {"a number out of range", "tower.txt", "floors 32", "floors 100", "the floor count must be a whole number from 1 to 99"},
+      {"an unknown setting", "tower.txt", "poison-damage 10", "poison-dammage 10", "\"poison-dammage\" is not known"},
+      {"an unclosed quote", "monsters.txt", "\"Ghost Bat\"", "\"Ghost Bat", "a quoted text is not closed"},
+      {"an unknown ability", "monsters.txt", "abilities sturdy", "abilities sturdyy", "\"sturdyy\" is not an ability"},
+      {"a monster out of order", "monsters.txt", "monster 3 ", "monster 4 ", "expected 3"},
+      {"a monster without a picture", "monsters.txt", "picture bat0", "picture nosuchbat", "enemy/nosuchbat.bmp is missing"},
+      {"a gem of an unknown statistic", "pickups.txt", "gem 0  attack 1", "gem 0  luck 1", "\"luck\" is not a statistic"},
+      {"an item with no equipment", "pickups.txt", "item 5  weapon 5", "item 5  weapon 9", "equipment 9"},
+      {"a link to a floor that is not there", "rules.txt", "link at 0,6 to 2 11,6", "link at 0,6 to 40 11,6", "a floor must be"},
+      {"a rule cell off the board", "rules.txt", "story flag 2 at 10,6", "story flag 2 at 10,13", "a cell is written row,column"},
+      {"a flag used by two rules", "rules.txt", "story flag 3 at 7,6", "story flag 2 at 7,6", "flag 2 is already used"},
+      {"a missing scene", "rules.txt", "scene event2", "scene event99", "text/event99.txt: missing"},
+      {"an unknown action", "rules.txt", "do open 6 2,4", "do opn 6 2,4", "\"opn\" is not an action"},
+      {"an unknown tile", "rules.txt", "put 6,1 key:red", "put 6,1 key:purple", "\"key:purple\" names no tile"},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto files = shippedFiles();
+    edit(files, c.file, c.from, c.to);
+    std::vector<TowerProblem> problems;
+    EXPECT_EQ(readTowerFiles("", files, problems), nullptr);
+    ASSERT_FALSE(problems.empty());
+    bool found = false;
+    std::string all;
+    for (const TowerProblem& p : problems) {
+      all += p.text(0) + "\n";
+      if (p.text(0).find(c.says) == std::string::npos) continue;
+      found = true;
+      // A problem in a tower file names its line, the one that was damaged.
+      if (p.file == c.file) {
+        EXPECT_EQ(p.line, lineOf(files.at(c.file), c.to)) << p.text(0);
+      }
+      // Every problem has its Chinese too.
+      EXPECT_FALSE(p.what.cn.empty());
+    }
+    EXPECT_TRUE(found) << all;
+  }
+}
+
+TEST(TowerReader, EveryProblemIsReportedAtOnceUpToALimit) {
+  auto files = shippedFiles();
+  edit(files, "tower.txt", "poison-damage 10", "poison-damage ten");
+  edit(files, "rules.txt", "scene event2", "scene event98");
+  files.erase("merchant.txt");
+  std::vector<TowerProblem> problems;
+  EXPECT_EQ(readTowerFiles("dir", files, problems), nullptr);
+  std::string all;
+  for (const TowerProblem& p : problems) all += p.text(0) + "\n";
+  EXPECT_NE(all.find("dir/tower.txt:"), std::string::npos) << all;
+  EXPECT_NE(all.find("dir/merchant.txt: missing or cannot be read"), std::string::npos) << all;
+  EXPECT_NE(all.find("dir/text/event98.txt: missing"), std::string::npos) << all;
+
+  // A file of nonsense says so once a line, never more than the limit.
+  files = shippedFiles();
+  std::string junk;
+  for (int i = 0; i < 500; ++i) junk += "nonsense " + std::to_string(i) + "\n";
+  files["monsters.txt"] = junk;
+  EXPECT_EQ(readTowerFiles("", files, problems), nullptr);
+  EXPECT_EQ(problems.size(), MAX_TOWER_PROBLEMS);
+}
+
+// Floor and monster counts come from the tower, within what tile codes can name.
+TEST(TowerReader, SizesComeFromTheData) {
+  auto files = shippedFiles();
+  edit(files, "tower.txt", "floors 32", "floors 33");
+  std::vector<TowerProblem> problems;
+  EXPECT_EQ(readTowerFiles("", files, problems), nullptr);
+  std::string all;
+  for (const TowerProblem& p : problems) all += p.text(0) + "\n";
+  EXPECT_NE(all.find("map/32.map: missing"), std::string::npos) << all;
+  EXPECT_NE(all.find("floor 32 has no \"floor\" line"), std::string::npos) << all;
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The browser page's tests: the built page (build-web/site) served on localhost, played in Debian's
+// Chromium without a display through Playwright's core package.
+//
+//   node web/test/run.mjs [site folder]      (GLOAMREACH_SHOTS=dir keeps a screenshot of each test)
+//
+// Board cells are found as the game lays them out: a 640 x 480 page scaled to the canvas, cell
+// (row, col) at x = 170 + 32 col, y = 20 + 32 row. Prints the first-frame time and exits non-zero
+// when a test fails.
+import { chromium } from 'playwright-core';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+// The desktop game, which must accept a recording made in the page (--verify), and its run folder.
+const desktop = path.resolve(process.env.GLOAMREACH_BIN || path.join(here, '../../build/gloamreach'));
+const site = path.resolve(process.argv[2] || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build-web/site'));
+const shots = process.env.GLOAMREACH_SHOTS || '';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.data': 'application/octet-stream' };
+
+// A static server for the folder, compressing as a web server would.
+function serve() {
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const file = path.join(site, rel.endsWith('/') ? rel + 'index.html' : rel);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (/gzip/.test(req.headers['accept-encoding'] || '')) {
+      body = zlib.gzipSync(body, { level: 6 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    res.writeHead(200, headers);
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const server = await serve();
+const url = `http://127.0.0.1:${server.address().port}/`;
+const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+async function open(options = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-chromium-'));
+  const ctx = await chromium.launchPersistentContext(dir, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: FLAGS,
+    viewport: { width: 1280, height: 960 }, ...options,
+  });
+  const page = ctx.pages()[0] || (await ctx.newPage());
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  return { ctx, page, problems, dir };
+}
+
+async function close(s) {
+  await s.ctx.close();
+  fs.rmSync(s.dir, { recursive: true, force: true });
+}
+
+async function ready(page) {
+  await page.waitForFunction(() => window.gameReady === true, null, { timeout: 60000 });
+}
+
+// The mean colour of the middle of board cell (row, col), read from the canvas.
+async function cell(page, row, col) {
+  return page.evaluate(([row, col]) => {
+    const c = document.getElementById('canvas');
+    const W = c.width, H = c.height;
+    const s = Math.min(W / 640, H / 480), ox = (W - 640 * s) / 2, oy = (H - 480 * s) / 2;
+    const x = Math.round(ox + (170 + 32 * col + 8) * s), y = Math.round(oy + (20 + 32 * row + 8) * s);
+    const n = Math.max(1, Math.round(16 * s));
+    const d = c.getContext('2d').getImageData(x, y, n, n).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; ++k) sum[k] += d[i + k];
+    return sum.map((v) => v / (d.length / 4));
+  }, [row, col]);
+}
+
+// A digest of a page rectangle (640 x 480 page units), to tell whether it changed.
+async function area(page, x, y, w, h) {
+  return page.evaluate(([x, y, w, h]) => {
+    const c = document.getElementById('canvas');
+    const s = Math.min(c.width / 640, c.height / 480), ox = (c.width - 640 * s) / 2, oy = (c.height - 480 * s) / 2;
+    const d = c.getContext('2d').getImageData(Math.round(ox + x * s), Math.round(oy + y * s), Math.round(w * s), Math.round(h * s)).data;
+    let a = 1, b = 0;
+    for (let i = 0; i < d.length; ++i) { a = (a + d[i]) % 65521; b = (b + a) % 65521; }
+    return b * 65536 + a;
+  }, [x, y, w, h]);
+}
+
+const far = (p, q) => Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 30;
+const near = (p, q) => !far(p, q);
+const HP = [80, 25, 80, 25];  // the hit points' number on the sidebar
+const WHOLE = [0, 0, 640, 480];
+
+async function press(page, key, ms = 350) {
+  await page.keyboard.press(key);
+  await page.waitForTimeout(ms);
+}
+
+// Ends any scene under way: Esc gives a scene's rest at once and closes it; walking, it does
+// nothing. Scenes show in the box over the bottom rows, which on this floor are walls, so the
+// bottom strip stays the same once no scene is left.
+const BOTTOM = [20, 400, 600, 70];
+async function settle(page) {
+  for (let i = 0; i < 12; ++i) {
+    const before = await area(page, ...BOTTOM);
+    await press(page, 'Escape', 300);
+    if ((await area(page, ...BOTTOM)) === before) return;
+  }
+  throw new Error('a scene does not end');
+}
+
+// From the page's first frame, through the opening, to the hero standing on the first floor.
+async function toPlay(page) {
+  await settle(page);
+  check(far(await cell(page, 9, 6), await cell(page, 8, 6)), 'no hero drawn on her starting cell (9,6)');
+}
+
+// A key in play, and the scene it may start played through.
+async function walk(page, key) {
+  await press(page, key);
+  await settle(page);
+}
+
+const results = [];
+async function test(name, body) {
+  const s = await open(body.options || {});
+  const t0 = Date.now();
+  try {
+    await body(s);
+    if (s.problems.length) throw new Error(s.problems.join('\n'));
+    results.push([name, true, '']);
+    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push([name, false, e.message]);
+    console.log(`FAIL ${name}: ${e.message}`);
+  } finally {
+    if (shots) await s.page.screenshot({ path: path.join(shots, name.replace(/\W+/g, '-') + '.png') }).catch(() => {});
+    await close(s);
+  }
+}
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+await test('loads without an error, the opening advances, a step is drawn, a fight changes the sidebar', async ({ page }) => {
+  const t0 = Date.now();
+  await page.goto(url);
+  await ready(page);
+  const firstFrame = await page.evaluate(() => window.firstFrameMs);
+  console.log(`     first frame ${Math.round(firstFrame)} ms after the page was opened (${Date.now() - t0} ms to ready)`);
+  await page.waitForTimeout(300);
+  const opening = await area(page, ...WHOLE);
+  await press(page, 'Space', 500);
+  check((await area(page, ...WHOLE)) !== opening, 'Space did not advance the opening');
+  // Sound: the browser lets it start with the first key.
+  check(await page.evaluate(() => window.Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running'),
+        'the sound did not start with the first key');
+  await toPlay(page);
+  const floor = await cell(page, 8, 6);
+  await walk(page, 'ArrowUp');
+  check(near(await cell(page, 9, 6), floor), 'the hero\'s old cell is not plain floor after the step');
+  check(far(await cell(page, 8, 6), floor), 'the hero is not drawn on (8,6) after the step');
+  // On up past the guard and the Chief: the prologue ends when the hero wakes on floor 1, her
+  // hit points set to a beginner's.
+  const prologue = await area(page, ...HP);
+  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
+  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+  // Floor 1: straight up the corridor are a key and a slime, whose fight costs hit points.
+  const hp = await area(page, ...HP);
+  for (let i = 0; i < 8 && (await area(page, ...HP)) === hp; ++i) await walk(page, 'ArrowUp');
+  check((await area(page, ...HP)) !== hp, 'the fight did not change the hit points on the sidebar');
+  check(await page.evaluate(() => window.scrollY === 0 && window.scrollX === 0), 'a key scrolled the page');
+  // The game follows the browser window's size: drawn again, whole, in the new size.
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await page.waitForTimeout(800);
+  check(await page.evaluate(() => document.getElementById('canvas').width === 1000), 'the canvas did not follow the window');
+  check(far(await cell(page, 0, 0), [12, 12, 12]) && far(await cell(page, 12, 12), [12, 12, 12]),
+        'the board is not drawn after the window changed size');
+});
+
+await test('a save survives a reload and loads; undo takes a step back', async ({ page }) => {
+  await page.goto(url);
+  await ready(page);
+  await toPlay(page);
+  const floor = await cell(page, 8, 6);
+  await walk(page, 'ArrowUp');
+  check(far(await cell(page, 8, 6), floor), 'the step was not made');
+  // Ctrl+S: the save menu, on a new slot; Space saves there. "Saved" only once IndexedDB has it.
+  await press(page, 'Control+s', 500);
+  await press(page, 'Space', 1500);
+  // The recording written beside the save, as the page's Recordings button downloads it: the
+  // desktop game replays it to the same place.
+  const rec = await page.evaluate(() => {
+    const names = FS.readdir('/play/save').filter((n) => /\.rec$/.test(n) && !/quick/.test(n));
+    return names.length ? Array.from(FS.readFile('/play/save/' + names[0])) : null;
+  });
+  check(rec && rec.length > 0, 'no recording was written beside the save');
+  if (fs.existsSync(desktop)) {
+    const file = path.join(os.tmpdir(), `gloam-page-${process.pid}.rec`);
+    fs.writeFileSync(file, Buffer.from(rec));
+    let out = '';
+    try {
+      out = execFileSync(desktop, ['--verify', file], { cwd: path.join(path.dirname(desktop), 'run'), encoding: 'utf8' });
+    } catch (e) {
+      throw new Error('the desktop game does not accept the page\'s recording: ' + (e.stdout || '') + (e.stderr || ''));
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+    check(/valid: all \d+ steps/.test(out), 'unexpected verdict: ' + out);
+    console.log('     the page\'s recording verifies on the desktop: ' + out.trim().split('\n').join('; '));
+  } else {
+    console.log(`     (no desktop game at ${desktop}: the recording was not verified)`);
+  }
+  await page.reload();
+  await ready(page);
+  await toPlay(page);
+  check(far(await cell(page, 9, 6), floor), 'after the reload, a new game should start at (9,6)');
+  // Ctrl+L: the load menu; the quick save's slot comes first, the save made above next.
+  await press(page, 'Control+l', 600);
+  await press(page, 'ArrowDown', 300);
+  await press(page, 'Space', 1200);
+  check(near(await cell(page, 9, 6), floor) && far(await cell(page, 8, 6), floor),
+        'the save made before the reload did not load (hero not on (8,6))');
+  await press(page, 'Backspace', 600);
+  check(far(await cell(page, 9, 6), floor) && near(await cell(page, 8, 6), floor), 'undo did not take the step back');
+});
+
+const touch = async ({ page }) => {
+  await page.goto(url);
+  await ready(page);
+  await toPlay(page);
+  const floor = await cell(page, 8, 6);
+  // A tap on the cell above the hero walks there, as a click does.
+  const at = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const s = Math.min(r.width / 640, r.height / 480), ox = (r.width - 640 * s) / 2, oy = (r.height - 480 * s) / 2;
+    return { x: r.left + ox + (170 + 32 * 6 + 16) * s, y: r.top + oy + (20 + 32 * 8 + 16) * s };
+  });
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForTimeout(700);
+  await settle(page);
+  check(near(await cell(page, 9, 6), floor) && far(await cell(page, 8, 6), floor), 'the tap did not walk the hero to (8,6)');
+  check(await page.isVisible('#pad'), 'no on-screen buttons on a narrow touch screen');
+  // The on-screen Undo button takes the step back.
+  const undo = await page.locator('#pad button[data-key="Backspace"]').boundingBox();
+  await page.touchscreen.tap(undo.x + undo.width / 2, undo.y + undo.height / 2);
+  await page.waitForTimeout(700);
+  check(far(await cell(page, 9, 6), floor), 'the on-screen Undo did not take the step back');
+};
+touch.options = { viewport: { width: 480, height: 800 }, hasTouch: true, isMobile: true };
+await test('a tap walks like a click; the on-screen buttons work on a narrow screen', touch);
+
+server.close();
+const failed = results.filter((r) => !r[1]);
+console.log(`${results.length - failed.length} of ${results.length} browser tests passed`);
+process.exit(failed.length ? 1 : 0);
