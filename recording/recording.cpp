@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nettle/sha2.h>
-
+#include "recording/digest.h"
 #include "rules/files.h"
 
 namespace {
@@ -166,26 +165,15 @@ constexpr size_t SAVE_LINE_MAX = 1 << 16;
 }  // namespace
 
 struct RecordingReader::Digest {
-  sha256_ctx ctx;
+  Sha256 sha;
 };
 
 RecordingReader::RecordingReader(Source source, bool withDigest)
-    : source_(std::move(source)), digest_(withDigest ? new Digest : nullptr) {
-  if (digest_) sha256_init(&digest_->ctx);
-}
+    : source_(std::move(source)), digest_(withDigest ? new Digest : nullptr) {}
 
 RecordingReader::~RecordingReader() { delete digest_; }
 
-std::string RecordingReader::digest() const {
-  if (!digest_) return "";
-  sha256_ctx copy = digest_->ctx;
-  uint8_t d[SHA256_DIGEST_SIZE];
-  sha256_digest(&copy, sizeof d, d);
-  static const char* const HEX = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : d) out += HEX[b >> 4], out += HEX[b & 15];
-  return out;
-}
+std::string RecordingReader::digest() const { return digest_ ? digest_->sha.hex() : ""; }
 
 bool RecordingReader::fail(const std::string& expected, std::string_view found) {
   if (why_.empty()) why_ = "line " + std::to_string(lineNo_) + ": expected " + expected + ", found " + shown(found);
@@ -201,7 +189,7 @@ bool RecordingReader::line(std::string_view& out, size_t max, const char* expect
     const size_t nl = buf_.find('\n', scanned);
     if (nl != std::string::npos && nl - at_ <= max) {
       out = std::string_view(buf_).substr(at_, nl - at_);
-      if (digest_) sha256_update(&digest_->ctx, nl + 1 - at_, reinterpret_cast<const uint8_t*>(buf_.data() + at_));
+      if (digest_) digest_->sha.update(buf_.data() + at_, nl + 1 - at_);
       at_ = nl + 1;
       return true;
     }
