@@ -10,11 +10,11 @@ out=build-deb
 mkdir -p "$out"
 # dpkg-buildpackage writes its results next to the source tree: it builds from a copy of the
 # tree in build-deb/, so the results stay inside the project and nothing of an earlier build
-# (build/, obj-*/) is picked up.
+# (build/, obj-*/) or of the browser tests (web/test/node_modules) is picked up.
 src="$out/src"
 rm -rf "$src"
 mkdir -p "$src"
-tar -C . --exclude='./build*' --exclude='./obj-*' --exclude=./.git --exclude='./debian/.debhelper' \
+tar -C . --exclude='./build*' --exclude='./obj-*' --exclude=./.git --exclude='./web/test/node_modules' --exclude='./debian/.debhelper' \
   --exclude='./debian/gloamreach' --exclude='./debian/gloamreach-data' --exclude='./debian/tmp' -cf - . | tar -C "$src" -xf -
 # With ccache set up (CCACHE_DIR), the compiler goes through it, as in the other builds, but
 # without a base folder: ccache would hand the compiler relative paths that the build's
