@@ -116,11 +116,11 @@ std::string soundFile(const std::string& dir, const char* kind, const std::strin
 
 // Reads a sound file's samples and their format: a WAV as it is, anything else (Ogg Vorbis) decoded
 // by the mixer into the device's format.
-bool readSamples(const std::string& path, SDL_AudioSpec& spec, std::vector<Uint8>& bytes, std::string& why) {
+bool readSamples(const std::string& path, SDL_AudioSpec& layout, std::vector<Uint8>& bytes, std::string& why) {
   if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &layout, &buf, &len)) {
       why = SDL_GetError();
       return false;
     }
@@ -135,7 +135,7 @@ bool readSamples(const std::string& path, SDL_AudioSpec& spec, std::vector<Uint8
     why = Mix_GetError();
     return false;
   }
-  spec.freq = freq, spec.format = format, spec.channels = Uint8(channels);
+  layout.freq = freq, layout.format = format, layout.channels = Uint8(channels);
   bytes.assign(c->abuf, c->abuf + c->alen);
   Mix_FreeChunk(c);
   return true;
