@@ -159,8 +159,7 @@ TEST(Manifest, TheGameStopsBeforeTheWindowOnADamagedFolder) {
     close(err[0]);
     close(err[1]);
     if (chdir(dir.path.c_str()) != 0) _exit(126);
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen("/dev/null", "w", stdout);
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout)) _exit(126);
     setenv("DISPLAY", ":gloamreach-no-such-display", 1);
     unsetenv("WAYLAND_DISPLAY");
     execl(GLOAMREACH_BIN, GLOAMREACH_BIN, (char*)nullptr);
