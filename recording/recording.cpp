@@ -308,26 +308,42 @@ bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& w
   return why.empty();
 }
 
+namespace {
+
+// Where a replay starts: the recording's tower must be this data's, then New Game or its save.
+template <class V>
+bool startReplay(const Recording& head, const TowerPtr& tower, const std::string& towerId, V& v) {
+  if (head.tower != towerId) {
+    v.why = "recorded on a different tower (" + head.tower + ", this data is " + towerId + ")";
+    return false;
+  }
+  return startOf(head, tower, v.world, v.why);
+}
+
+// One recorded step played again: the rules must allow it and the world must come out as recorded.
+template <class V>
+bool replayStep(const Recording::Step& s, V& v) {
+  if (!allowed(v.world, s.command)) {
+    v.why = "the rules refused " + commandText(s.command);
+    return false;
+  }
+  for (const Event& e : step(v.world, s.command))
+    if (e.kind == Ev::ScoreCard) v.scoreCard = true;
+  if (hashWorld(v.world) != s.check) {
+    v.why = "the world after " + commandText(s.command) + " is not the recorded one";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId) {
   Verdict v;
-  if (r.tower != towerId) {
-    v.why = "recorded on a different tower (" + r.tower + ", this data is " + towerId + ")";
-    return v;
-  }
-  if (!startOf(r, tower, v.world, v.why)) return v;
+  if (!startReplay(r, tower, towerId, v)) return v;
   for (size_t i = 0; i < r.steps.size(); ++i) {
-    const Recording::Step& s = r.steps[i];
     v.failedStep = i + 1;
-    if (!allowed(v.world, s.command)) {
-      v.why = "the rules refused " + commandText(s.command);
-      return v;
-    }
-    for (const Event& e : step(v.world, s.command))
-      if (e.kind == Ev::ScoreCard) v.scoreCard = true;
-    if (hashWorld(v.world) != s.check) {
-      v.why = "the world after " + commandText(s.command) + " is not the recorded one";
-      return v;
-    }
+    if (!replayStep(r.steps[i], v)) return v;
   }
   v.failedStep = 0;
   v.ok = true;
@@ -337,25 +353,12 @@ Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& tow
 ReadVerdict verify(RecordingReader& reader, const Recording& head, const TowerPtr& tower,
                    const std::string& towerId) {
   ReadVerdict v;
-  if (head.tower != towerId) {
-    v.why = "recorded on a different tower (" + head.tower + ", this data is " + towerId + ")";
-    return v;
-  }
-  if (!startOf(head, tower, v.world, v.why)) return v;
+  if (!startReplay(head, tower, towerId, v)) return v;
   Recording::Step s;
   size_t i = 0;
   while (reader.next(s)) {
     v.failedStep = ++i;
-    if (!allowed(v.world, s.command)) {
-      v.why = "the rules refused " + commandText(s.command);
-      return v;
-    }
-    for (const Event& e : step(v.world, s.command))
-      if (e.kind == Ev::ScoreCard) v.scoreCard = true;
-    if (hashWorld(v.world) != s.check) {
-      v.why = "the world after " + commandText(s.command) + " is not the recorded one";
-      return v;
-    }
+    if (!replayStep(s, v)) return v;
   }
   v.failedStep = 0;
   if (!reader.why().empty()) {
