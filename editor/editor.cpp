@@ -88,13 +88,33 @@ bool Editor::open() {
 // ---- edits ----
 
 void Editor::snapshot() {
-  undo_.push_back(draft.tower);
+  Change c;
+  c.whole = true;
+  c.tower = draft.tower;
+  undo_.push_back(std::move(c));
   redo_.clear();
 }
 
-void Editor::changed() {
+void Editor::setCell(int x, int y, const Tile& t) {
+  Tile& cell = draft.tower.floors[size_t(floor)].cell[size_t(x)][size_t(y)];
+  if (cell == t) return;
+  // A drag of paint is one undo step; each other edit of cells is its own.
+  if (!(stroke_ && strokeOpen_) || undo_.empty() || undo_.back().whole || undo_.back().f != floor) {
+    Change c;
+    c.f = floor;
+    undo_.push_back(std::move(c));
+    redo_.clear();
+    strokeOpen_ = stroke_;
+  }
+  undo_.back().cells.push_back({x, y, cell, t});
+  cell = t;
+}
+
+void Editor::changed(bool boardOnly) {
+  // Painting changes only the board and the lines under it; the panels stay as drawn.
+  if (!boardOnly || !unsaved) dirty_ = true;
+  boardDirty_ = true;
   unsaved = true;
-  dirty_ = true;
   floor = std::clamp(floor, 0, int(draft.tower.floors.size()) - 1);
   if (selectedRule >= int(draft.tower.rules.size())) selectedRule = -1;
   if (onBoard(hoverX_, hoverY_)) hover_ = describeCell(floor, hoverX_, hoverY_);
@@ -106,6 +126,7 @@ void Editor::changed() {
       job_.reset();
       ++checksCancelled_;
       checkState = tr(config_.language, "Check: waiting for the edits to settle...", "检查：等待编辑完成……");
+      dirty_ = true;
     }
     checkDue_ = events_.now() + CHECK_DELAY_MS;
   }
@@ -115,21 +136,21 @@ void Editor::paint(int x, int y, int code) {
   if (!onBoard(x, y)) return;
   Tile t;
   if (!tileOf(code, t, draft.tower.monsterCount())) return;
-  Tile& cell = draft.tower.floors[size_t(floor)].cell[size_t(x)][size_t(y)];
-  if (cell == t) return;
-  if (!stroke_) snapshot();
-  cell = t;
-  changed();
+  if (draft.tower.floors[size_t(floor)].cell[size_t(x)][size_t(y)] == t) return;
+  setCell(x, y, t);
+  changed(true);
 }
 
 void Editor::fillRect(int x0, int y0, int x1, int y1, int code) {
   Tile t;
   if (!tileOf(code, t, draft.tower.monsterCount())) return;
-  snapshot();
+  // The whole rectangle is one undo step.
+  stroke_ = true, strokeOpen_ = false;
   for (int i = std::min(x0, x1); i <= std::max(x0, x1); ++i)
     for (int j = std::min(y0, y1); j <= std::max(y0, y1); ++j)
-      if (onBoard(i, j)) draft.tower.floors[size_t(floor)].cell[size_t(i)][size_t(j)] = t;
-  changed();
+      if (onBoard(i, j)) setCell(i, j, t);
+  stroke_ = false;
+  changed(true);
 }
 
 void Editor::addFloor(bool duplicate) {
@@ -253,18 +274,31 @@ void Editor::setMonster(int kind, int hp, int atk, int def) {
 
 bool Editor::undo() {
   if (undo_.empty()) return false;
-  redo_.push_back(draft.tower);
-  draft.tower = std::move(undo_.back());
+  Change c = std::move(undo_.back());
   undo_.pop_back();
+  if (c.whole) {
+    std::swap(c.tower, draft.tower);
+  } else {
+    for (auto it = c.cells.rbegin(); it != c.cells.rend(); ++it)
+      draft.tower.floors[size_t(c.f)].cell[size_t(it->x)][size_t(it->y)] = it->before;
+    floor = c.f;
+  }
+  redo_.push_back(std::move(c));
   changed();
   return true;
 }
 
 bool Editor::redo() {
   if (redo_.empty()) return false;
-  undo_.push_back(draft.tower);
-  draft.tower = std::move(redo_.back());
+  Change c = std::move(redo_.back());
   redo_.pop_back();
+  if (c.whole) {
+    std::swap(c.tower, draft.tower);
+  } else {
+    for (const CellChange& k : c.cells) draft.tower.floors[size_t(c.f)].cell[size_t(k.x)][size_t(k.y)] = k.after;
+    floor = c.f;
+  }
+  undo_.push_back(std::move(c));
   changed();
   return true;
 }
@@ -644,6 +678,12 @@ void Editor::compose() {
   drawPalette();
   drawPanel();
   composeBoard();
+  drawFooter();
+  dirty_ = boardDirty_ = false;
+}
+
+void Editor::drawFooter() {
+  const int L = config_.language;
   // The hover line and the help line under the board.
   fill(438, 0, 42, 2000, BACK);
   text(440, 6, hover_, 12, 0xffffc0);
@@ -935,12 +975,9 @@ void Editor::boardClick(int x, int y, int button) {
   markF = -1;
   switch (tool) {
     case Tool::Paint:
-      paint(x, y, brush);
-      stroke_ = true;
-      break;
     case Tool::Erase:
-      paint(x, y, 0);
-      stroke_ = true;
+      stroke_ = true, strokeOpen_ = false;
+      paint(x, y, tool == Tool::Erase ? 0 : brush);
       break;
     case Tool::Rect: rectX_ = x, rectY_ = y; break;
     case Tool::Link:
@@ -1052,13 +1089,17 @@ void Editor::clickPanel(int row, int col) {
 
 void Editor::mouseDown(const InputEvent& e) {
   if (e.x < 0) return;
-  dirty_ = true;
   const int lx = int(e.x / assets_.rate), ly = int(e.y / assets_.rate);
   int x, y;
-  if (boardCell(lx, ly, x, y))
+  // A click on the board changes the board (the palette too, when it picks a tile).
+  if (boardCell(lx, ly, x, y)) {
+    boardDirty_ = true;
+    if (e.button != 1 || tool != Tool::Paint) dirty_ = true;
     boardClick(x, y, e.button);
-  else if (e.button == 1)
+  } else if (e.button == 1) {
+    dirty_ = true;
     clickPanel(ly, lx);
+  }
 }
 
 void Editor::mouseUp(const InputEvent& e) {
@@ -1069,7 +1110,7 @@ void Editor::mouseUp(const InputEvent& e) {
     if (onBoard(x, y)) fillRect(rectX_, rectY_, x, y, brush);
     rectX_ = -1;
   }
-  dirty_ = true;
+  boardDirty_ = true;
 }
 
 void Editor::mouseMove(const InputEvent& e) {
@@ -1079,7 +1120,7 @@ void Editor::mouseMove(const InputEvent& e) {
   hoverX_ = x, hoverY_ = y;
   hover_ = x >= 0 ? describeCell(floor, x, y) : "";
   if (stroke_ && x >= 0) paint(x, y, tool == Tool::Erase ? 0 : brush);
-  dirty_ = true;
+  boardDirty_ = true;
 }
 
 // ---- the loop ----
@@ -1091,6 +1132,14 @@ void Editor::run() {
     if (dirty_) {
       compose();
       FlushBatchDraw();
+    } else if (boardDirty_) {
+      composeBoard();
+      drawFooter();
+      boardDirty_ = false;
+      const double r = assets_.rate;
+      FlushBatchDrawRects(
+          {{int(BOARD_COL * r), int(BOARD_ROW * r), int(13 * CELL * r) + 1, int(13 * CELL * r) + 1},
+           {0, int(438 * r), GetWorkingImage()->getwidth(), GetWorkingImage()->getheight() - int(438 * r)}});
     }
     uint64_t deadline = platform::NO_DEADLINE;
     if (checkDue_) deadline = checkDue_;

@@ -114,7 +114,8 @@ class Editor {
 
  private:
   void snapshot();
-  void changed();
+  void changed(bool boardOnly = false);
+  void drawFooter();
   World drawingWorld() const;
   void drawPanel();
   void drawPalette();
@@ -139,8 +140,21 @@ class Editor {
   platform::EventSource& events_;
   Assets& assets_;
   View view_;
-  std::vector<Tower> undo_, redo_;
-  bool stroke_ = false;  // a drag of paint is under way (one undo step)
+  // An undo step: a whole tower as it was, or the cells one edit changed on one floor.
+  struct CellChange {
+    int x, y;
+    Tile before, after;
+  };
+  struct Change {
+    bool whole = false;
+    Tower tower;
+    int f = -1;
+    std::vector<CellChange> cells;
+  };
+  void setCell(int x, int y, const Tile& t);
+  std::vector<Change> undo_, redo_;
+  bool stroke_ = false;      // a drag of paint is under way (one undo step)
+  bool strokeOpen_ = false;  // and its undo step is made
   int rectX_ = -1, rectY_ = -1;
   int hoverX_ = -1, hoverY_ = -1;
   std::string hover_;
@@ -149,6 +163,7 @@ class Editor {
   std::vector<RuleCell> gateGuards_, gateOpens_;
   bool gateOpening_ = false;
   bool dirty_ = true;
+  bool boardDirty_ = false;  // only the board and the lines under it need drawing
 
   // The check on its worker thread.
   struct Job;
