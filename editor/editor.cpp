@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "editor/testplay.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "rules/files.h"
@@ -245,15 +246,10 @@ void Editor::addLink(int f, int x, int y, int tf, int tx, int ty) {
 
 void Editor::addGate(const std::vector<RuleCell>& guards, const std::vector<RuleCell>& opens) {
   if (guards.empty() || opens.empty()) return;
-  snapshot();
-  Tower& t = draft.tower;
   Rule r;
-  r.kind = RuleKind::Gate, r.floor = floor, r.flag = freeFlag(), r.guards = guards, r.opens = opens;
-  auto at = std::find_if(t.rules.begin(), t.rules.end(), [&](const Rule& o) { return o.floor > floor; });
-  selectedRule = int(at - t.rules.begin());
-  t.rules.insert(at, r);
+  r.kind = RuleKind::Gate, r.flag = freeFlag(), r.guards = guards, r.opens = opens;
+  addRule(r);
   message = tr(config_.language, "Gate placed with flag ", "已放置机关门，标志 ") + std::to_string(r.flag);
-  changed();
 }
 
 void Editor::removeRule(size_t index) {
@@ -262,6 +258,24 @@ void Editor::removeRule(size_t index) {
   draft.tower.rules.erase(draft.tower.rules.begin() + long(index));
   selectedRule = -1;
   changed();
+}
+
+void Editor::addRule(Rule r) {
+  snapshot();
+  r.floor = floor;
+  auto& rules = draft.tower.rules;
+  auto at = std::find_if(rules.begin(), rules.end(), [&](const Rule& o) { return o.floor > floor; });
+  selectedRule = int(at - rules.begin());
+  rules.insert(at, std::move(r));
+  changed();
+}
+
+bool Editor::editSelected(const std::function<void(Rule&)>& change) {
+  if (selectedRule < 0 || selectedRule >= int(draft.tower.rules.size())) return false;
+  snapshot();
+  change(draft.tower.rules[size_t(selectedRule)]);
+  changed();
+  return true;
 }
 
 void Editor::setMonster(int kind, int hp, int atk, int def) {
@@ -331,6 +345,24 @@ bool Editor::save(bool draftOk) {
   }
   dirty_ = true;
   return true;
+}
+
+bool Editor::play(bool fromPointer) {
+  TestPlay how;
+  how.rate = assets_.rate, how.font = config_.font, how.language = config_.language, how.assets = config_.assets;
+  if (fromPointer) {
+    if (!onBoard(hoverX_, hoverY_)) {
+      message = tr(config_.language, "Point at the cell to start from, then Ctrl+H.", "指向起始格子，再按 Ctrl+H");
+      return false;
+    }
+    how.f = floor, how.x = hoverX_, how.y = hoverY_;
+  }
+  std::string error;
+  const bool ok = testPlay(draft, how, events_, error, &lastPlay);
+  message = ok ? tr(config_.language, "Back from test play: the tower is as it was.", "测试游玩结束：塔保持原样")
+               : tr(config_.language, "Cannot play: ", "无法游玩：") + error;
+  dirty_ = true;
+  return ok;
 }
 
 void Editor::newTower() {
@@ -684,19 +716,25 @@ void Editor::compose() {
 
 void Editor::drawFooter() {
   const int L = config_.language;
-  // The hover line and the help line under the board.
+  // The hover line, the message line and the keys, under the board.
   fill(438, 0, 42, 2000, BACK);
-  text(440, 6, hover_, 12, 0xffffc0);
-  text(455, 6, message, 12, 0x9fe0ff);
-  text(
-      468, 6,
-      tr(L,
-         "P paint  R rectangle  E erase  L link  G gate  Y story  right-click pick  Ctrl+Z/Y undo/redo  "
-         "Ctrl+S save  C check  N new tower  Up/Down floor  Esc quit",
-         "P 绘制  R 矩形  E 擦除  L 连接  G 机关门  Y 剧情  右键取色  Ctrl+Z/Y 撤销/重做  Ctrl+S 保存  C 检查  N 新塔  "
-         "上/下 楼层  Esc 退出"),
-      10, GREY);
-  dirty_ = false;
+  text(439, 6, hover_, 11, 0xffffc0);
+  text(451, 6, message, 11, 0x9fe0ff);
+  text(463, 6,
+       tr(L,
+          "P paint  R rect  E erase  L link  G gate  Y story  X seal  B button  V place  right-click pick  "
+          "Ctrl+Z/Y undo/redo  Ctrl+S save  Ctrl+D save a draft  Ctrl+P play  Ctrl+H play from here  C check  "
+          "N new tower  Up/Down floor  Esc quit",
+          "P 绘制  R 矩形  E 擦除  L 连接  G 机关门  Y 剧情  X 封印  B 按钮  V 放置  右键取色  "
+          "Ctrl+Z/Y 撤销/重做  Ctrl+S 保存  Ctrl+D 存为草稿  Ctrl+P 试玩  Ctrl+H 从此处试玩  C 检查  N 新塔  上/下 "
+          "楼层  Esc 退出"),
+       9, GREY);
+  text(471, 6,
+       tr(L,
+          "Selected rule: S its scene  F its facing  T a seal locks teleport  Backspace deletes it.   "
+          "This floor: O no teleport  A arrival under the pointer",
+          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处"),
+       9, GREY);
 }
 
 void Editor::composeBoard() {
@@ -742,6 +780,11 @@ void Editor::drawOverlays() {
   if (t.hero.nowf == floor)
     cellFrame(t.hero.nowx, t.hero.nowy, 0x80ff80, 2), label(t.hero.nowx, t.hero.nowy, "H", 0x80ff80);
   if (linkF_ == floor) cellFrame(linkX_, linkY_, 0xffffff, 3);
+  if (pendingF_ == floor) cellFrame(pendingX_, pendingY_, 0xffffff, 3);
+  if (t.floorInfo.size() > size_t(floor)) {
+    const FloorInfo& info = t.floorInfo[size_t(floor)];
+    label(info.spx, info.spy, info.canTele ? "T" : "noT", 0xa0ffa0);
+  }
   for (const RuleCell& g : gateGuards_) cellFrame(g.x, g.y, 0xffa030, 3);
   for (const RuleCell& o : gateOpens_) cellFrame(o.x, o.y, 0x50ff50, 3);
   if (rectX_ >= 0 && hoverX_ >= 0) {
@@ -757,7 +800,8 @@ void Editor::drawOverlays() {
 std::vector<std::string> Editor::toolNames() const {
   const int L = config_.language;
   return {tr(L, "Paint P", "绘制 P"), tr(L, "Rect R", "矩形 R"),   tr(L, "Erase E", "擦除 E"),
-          tr(L, "Link L", "连接 L"),  tr(L, "Gate G", "机关门 G"), tr(L, "Story Y", "剧情 Y")};
+          tr(L, "Link L", "连接 L"),  tr(L, "Gate G", "机关门 G"), tr(L, "Story Y", "剧情 Y"),
+          tr(L, "Seal X", "封印 X"),  tr(L, "Button B", "按钮 B"), tr(L, "Place V", "放置 V")};
 }
 
 void Editor::drawPalette() {
@@ -798,7 +842,7 @@ void Editor::drawPanel() {
   fill(20, PANEL_COL - 4, 420, 300, PANEL);
   const std::vector<std::string> tools = toolNames();
   for (int k = 0; k < int(tools.size()); ++k) {
-    const int row = 22 + (k / 3) * 18, col = PANEL_COL + (k % 3) * 84;
+    const int row = TOOLS_ROW + (k / 3) * TOOL_H, col = PANEL_COL + (k % 3) * 84;
     if (k == int(tool)) fill(row, col, 16, 82, HIGHLIGHT);
     frame(row, col, 16, 82, 0x6060a0);
     text(row + 2, col + 4, tools[size_t(k)], 10);
@@ -821,7 +865,7 @@ void Editor::drawPanel() {
   // The monster of the brush: its values, each with a - and + button.
   if (brush / 100 == T_MONSTER && t.hasMonster(brush % 100)) {
     const MonsterKind& m = t.monsters[size_t(brush % 100)];
-    const int row = 222;
+    const int row = FORM_ROW;
     const std::pair<const char*, int> values[] = {{"HP", m.hp}, {"Atk", m.atk}, {"Def", m.def}};
     for (int k = 0; k < 3; ++k) {
       const int col = PANEL_COL + k * 84;
@@ -913,6 +957,7 @@ void Editor::key(const InputEvent& e) {
     if (k == 'Y') message = redo() ? "" : tr(config_.language, "Nothing to redo.", "没有可重做的操作");
     if (k == 'S') save(false);
     if (k == 'D') save(true);
+    if (k == 'P' || k == 'H') play(k == 'H');
     return;
   }
   switch (k) {
@@ -922,6 +967,49 @@ void Editor::key(const InputEvent& e) {
     case 'L': tool = Tool::Link, linkF_ = -1; break;
     case 'G': tool = Tool::Gate, gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false; break;
     case 'Y': tool = Tool::Story; break;
+    case 'X': tool = Tool::Seal, pendingF_ = -1; break;
+    case 'B': tool = Tool::Button, pendingF_ = -1; break;
+    case 'V': tool = Tool::Place, gateGuards_.clear(), gateOpening_ = false; break;
+    case 'S':
+      // The selected rule's scene: the next of the tower's scenes.
+      editSelected([&](Rule& r) {
+        if (draft.scenes.empty() || (r.kind != RuleKind::Story && r.kind != RuleKind::Button)) return;
+        auto it = draft.scenes.upper_bound(r.story);
+        r.story = (it == draft.scenes.end() ? draft.scenes.begin() : it)->first;
+      });
+      break;
+    case 'F':
+      // The selected rule's facing: none (a story only), left, up, right, down.
+      editSelected([](Rule& r) { r.dir = r.dir >= 3 ? (r.kind == RuleKind::Link ? 0 : -1) : r.dir + 1; });
+      break;
+    case 'T':
+      // A seal locks teleport until the next gate of its floor opens, then not at all.
+      editSelected([&](Rule& r) {
+        if (r.kind != RuleKind::Seal) return;
+        std::vector<int> flags{-1};
+        for (const Rule& g : draft.tower.rules)
+          if ((g.kind == RuleKind::Gate || g.kind == RuleKind::GateEach) && g.floor == r.floor) flags.push_back(g.flag);
+        const auto it = std::find(flags.begin(), flags.end(), r.until);
+        const size_t at = it == flags.end() ? 0 : size_t(it - flags.begin());
+        r.until = flags[(at + 1) % flags.size()];
+      });
+      break;
+    case 'O': {
+      // The floor keeps teleport away, or lets it in again.
+      snapshot();
+      FloorInfo& info = draft.tower.floorInfo[size_t(floor)];
+      info.canTele = !info.canTele;
+      changed();
+      break;
+    }
+    case 'A':
+      // Where teleport sets the hero down on this floor: the cell under the pointer.
+      if (onBoard(hoverX_, hoverY_)) {
+        snapshot();
+        draft.tower.floorInfo[size_t(floor)].spx = hoverX_, draft.tower.floorInfo[size_t(floor)].spy = hoverY_;
+        changed();
+      }
+      break;
     case 'C': startCheck(); break;
     case 'N': newTower(); break;
     case platform::VK_UP: floor = std::min(floor + 1, int(draft.tower.floors.size()) - 1); break;
@@ -930,7 +1018,10 @@ void Editor::key(const InputEvent& e) {
       if (selectedRule >= 0) removeRule(size_t(selectedRule));
       break;
     case platform::VK_RETURN:
-      if (tool == Tool::Gate && !gateOpening_ && !gateGuards_.empty()) {
+      if (tool == Tool::Place && !gateOpening_) {
+        gateOpening_ = true;
+        message = tr(config_.language, "Now click where the brush's tile is put.", "现在点击放置画笔地块的格子");
+      } else if (tool == Tool::Gate && !gateOpening_ && !gateGuards_.empty()) {
         gateOpening_ = true;
         message = tr(config_.language, "Now click the cells the gate opens, then Enter.",
                      "现在点击机关门打开的格子，然后按回车");
@@ -940,8 +1031,8 @@ void Editor::key(const InputEvent& e) {
       }
       break;
     case platform::VK_ESCAPE:
-      if (linkF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0) {
-        linkF_ = -1, gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false, rectX_ = -1;
+      if (linkF_ >= 0 || pendingF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0) {
+        linkF_ = -1, pendingF_ = -1, gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false, rectX_ = -1;
         message.clear();
       } else {
         askQuit();
@@ -952,6 +1043,16 @@ void Editor::key(const InputEvent& e) {
   if (tool == Tool::Gate && k == 'G')
     message = tr(config_.language, "Gate: click its guards, Enter, then the cells it opens, Enter.",
                  "机关门：点击守卫，回车，再点击打开的格子，回车");
+  if (tool == Tool::Place && k == 'V')
+    message =
+        tr(config_.language, "Place: click the cells that must be empty, Enter, then where the brush's tile goes.",
+           "放置：点击须为空的格子，回车，再点击放置画笔地块的格子");
+  if (tool == Tool::Seal && k == 'X')
+    message = tr(config_.language, "Seal: click where the hero steps, then the cell it shuts.",
+                 "封印：点击英雄踩的格子，再点击关闭的格子");
+  if (tool == Tool::Button && k == 'B')
+    message = tr(config_.language, "Button: click the button's cell, then the cell it opens (any floor).",
+                 "按钮：点击按钮格子，再点击它打开的格子（任意楼层）");
   if (tool == Tool::Link && k == 'L')
     message = tr(config_.language, "Link: click the stairs, then choose the floor and click where it leads.",
                  "连接：点击楼梯，再选择楼层并点击目的地");
@@ -1000,18 +1101,56 @@ void Editor::boardClick(int x, int y, int button) {
       break;
     }
     case Tool::Story: {
-      snapshot();
       Rule r;
-      r.kind = RuleKind::Story, r.floor = floor, r.flag = freeFlag(), r.at = {{x, y}};
+      r.kind = RuleKind::Story, r.flag = freeFlag(), r.at = {{x, y}};
       r.story = draft.scenes.empty() ? draft.tower.opening : draft.scenes.begin()->first;
-      auto at = std::find_if(draft.tower.rules.begin(), draft.tower.rules.end(),
-                             [&](const Rule& o) { return o.floor > floor; });
-      selectedRule = int(at - draft.tower.rules.begin());
-      draft.tower.rules.insert(at, r);
-      message = tr(config_.language, "Story placed: scene ", "已放置剧情：") + r.story;
-      changed();
+      addRule(r);
+      message = tr(config_.language, "Story placed: scene ", "已放置剧情：") + r.story +
+                tr(config_.language, " (S picks another scene, F its facing).", "（S 换剧情，F 换朝向）");
       break;
     }
+    case Tool::Seal:
+    case Tool::Button:
+      if (pendingF_ < 0) {
+        pendingF_ = floor, pendingX_ = x, pendingY_ = y;
+        message = tool == Tool::Seal
+                      ? tr(config_.language, "Now click the cell the seal shuts.", "现在点击封印关闭的格子")
+                      : tr(config_.language, "Now choose the floor and click the cell the button opens.",
+                           "现在选择楼层并点击按钮打开的格子");
+      } else {
+        Rule r;
+        r.flag = freeFlag(), r.at = {{pendingX_, pendingY_}};
+        if (tool == Tool::Seal) {
+          r.kind = RuleKind::Seal, r.opens = {{x, y}};
+        } else {
+          r.kind = RuleKind::Button, r.tf = floor, r.tx = x, r.ty = y;
+        }
+        const int here = floor;
+        floor = pendingF_;
+        addRule(r);
+        if (tool == Tool::Button) floor = here;
+        pendingF_ = -1;
+        message = tool == Tool::Seal ? tr(config_.language, "Seal placed (T: it locks teleport until a gate opens).",
+                                          "已放置封印（T：在机关门打开前禁止传送）")
+                                     : tr(config_.language, "Button placed.", "已放置按钮");
+      }
+      break;
+    case Tool::Place:
+      if (!gateOpening_) {
+        const auto it = std::find(gateGuards_.begin(), gateGuards_.end(), RuleCell{x, y});
+        if (it == gateGuards_.end())
+          gateGuards_.push_back({x, y});
+        else
+          gateGuards_.erase(it);
+      } else {
+        Rule r;
+        r.kind = RuleKind::Place, r.flag = freeFlag(), r.guards = gateGuards_, r.placeCell = {x, y};
+        r.placeCode = brush;
+        addRule(r);
+        gateGuards_.clear(), gateOpening_ = false;
+        message = tr(config_.language, "Place rule: ", "放置规则：") + tileName(brush);
+      }
+      break;
   }
 }
 
@@ -1034,12 +1173,12 @@ void Editor::clickPanel(int row, int col) {
     return;
   }
   if (col < PANEL_COL) return;
-  if (row >= 22 && row < 58) {
-    const int k = ((row - 22) / 18) * 3 + (col - PANEL_COL) / 84;
-    if (k >= 0 && k < 6) {
+  if (row >= TOOLS_ROW && row < TOOLS_ROW + 3 * TOOL_H) {
+    const int k = ((row - TOOLS_ROW) / TOOL_H) * 3 + (col - PANEL_COL) / 84;
+    if (k >= 0 && k < TOOL_COUNT) {
       InputEvent e;
       e.type = InputEvent::KeyDown;
-      e.key = "PRELGY"[k];
+      e.key = TOOL_KEYS[k];
       key(e);
     }
     return;
@@ -1062,7 +1201,7 @@ void Editor::clickPanel(int row, int col) {
     }
     return;
   }
-  if (row >= 218 && row < 236 && brush / 100 == T_MONSTER && draft.tower.hasMonster(brush % 100)) {
+  if (row >= FORM_ROW - 3 && row < FORM_ROW + 14 && brush / 100 == T_MONSTER && draft.tower.hasMonster(brush % 100)) {
     const int k = (col - PANEL_COL) / 84, at = (col - PANEL_COL) % 84;
     if (k < 0 || k > 2 || at < 56) return;
     const MonsterKind& m = draft.tower.monsters[size_t(brush % 100)];

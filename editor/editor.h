@@ -3,6 +3,7 @@
 // play draws it; a palette, a floor list, the rules of the floor and the solver's check sit around
 // it. Every edit is undoable; the check runs on a worker thread and restarts after each edit.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +32,7 @@ struct EditorConfig {
 // The palette's groups, in order.
 enum class Group { Terrain, Doors, Gems, Items, Monsters, Persons, Stairs, Count };
 
-enum class Tool { Paint, Rect, Erase, Link, Gate, Story };
+enum class Tool { Paint, Rect, Erase, Link, Gate, Story, Seal, Button, Place };
 
 // What the check found: a line and, when it has one, the floor and cell it is about.
 struct Finding {
@@ -67,6 +68,10 @@ class Editor {
   void addLink(int f, int x, int y, int tf, int tx, int ty);
   void addGate(const std::vector<RuleCell>& guards, const std::vector<RuleCell>& opens);
   void removeRule(size_t index);
+  // A rule of the current floor, put after its other rules; selected.
+  void addRule(Rule r);
+  // Changes the selected rule (one undo step); false when none is selected.
+  bool editSelected(const std::function<void(Rule&)>& change);
   void setMonster(int kind, int hp, int atk, int def);
   bool undo();
   bool redo();
@@ -74,6 +79,10 @@ class Editor {
   // asked (draftOk), with its problems listed.
   bool save(bool draftOk);
   void newTower();
+  // Plays the tower as it is now, from New Game or from the cell under the pointer, in the same
+  // window; Ctrl+E (or closing the window) comes back. False when it cannot be played.
+  bool play(bool fromPointer);
+  World lastPlay;  // the world as the last test play left it
 
   // ---- the check ----
   void startCheck();
@@ -108,9 +117,13 @@ class Editor {
   static constexpr int BOARD_ROW = 20, BOARD_COL = 170, CELL = 32;
   static constexpr int PALETTE_ROW = 64, PALETTE_COL = 6;
   static constexpr int PANEL_COL = 594;
-  static constexpr int FLOOR_ROW = 78, FLOOR_LINES = 8, LINE = 15;
-  static constexpr int RULE_ROW = 248, RULE_LINES = 6;
-  static constexpr int CHECK_ROW = 352, CHECK_LINES = 5;
+  static constexpr int TOOLS_ROW = 22, TOOL_H = 18, TOOL_COUNT = 9;
+  static constexpr int FLOOR_ROW = 94, FLOOR_LINES = 7, LINE = 15;
+  static constexpr int FORM_ROW = 221;
+  static constexpr int RULE_ROW = 254, RULE_LINES = 6;
+  static constexpr int CHECK_ROW = 366, CHECK_LINES = 4;
+  // The keys of the tools, in the order of Tool.
+  static constexpr const char* TOOL_KEYS = "PRELGYXBV";
 
  private:
   void snapshot();
@@ -159,9 +172,10 @@ class Editor {
   int hoverX_ = -1, hoverY_ = -1;
   std::string hover_;
   int paletteScroll_ = 0;
-  int linkF_ = -1, linkX_ = -1, linkY_ = -1;  // a link's first cell, chosen
-  std::vector<RuleCell> gateGuards_, gateOpens_;
+  int linkF_ = -1, linkX_ = -1, linkY_ = -1;      // a link's first cell, chosen
+  std::vector<RuleCell> gateGuards_, gateOpens_;  // a gate's (or a place rule's) cells, being chosen
   bool gateOpening_ = false;
+  int pendingF_ = -1, pendingX_ = -1, pendingY_ = -1;  // a seal's or a button's first cell
   bool dirty_ = true;
   bool boardDirty_ = false;  // only the board and the lines under it need drawing
 

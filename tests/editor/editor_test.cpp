@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "launcher/cmdline.h"
 #include "platform/graphics.h"
@@ -87,7 +89,7 @@ TEST_F(EditorSession, ANewTowerMadeWithTheMouseIsSavedReadBackAndClimbed) {
   click(Editor::PALETTE_ROW + 10, Editor::PALETTE_COL + 10);
   cell(5, 3);
   // The monster's HP one step up on the form beside the board.
-  click(226, Editor::PANEL_COL + 74);
+  click(Editor::FORM_ROW + 5, Editor::PANEL_COL + 74);
   // A gate: its guard, Enter, the cell it opens, Enter.
   key('G');
   cell(5, 3);
@@ -148,6 +150,89 @@ TEST_F(EditorSession, ANewTowerMadeWithTheMouseIsSavedReadBackAndClimbed) {
   budget.firstClimb = true;
   const solver::Result r = solver::solve(newGame(back, 0), budget, solver::sceneFiles(dir.str()));
   EXPECT_EQ(r.verdict, solver::Result::Verdict::Won) << r.stuck;
+}
+
+// Every rule kind the mouse places, edited with the keys, survives saving and reading back.
+TEST_F(EditorSession, SealsButtonsPlacesAndStoriesArePlacedEditedAndSaved) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  key('G');
+  cell(5, 5);
+  key(platform::VK_RETURN);
+  cell(6, 5);
+  key(platform::VK_RETURN);
+  key('X');
+  cell(3, 3);
+  cell(4, 3);
+  // The seal locks teleport until the floor's gate opens.
+  key('T');
+  key('B');
+  cell(2, 2);
+  key(platform::VK_UP);
+  cell(3, 9);
+  key(platform::VK_DOWN);
+  key('V');
+  cell(7, 7);
+  key(platform::VK_RETURN);
+  cell(8, 8);
+  key('Y');
+  cell(9, 9);
+  key('F');
+  key('S', true);
+  run(*ed);
+  EXPECT_FALSE(ed->unsaved) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  std::map<RuleKind, const Rule*> byKind;
+  for (const Rule& r : back->rules)
+    if (r.floor == 0) byKind[r.kind] = &r;
+  ASSERT_EQ(byKind.count(RuleKind::Gate), 1u);
+  ASSERT_EQ(byKind.count(RuleKind::Seal), 1u);
+  const Rule& seal = *byKind[RuleKind::Seal];
+  EXPECT_EQ(seal.at, (std::vector<RuleCell>{{3, 3}}));
+  EXPECT_EQ(seal.opens, (std::vector<RuleCell>{{4, 3}}));
+  EXPECT_EQ(seal.until, byKind[RuleKind::Gate]->flag);
+  ASSERT_EQ(byKind.count(RuleKind::Button), 1u);
+  const Rule& button = *byKind[RuleKind::Button];
+  EXPECT_EQ(std::tie(button.tf, button.tx, button.ty), std::make_tuple(1, 3, 9));
+  ASSERT_EQ(byKind.count(RuleKind::Place), 1u);
+  EXPECT_EQ(byKind[RuleKind::Place]->guards, (std::vector<RuleCell>{{7, 7}}));
+  EXPECT_EQ(byKind[RuleKind::Place]->placeCell, (RuleCell{8, 8}));
+  EXPECT_EQ(byKind[RuleKind::Place]->placeCode, ed->brush);
+  ASSERT_EQ(byKind.count(RuleKind::Story), 1u);
+  EXPECT_EQ(byKind[RuleKind::Story]->at, (std::vector<RuleCell>{{9, 9}}));
+  EXPECT_EQ(byKind[RuleKind::Story]->dir, 0);
+  // Each one-time rule has a flag of its own.
+  std::set<int> flags;
+  for (const Rule& r : back->rules)
+    if (r.flag >= 0) {
+      EXPECT_TRUE(flags.insert(r.flag).second) << r.flag;
+    }
+}
+
+// Test play: the game plays the draft as it is, in its own folders, and the editor comes back to
+// the same tower.
+TEST_F(EditorSession, TestPlayPlaysTheDraftAndComesBackToItUnchanged) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  const std::map<std::string, std::string> before = editor::draftFiles(ed->draft);
+  key('P', true);
+  in_.pause(200);
+  key(platform::VK_SPACE);  // the opening's one line
+  in_.pause(200);
+  key(platform::VK_UP);
+  in_.pause(300);
+  key('E', true);
+  run(*ed);
+  EXPECT_EQ(ed->message.find("Cannot"), std::string::npos) << ed->message;
+  const Player& h = ed->lastPlay.hero;
+  EXPECT_EQ(std::tie(h.nowf, h.nowx, h.nowy), std::make_tuple(0, 10, 6));
+  EXPECT_EQ(editor::draftFiles(ed->draft), before);
+  EXPECT_FALSE(ed->quit);
+  // Nothing of play was left in the game's folder or the tower's.
+  EXPECT_FALSE(fs::exists(fs::path(GLOAMREACH_RUN_DIR) / "save" / "quicksave.sav") &&
+               fs::last_write_time(fs::path(GLOAMREACH_RUN_DIR) / "save" / "quicksave.sav") >
+                   fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_FALSE(fs::exists(dir / "tower.txt"));
 }
 
 TEST_F(EditorSession, PaintingDragsRightClickPicksAndEveryStrokeUndoesWhole) {
