@@ -278,6 +278,68 @@ bool Editor::editSelected(const std::function<void(Rule&)>& change) {
   return true;
 }
 
+std::string Editor::formTitle() const {
+  const int L = config_.language, kind = brush / 100, v = brush % 100;
+  const Tower& t = draft.tower;
+  if ((kind == T_MONSTER && t.hasMonster(v)) || kind == T_GEM || kind == T_POTION ||
+      (kind == T_PERSON && v == t.merchant.person))
+    return tileName(brush);
+  if (kind == T_ITEM && v < int(t.items.size()) &&
+      (t.items[size_t(v)].kind == ItemKind::Weapon || t.items[size_t(v)].kind == ItemKind::Accessory))
+    return tileName(brush);
+  return tr(L, "The start hero (damage tags follow)", "初始英雄（伤害标记随之变化）");
+}
+
+std::vector<Editor::Field> Editor::formFields() const {
+  const int kind = brush / 100, v = brush % 100;
+  const Tower& t = draft.tower;
+  const int L = config_.language;
+  const std::string hp = tr(L, "HP", "生命"), atk = tr(L, "Atk", "攻击"), def = tr(L, "Def", "防御");
+  if (kind == T_MONSTER && t.hasMonster(v))
+    return {{hp, [v](Tower& x) -> int& { return x.monsters[size_t(v)].hp; }, 1, STAT_MAX},
+            {atk, [v](Tower& x) -> int& { return x.monsters[size_t(v)].atk; }, 0, STAT_MAX},
+            {def, [v](Tower& x) -> int& { return x.monsters[size_t(v)].def; }, 0, STAT_MAX}};
+  if ((kind == T_GEM && !t.gems.empty()) || (kind == T_POTION && !t.potions.empty())) {
+    const bool gem = kind == T_GEM;
+    const size_t i = size_t(std::min<int>(v, int((gem ? t.gems : t.potions).size()) - 1));
+    return {{tr(L, "Gives", "给予"), [gem, i](Tower& x) -> int& { return (gem ? x.gems : x.potions)[i].gain.amount; },
+             0, STAT_MAX}};
+  }
+  if (kind == T_ITEM && v < int(t.items.size())) {
+    const ItemDef& it = t.items[size_t(v)];
+    const bool weapon = it.kind == ItemKind::Weapon;
+    const size_t n = size_t(it.n - 1);
+    if ((weapon || it.kind == ItemKind::Accessory) && it.n >= 1 && n < (weapon ? t.weapons : t.accessories).size())
+      return {{atk, [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].atk; }, 0, STAT_MAX},
+              {def, [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].def; }, 0, STAT_MAX},
+              {tr(L, "MDef", "魔防"),
+               [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].mag; }, 0, STAT_MAX}};
+  }
+  if (kind == T_PERSON && v == t.merchant.person)
+    return {{tr(L, "Price", "价格"), [](Tower& x) -> int& { return x.merchant.priceStart; }, 0, STAT_MAX},
+            {tr(L, "Step", "涨价"), [](Tower& x) -> int& { return x.merchant.priceStep; }, 0, STAT_MAX}};
+  return {{hp, [](Tower& x) -> int& { return x.hero.hp; }, 1, STAT_MAX},
+          {atk, [](Tower& x) -> int& { return x.hero.atk; }, 0, STAT_MAX},
+          {def, [](Tower& x) -> int& { return x.hero.def; }, 0, STAT_MAX}};
+}
+
+void Editor::stepField(int k, int by) {
+  const std::vector<Field> fields = formFields();
+  if (k < 0 || k >= int(fields.size())) return;
+  snapshot();
+  int& v = fields[size_t(k)].ref(draft.tower);
+  v = std::clamp(v + by * std::max(1, v / 10), fields[size_t(k)].lo, fields[size_t(k)].hi);
+  // What the hero wears is kept in his bags as it was when the tower was read: the tables follow.
+  Player& h = draft.tower.hero;
+  for (auto* bag : {&h.wBag, &h.aBag})
+    for (Equip& e : *bag) {
+      const auto& list = bag == &h.wBag ? draft.tower.weapons : draft.tower.accessories;
+      if (e.id >= 1 && e.id <= int(list.size()))
+        e.atk = list[size_t(e.id - 1)].atk, e.def = list[size_t(e.id - 1)].def, e.mag = list[size_t(e.id - 1)].mag;
+    }
+  changed();
+}
+
 void Editor::setMonster(int kind, int hp, int atk, int def) {
   if (!draft.tower.hasMonster(kind)) return;
   snapshot();
@@ -518,14 +580,24 @@ void Editor::finishCheck() {
     }
   } else {
     checkState = r.verdict == solver::Result::Verdict::Unfinishable
-                     ? tr(L, "Not finishable: ", "无法通关：") + (r.stuck.empty() ? std::string() : r.stuck)
+                     ? tr(L, "Not finishable (", "无法通关（") + secs +
+                           tr(L, "): where the best climb stops", "）：最佳路线停在")
                      : tr(L, "No climb found in ", "未在时限内找到通关路线：") + secs +
                            (r.stopped.empty() ? "" : " (" + r.stopped + ")");
     const Player& h = r.stuckWorld.hero;
-    if (!r.stuckWorld.floors.empty())
+    const bool where = !r.stuckWorld.floors.empty();
+    if (where)
       findings.push_back({tr(L, "Stuck on floor ", "卡在第 ") + std::to_string(h.nowf) + " " +
-                              cellText(h.nowx, h.nowy) + ": " + r.stuck,
+                              cellText(h.nowx, h.nowy) + tr(L, " with ", "，生命 ") + std::to_string(h.hp) + " HP",
                           h.nowf, h.nowx, h.nowy});
+    // What barred the way, a line each.
+    size_t from = 0;
+    while (from < r.stuck.size()) {
+      size_t end = r.stuck.find("; ", from);
+      if (end == std::string::npos) end = r.stuck.size();
+      findings.push_back({r.stuck.substr(from, end - from), where ? h.nowf : -1, h.nowx, h.nowy});
+      from = end + 2;
+    }
   }
   dirty_ = true;
 }
@@ -693,11 +765,21 @@ void Editor::frame(int row, int col, int h, int w, uint32_t rgb, int thick) {
   }
 }
 
-void Editor::text(int row, int col, const std::string& s, int size, uint32_t colour, int weight) {
-  setStyle(assets_.px(size), size >= 14 ? assets_.font : assets_.font, weight);
+void Editor::text(int row, int col, const std::string& s, int size, uint32_t colour, int weight, int width) {
+  setStyle(assets_.px(size), assets_.font, weight);
   setbkmode(TRANSPARENT);
   settextcolor(RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-  assets_.drawText(row, col, s);
+  std::string shown = s;
+  if (width > 0 && textwidth(shown) > assets_.px(width)) {
+    // Whole characters come off the end (never half of a UTF-8 sequence) until it fits.
+    while (!shown.empty() && textwidth(shown + "...") > assets_.px(width)) {
+      shown.pop_back();
+      while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+      if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+    }
+    shown += "...";
+  }
+  assets_.drawText(row, col, shown);
 }
 
 void Editor::compose() {
@@ -783,7 +865,8 @@ void Editor::drawOverlays() {
   if (pendingF_ == floor) cellFrame(pendingX_, pendingY_, 0xffffff, 3);
   if (t.floorInfo.size() > size_t(floor)) {
     const FloorInfo& info = t.floorInfo[size_t(floor)];
-    label(info.spx, info.spy, info.canTele ? "T" : "noT", 0xa0ffa0);
+    text(BOARD_ROW + info.spx * CELL + 21, BOARD_COL + info.spy * CELL + 2, info.canTele ? "T" : "no T", 8, 0xa0ffa0,
+         700);
   }
   for (const RuleCell& g : gateGuards_) cellFrame(g.x, g.y, 0xffa030, 3);
   for (const RuleCell& o : gateOpens_) cellFrame(o.x, o.y, 0x50ff50, 3);
@@ -854,7 +937,7 @@ void Editor::drawPanel() {
     const int row = FLOOR_ROW + (i - first) * LINE;
     if (i == floor) fill(row, PANEL_COL, LINE, 252, HIGHLIGHT);
     const Floor& fl = t.floors[size_t(i)];
-    text(row + 1, PANEL_COL + 2, std::to_string(i) + "  " + (L == 1 ? fl.cn : fl.en), 11);
+    text(row + 1, PANEL_COL + 2, std::to_string(i) + "  " + (L == 1 ? fl.cn : fl.en), 11, 0xffffff, 0, 250);
   }
   const char* const buttonsEn[] = {"+ Add", "Dup", "Del", "Up", "Down"};
   const char* const buttonsCn[] = {"+ 新建", "复制", "删除", "上移", "下移"};
@@ -862,17 +945,14 @@ void Editor::drawPanel() {
     frame(FLOOR_ROW + FLOOR_LINES * LINE + 2, PANEL_COL + k * 51, 15, 49, 0x6060a0);
     text(FLOOR_ROW + FLOOR_LINES * LINE + 4, PANEL_COL + k * 51 + 3, L == 1 ? buttonsCn[k] : buttonsEn[k], 9);
   }
-  // The monster of the brush: its values, each with a - and + button.
-  if (brush / 100 == T_MONSTER && t.hasMonster(brush % 100)) {
-    const MonsterKind& m = t.monsters[size_t(brush % 100)];
-    const int row = FORM_ROW;
-    const std::pair<const char*, int> values[] = {{"HP", m.hp}, {"Atk", m.atk}, {"Def", m.def}};
-    for (int k = 0; k < 3; ++k) {
-      const int col = PANEL_COL + k * 84;
-      text(row, col, std::string(values[k].first) + " " + std::to_string(values[k].second), 10);
-      frame(row - 1, col + 56, 12, 12, 0x6060a0), text(row - 1, col + 59, "-", 10);
-      frame(row - 1, col + 70, 12, 12, 0x6060a0), text(row - 1, col + 73, "+", 10);
-    }
+  // The form of the brush's tile: its values, each with a - and + button.
+  text(FORM_ROW - 13, PANEL_COL, formTitle(), 10, 0xffffff, 700, 252);
+  const std::vector<Field> fields = formFields();
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const int col = PANEL_COL + int(k) * 84;
+    text(FORM_ROW, col, fields[k].label + " " + std::to_string(fields[k].ref(draft.tower)), 10, 0xffffff, 0, 54);
+    frame(FORM_ROW - 1, col + 56, 12, 12, 0x6060a0), text(FORM_ROW - 1, col + 59, "-", 10);
+    frame(FORM_ROW - 1, col + 70, 12, 12, 0x6060a0), text(FORM_ROW - 1, col + 73, "+", 10);
   }
   text(RULE_ROW - 16, PANEL_COL, tr(L, "Rules of this floor", "本层规则"), 12, 0xffffff, 700);
   int shown = 0;
@@ -892,14 +972,14 @@ void Editor::drawPanel() {
       const Scene sc = it == draft.scenes.end() ? Scene{} : readScene(it->second);
       if (!sc.lines.empty()) s += ": " + sc.lines[0].text.in(L).substr(0, 40);
     }
-    text(row + 1, PANEL_COL + 2, s, 10, ruleColour(r.kind));
+    text(row + 1, PANEL_COL + 2, s, 10, ruleColour(r.kind), 0, 250);
     ++shown;
   }
   text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
-  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0);
+  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
   for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
-    text(CHECK_ROW + (k + 1) * LINE, PANEL_COL, findings[size_t(k)].text, 9,
-         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0);
+    text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,
+         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0, 0, 252);
 }
 
 // ---- input ----
@@ -1201,14 +1281,9 @@ void Editor::clickPanel(int row, int col) {
     }
     return;
   }
-  if (row >= FORM_ROW - 3 && row < FORM_ROW + 14 && brush / 100 == T_MONSTER && draft.tower.hasMonster(brush % 100)) {
+  if (row >= FORM_ROW - 3 && row < FORM_ROW + 14) {
     const int k = (col - PANEL_COL) / 84, at = (col - PANEL_COL) % 84;
-    if (k < 0 || k > 2 || at < 56) return;
-    const MonsterKind& m = draft.tower.monsters[size_t(brush % 100)];
-    int v[3] = {m.hp, m.atk, m.def};
-    const int step = std::max(1, v[k] / 10);
-    v[k] += at < 70 ? -step : step;
-    setMonster(brush % 100, v[0], v[1], v[2]);
+    if (k >= 0 && k < 3 && at >= 56) stepField(k, at < 70 ? -1 : 1);
     return;
   }
   if (row >= RULE_ROW && row < RULE_ROW + RULE_LINES * LINE) {
@@ -1217,8 +1292,9 @@ void Editor::clickPanel(int row, int col) {
       if (draft.tower.rules[i].floor == floor && want-- == 0) selectedRule = int(i);
     return;
   }
-  if (row >= CHECK_ROW + LINE && row < CHECK_ROW + (CHECK_LINES + 1) * LINE) {
-    const size_t k = size_t((row - CHECK_ROW) / LINE - 1);
+  if (row >= CHECK_ROW + FIND_LINE && row < CHECK_ROW + (CHECK_LINES + 1) * FIND_LINE) {
+    const size_t k = size_t((row - CHECK_ROW) / FIND_LINE - 1);
+    if (k < findings.size()) message = findings[k].text;
     if (k < findings.size() && findings[k].f >= 0 && findings[k].f < n) {
       floor = findings[k].f;
       markF = findings[k].f, markX = findings[k].x, markY = findings[k].y;

@@ -106,6 +106,19 @@ class Editor {
   int selectedRule = -1;                   // index into draft.tower.rules
   int markF = -1, markX = -1, markY = -1;  // a cell a finding pointed at
 
+  // The table values of the brush's tile (a monster, a gem or potion, a weapon or accessory, the
+  // merchant), or of the start hero for other tiles: a title and up to three values that the
+  // form beside the board steps up and down.
+  struct Field {
+    std::string label;
+    std::function<int&(Tower&)> ref;
+    int lo, hi;
+  };
+  std::string formTitle() const;
+  std::vector<Field> formFields() const;
+  // Steps value k of the form up (+1) or down (-1) by a tenth (at least 1).
+  void stepField(int k, int by);
+
   // The codes of a palette group, in order.
   std::vector<int> paletteOf(Group g) const;
   // The name of a tile for the designer, in the editor's language.
@@ -119,9 +132,9 @@ class Editor {
   static constexpr int PANEL_COL = 594;
   static constexpr int TOOLS_ROW = 22, TOOL_H = 18, TOOL_COUNT = 9;
   static constexpr int FLOOR_ROW = 94, FLOOR_LINES = 7, LINE = 15;
-  static constexpr int FORM_ROW = 221;
-  static constexpr int RULE_ROW = 254, RULE_LINES = 6;
-  static constexpr int CHECK_ROW = 366, CHECK_LINES = 4;
+  static constexpr int FORM_ROW = 232;
+  static constexpr int RULE_ROW = 264, RULE_LINES = 6;
+  static constexpr int CHECK_ROW = 374, CHECK_LINES = 4, FIND_LINE = 13;
   // The keys of the tools, in the order of Tool.
   static constexpr const char* TOOL_KEYS = "PRELGYXBV";
 
@@ -133,7 +146,9 @@ class Editor {
   void drawPanel();
   void drawPalette();
   void drawOverlays();
-  void text(int row, int col, const std::string& s, int size = 12, uint32_t colour = 0xFFFFFF, int weight = 0);
+  // Draws text at a layout position; a text wider than width units (0: any) is cut with "...".
+  void text(int row, int col, const std::string& s, int size = 12, uint32_t colour = 0xFFFFFF, int weight = 0,
+            int width = 0);
   void fill(int row, int col, int h, int w, uint32_t rgb);
   void frame(int row, int col, int h, int w, uint32_t rgb, int thick = 1);
   bool boardCell(int lx, int ly, int& x, int& y) const;
