@@ -21,7 +21,7 @@ using platform::InputEvent;
 namespace {
 
 constexpr uint32_t BACK = 0x1c1c24, PANEL = 0x2a2a36, HIGHLIGHT = 0x4a4a70, GREY = 0xb0b0c0;
-constexpr uint64_t CHECK_DELAY_MS = 400, CHECK_POLL_MS = 100;
+constexpr uint64_t CHECK_DELAY_MS = 400, CHECK_POLL_MS = 100, AUTOSAVE_DELAY_MS = 3000;
 
 std::string tr(int language, const std::string& en, const std::string& cn) { return language == 1 ? cn : en; }
 
@@ -83,7 +83,50 @@ bool Editor::open() {
   floor = std::clamp(draft.tower.hero.nowf, 0, int(draft.tower.floors.size()) - 1);
   changed();
   unsaved = !message.empty();
+  // Edits a session before left unsaved (a crash, a kill, a power cut) come back.
+  const std::string kept = autosavePath();
+  const std::filesystem::path keptTower = std::filesystem::path(kept) / "tower.txt";
+  const std::filesystem::path savedTower = std::filesystem::path(config_.towerDir) / "tower.txt";
+  Draft recovered;
+  std::vector<TowerProblem> ignored;
+  if (!kept.empty() && std::filesystem::exists(keptTower, ec) &&
+      (!std::filesystem::exists(savedTower, ec) ||
+       std::filesystem::last_write_time(keptTower, ec) > std::filesystem::last_write_time(savedTower, ec)) &&
+      loadDraft(kept, config_.assets, recovered, ignored)) {
+    snapshot();
+    draft.tower = recovered.tower;
+    for (auto& [stem, bytes] : recovered.scenes) draft.scenes.try_emplace(stem, bytes);
+    changed();
+    message = tr(config_.language, "Unsaved edits of an earlier session came back (Ctrl+Z shows the saved tower).",
+                 "恢复了上次未保存的编辑（Ctrl+Z 显示已保存的塔）");
+  }
   return true;
+}
+
+std::string Editor::autosavePath() const {
+  if (config_.autosaveDir.empty()) return "";
+  // One folder per tower folder, named by a check of its full path.
+  std::error_code ec;
+  const std::string key = std::filesystem::absolute(config_.towerDir, ec).lexically_normal().string();
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  char name[24];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
+  return (std::filesystem::path(config_.autosaveDir) / name).string();
+}
+
+bool Editor::autosave() {
+  autosaveDue_ = 0;
+  const std::string path = autosavePath();
+  if (path.empty() || !unsaved) return false;
+  std::string error;
+  return saveDraft(draft, path, error);
+}
+
+void Editor::dropAutosave() {
+  const std::string path = autosavePath();
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
 // ---- edits ----
@@ -116,6 +159,7 @@ void Editor::changed(bool boardOnly) {
   if (!boardOnly || !unsaved) dirty_ = true;
   boardDirty_ = true;
   unsaved = true;
+  if (!config_.autosaveDir.empty() && autosaveDue_ == 0) autosaveDue_ = events_.now() + AUTOSAVE_DELAY_MS;
   floor = std::clamp(floor, 0, int(draft.tower.floors.size()) - 1);
   if (selectedRule >= int(draft.tower.rules.size())) selectedRule = -1;
   if (onBoard(hoverX_, hoverY_)) hover_ = describeCell(floor, hoverX_, hoverY_);
@@ -397,6 +441,8 @@ bool Editor::save(bool draftOk) {
     return false;
   }
   unsaved = false;
+  autosaveDue_ = 0;
+  dropAutosave();
   message = problems.empty() ? tr(config_.language, "Saved to ", "已保存到 ") + config_.towerDir
                              : tr(config_.language, "Saved as a draft with ", "已保存为草稿，问题数：") +
                                    std::to_string(problems.size()) +
@@ -1024,6 +1070,7 @@ void Editor::key(const InputEvent& e) {
       if (save(true)) quit = true;
     } else if (k == 'D') {
       quit = true;
+      dropAutosave();
     } else if (k == platform::VK_ESCAPE) {
       message.clear();
     } else {
@@ -1344,6 +1391,7 @@ void Editor::run() {
   while (!quit) {
     collect();
     if (checkDue_ && events_.now() >= checkDue_) startCheck();
+    if (autosaveDue_ && events_.now() >= autosaveDue_) autosave();
     if (dirty_) {
       compose();
       FlushBatchDraw();
@@ -1358,6 +1406,7 @@ void Editor::run() {
     }
     uint64_t deadline = platform::NO_DEADLINE;
     if (checkDue_) deadline = checkDue_;
+    if (autosaveDue_) deadline = std::min(deadline, autosaveDue_);
     if (job_ || !retired_.empty()) deadline = std::min(deadline, events_.now() + CHECK_POLL_MS);
     InputEvent e;
     if (events_.wait(e, deadline)) handle(e);
@@ -1374,6 +1423,15 @@ void Editor::runUntilIdle() {
 }
 
 int runEditor(const EditorConfig& config) {
+  // A tower that cannot be read stops here, before the window, with every problem by file and line.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::path(config.towerDir) / "tower.txt", ec)) {
+    std::vector<TowerProblem> problems;
+    if (!readTower(config.towerDir, problems, config.assets)) {
+      for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << p.text(config.language) << "\n";
+      return 1;
+    }
+  }
   initgraph(config.width, config.height, 0);
   BeginBatchDraw();
   Assets assets(config.rate, config.font);

@@ -27,6 +27,9 @@ struct EditorConfig {
   std::string assets = ".";  // the game's data (pictures shared by every tower)
   double checkSeconds = 30;  // the solver's time for one check
   bool autoCheck = true;     // a check starts a moment after each edit
+  // Where unsaved edits are kept between sessions (empty: nowhere); a crash or a kill loses at
+  // most the last few seconds.
+  std::string autosaveDir;
 };
 
 // The palette's groups, in order.
@@ -83,6 +86,11 @@ class Editor {
   // window; Ctrl+E (or closing the window) comes back. False when it cannot be played.
   bool play(bool fromPointer);
   World lastPlay;  // the world as the last test play left it
+
+  // Keeps the draft in the autosave folder; on opening, edits kept there that are newer than the
+  // folder's tower come back (one undo shows the saved tower). Saving or quitting removes them.
+  bool autosave();
+  std::string autosavePath() const;
 
   // ---- the check ----
   void startCheck();
@@ -199,6 +207,8 @@ class Editor {
   std::shared_ptr<Job> job_;
   std::vector<std::shared_ptr<Job>> retired_;
   uint64_t checkDue_ = 0;  // when the check after an edit starts (0: none due)
+  uint64_t autosaveDue_ = 0;
+  void dropAutosave();
   int checksStarted_ = 0, checksCancelled_ = 0;
 };
 

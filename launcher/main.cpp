@@ -22,6 +22,7 @@ int runTowerEditor(const CommandLine& options, const std::string& towerDir) {
   config.language = options.language >= 0 ? options.language : saved.language;
   config.font = saved.font;
   config.towerDir = options.editDir.empty() ? towerDir : options.editDir;
+  config.autosaveDir = platform::settingsFile("editor-autosave");
   return editor::runEditor(config);
 }
 

@@ -235,6 +235,38 @@ TEST_F(EditorSession, TestPlayPlaysTheDraftAndComesBackToItUnchanged) {
   EXPECT_FALSE(fs::exists(dir / "tower.txt"));
 }
 
+// Edits left unsaved (the session killed) come back in the next session, over the saved tower.
+TEST_F(EditorSession, UnsavedEditsComeBackAfterACrashAndGoOnceSaved) {
+  testfiles::TempDir dir, kept;
+  {
+    auto first = editorOn(dir.str());
+    ASSERT_TRUE(first->save(false));
+  }
+  auto edit = [&] {
+    editor::EditorConfig c;
+    c.rate = 1.0, c.width = 853, c.height = 480, c.font = "黑体";
+    c.towerDir = dir.str(), c.assets = GLOAMREACH_RUN_DIR, c.autoCheck = false, c.autosaveDir = kept.str();
+    auto ed = std::make_unique<Editor>(c, in_, *assets_);
+    EXPECT_TRUE(ed->open());
+    return ed;
+  };
+  const Tower saved = *loadTower(dir.str());
+  {
+    auto ed = edit();
+    ed->paint(3, 3, 9900);
+    ASSERT_TRUE(ed->autosave());
+  }  // no save, no quit: as a killed session leaves it
+  auto ed = edit();
+  EXPECT_EQ(ed->draft.tower.floors[0].cell[3][3], (Tile{T_MONSTER, 0}));
+  EXPECT_TRUE(ed->unsaved);
+  EXPECT_TRUE(ed->undo());
+  EXPECT_TRUE(ed->draft.tower.floors[0] == saved.floors[0]);
+  EXPECT_TRUE(ed->redo());
+  ASSERT_TRUE(ed->save(false));
+  EXPECT_TRUE(fs::is_empty(kept.path()));
+  EXPECT_EQ(loadTower(dir.str())->floors[0].cell[3][3], (Tile{T_MONSTER, 0}));
+}
+
 TEST_F(EditorSession, PaintingDragsRightClickPicksAndEveryStrokeUndoesWhole) {
   testfiles::TempDir dir;
   std::vector<TowerProblem> problems;
