@@ -212,6 +212,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
       o.towerDir = value;
     } else if (name == "--from-new-game") {
       o.fromNewGame = true;
+    } else if (name == "--edit") {
+      // The folder is optional: the next argument is it unless it is another option.
+      o.edit = true;
+      if (inlineValue && value.empty())
+        return fail(in("--edit= needs a tower folder", utf8(u8"--edit= 需要一个塔的目录")));
+      if (inlineValue) {
+        o.editDir = value;
+      } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
+        o.editDir = args[++i];
+      }
     } else if (name == "--lang") {
       if (!takeValue()) return fail(in("--lang needs a language: en or zh", utf8(u8"--lang 需要语言：en 或 zh")));
       if (value == "en") o.language = 0;
@@ -259,6 +269,7 @@ int helpLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
 std::string helpText(int language) {
   std::string sizes;
   for (int r = 0; r < RESOLUTION_MAX; ++r) sizes += "  " + std::to_string(r) + "  " + sizeName(r) + "\n";
+  // clang-format off
   if (language == 1)
     return utf8(u8"用法：gloamreach [选项]\n"
                 u8"暮色高塔中的地图格子角色扮演游戏。不带选项时先在终端显示启动器。\n\n"
@@ -274,7 +285,8 @@ std::string helpText(int language) {
                 u8"                   1 某步无法重现，2 不是录像，3 另一座塔的录像，\n"
                 u8"                   4 配合 --from-new-game 时录像从存档开始\n"
                 u8"  --from-new-game  配合 --verify：只接受从新游戏开始的录像（用于排名）\n"
-                u8"  --tower 目录     玩另一座塔（其目录中的塔文件）；图片和声音仍用游戏的\n\n"
+                u8"  --tower 目录     玩另一座塔（其目录中的塔文件）；图片和声音仍用游戏的\n"
+                u8"  --edit [目录]    打开塔编辑器，编辑目录中的塔（没有塔时从模板新建）\n\n"
                 u8"--lang、--size、--new 和 --load 会跳过启动器，以保存的设置立即开始；\n"
                 u8"这些选项不会写入设置文件。\n\n"
                 u8"窗口大小：\n") +
@@ -298,11 +310,14 @@ std::string helpText(int language) {
          "  --from-new-game  with --verify: take only recordings that start from New Game\n"
          "                   (for ranking games)\n"
          "  --tower DIR      play the tower in DIR (its tower files, maps and scenes); the\n"
-         "                   game's own pictures and sounds stay\n\n"
+         "                   game's own pictures and sounds stay\n"
+         "  --edit [DIR]     open the tower editor on the tower in DIR (a new tower from\n"
+         "                   the template where DIR holds none; the played tower without)\n\n"
          "--lang, --size, --new and --load skip the launcher and start at once with the\n"
          "saved settings; they are not written to the settings file.\n\n"
          "Window sizes:\n" +
          sizes;
+  // clang-format on
 }
 
 std::string versionText() { return std::string("Gloamreach ") + GLOAMREACH_VERSION + "\n"; }
@@ -351,7 +366,7 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
   }
   // A recording is named from where the player is; play may happen in another folder.
   std::error_code ec;
-  for (std::string* path : {&options.replayPath, &options.verifyPath, &options.towerDir})
+  for (std::string* path : {&options.replayPath, &options.verifyPath, &options.towerDir, &options.editDir})
     if (!path->empty()) *path = fs::absolute(*path, ec).lexically_normal().string();
   if (!options.dataDir.empty() && !isDataFolder(options.dataDir)) {
     say("--data " + printable(fs::absolute(options.dataDir, ec).lexically_normal().string()) + notData());

@@ -21,6 +21,8 @@ struct CommandLine {
   std::string replayPath;  // --replay: play a recording in the window
   std::string verifyPath;  // --verify: replay a recording without a window and report
   bool fromNewGame = false;  // --from-new-game: --verify takes only recordings from New Game
+  bool edit = false;         // --edit: the tower editor instead of play
+  std::string editDir;       // --edit DIR: the tower folder it edits (empty: the tower played)
   // Any option that says how to play starts at once, without the launcher screen.
   bool skipsLauncher() const {
     return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();

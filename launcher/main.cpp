@@ -6,11 +6,27 @@
 #include "app/towers.h"
 #include "app/verify.h"
 #include "datacheck/manifest.h"
+#include "editor/editor.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/settings_folder.h"
+
+namespace {
+
+// The tower editor in the game's window, in the saved settings' language and font.
+int runTowerEditor(const CommandLine& options, const std::string& towerDir) {
+  const LaunchChoice saved = launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE)));
+  editor::EditorConfig config;
+  config.language = options.language >= 0 ? options.language : saved.language;
+  config.font = saved.font;
+  config.towerDir = options.editDir.empty() ? towerDir : options.editDir;
+  config.autosaveDir = platform::settingsFile("editor-autosave");
+  return editor::runEditor(config);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CommandLine options;
@@ -34,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
     return 1;
   }
+  if (options.edit) return runTowerEditor(options, towerDir);
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
   if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());

@@ -179,8 +179,10 @@ class WindowEvents : public EventSource {
         if (e.key.repeat) return false;
         out.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
         out.key = virtualKey(e.key.keysym.sym);
-        out.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-        out.alt = (SDL_GetModState() & KMOD_ALT) != 0;
+        // The modifiers held with this key, not those of the moment it is read: a quick Ctrl+S
+        // may be let go before its events are taken from the queue.
+        out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         return out.key != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -91,6 +91,8 @@ class View {
   // row manualRow(slot) and its lines of text from column MANUAL_COL.
   static constexpr int MANUAL_COL = 246;
   static int manualRow(int slot) { return 64 * slot - 12; }
+  // Draws only floor f's board (tiles, damage tags, hazards, the floor's name), as play shows it.
+  void composeBoard(const World& w, const Ui& ui, int f) { drawBoard(w, ui, f); }
   // Forgets the slot menu's thumbnails (they are read again when next shown).
   void dropThumbnails() { thumbs_.clear(); }
 
