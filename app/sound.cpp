@@ -24,7 +24,9 @@ std::string soundFile() { return platform::settingsFile("sound.ini"); }
 
 std::string trackFor(const World& w, bool opening, bool shop) {
   if (opening) return "title";
-  if (w.gameEnd || w.scene == "end") return "ending";
+  // The ending: once the last fight's scene has begun (its flag is 2), and on the score card.
+  const int last = w.tower ? w.tower->lastFightFlag : -1;
+  if (w.gameEnd || (last >= 0 && w.flags[size_t(last)] == 2)) return "ending";
   if (shop) return "merchant";
   // The floors' music is the tower's: its zones say which track plays where.
   return w.tower ? w.tower->musicOf(w.floor, w.flags) : "";
