@@ -112,6 +112,8 @@ class Reader {
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
   void problem(const std::string& en, const std::string& cn) { problemAt(file_, line_, en, cn); }
+  // As many problems as are ever reported have been found: reading on would only cost time.
+  bool full() const { return problems_.size() >= MAX_TOWER_PROBLEMS; }
   void problemAt(const std::string& file, int line, const std::string& en, const std::string& cn) {
     if (problems_.size() < MAX_TOWER_PROBLEMS) problems_.push_back(TowerProblem{path(file), line, dstring(en, cn)});
   }
@@ -327,6 +329,7 @@ void Reader::readTowerFile() {
   h = Player{};
   int wears[2] = {0, 0};
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "name") {
@@ -443,6 +446,7 @@ void Reader::readMonsters() {
   if (!lines("monsters.txt", ls)) return;
   int nextMonster = 0;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     if (l.t[0].s != "monster") {
       unknown(l.t[0].s);
@@ -526,6 +530,7 @@ void Reader::readPickups() {
     return true;
   };
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "gem" || k == "potion") {
@@ -595,6 +600,7 @@ void Reader::readEquipment() {
   std::vector<Line> ls;
   if (!lines("equipment.txt", ls)) return;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "weapon" || k == "accessory") {
@@ -669,6 +675,7 @@ void Reader::readMerchant() {
   if (!lines("merchant.txt", ls)) return;
   Merchant& m = t_.merchant;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "person") {
@@ -799,6 +806,7 @@ void Reader::readRules() {
   int floor = -1;
   std::vector<bool> described(size_t(std::max(t_.floorCount, 0)), false);
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "floor") {
