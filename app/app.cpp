@@ -5,17 +5,18 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/known_climbs.h"
 #include "app/saves.h"
 #include "app/towers.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/settings_folder.h"
 #include "playerfiles/playerfiles.h"
-#include "platform/display.h"
 #include "rules/monsters.h"
-#include "rules/tower.h"
 #include "rules/path.h"
-#include "solver/solver.h"
 #include "rules/printable.h"
+#include "rules/tower.h"
+#include "solver/solver.h"
 
 using platform::InputEvent;
 
@@ -1093,6 +1094,7 @@ void App::hint() {
   solver::Budget budget;
   budget.seconds = 5;
   budget.tick = [this] { events_.breathe(); };
+  if (!hintMemory_.knownLoaded) loadKnownClimbs(tower, ui.language, hintMemory_);
   const solver::Hint h = solver::hint(world, budget, solver::sceneFiles("."), nullptr, &hintMemory_);
   ui.hintF = -1;
   if (h.known) {

@@ -43,12 +43,15 @@ std::map<std::string, std::string> smallTower() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::map<std::string, std::string> base = smallTower();
+  // The small tower stays made; only the file the input replaces is swapped in, and back after.
+  static std::map<std::string, std::string> files = smallTower();
   if (size == 0) return 0;
-  std::map<std::string, std::string> files = base;
-  files[FILES[data[0] % 6]] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string& file = files[FILES[data[0] % 6]];
+  std::string kept(reinterpret_cast<const char*>(data + 1), size - 1);
+  file.swap(kept);
   std::vector<TowerProblem> problems;
   const TowerPtr t = readTowerFiles("t", files, problems);
+  file.swap(kept);
   if (!t) {
     if (problems.empty() || problems.size() > MAX_TOWER_PROBLEMS) std::abort();
     for (const TowerProblem& p : problems)

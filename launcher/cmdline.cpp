@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -146,6 +148,28 @@ bool prepareSettingsFolder(const std::string& folder, const std::string& playerF
   return true;
 }
 
+bool sameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+std::string towerGamesFolder(const std::string& towerDir) {
+  // The folder's own name, kept to letters, digits, '-' and '_', and a short check of its full
+  // path, so that two towers of the same name never share their saves.
+  std::error_code ec;
+  fs::path dir = fs::weakly_canonical(fs::absolute(towerDir, ec), ec);
+  if (dir.filename().empty()) dir = dir.parent_path();
+  std::string name;
+  for (unsigned char c : dir.filename().string())
+    if (std::isalnum(c) || c == '-' || c == '_') name += char(c);
+  if (name.size() > 40) name.resize(40);
+  uint32_t h = 2166136261u;
+  for (unsigned char c : dir.string()) h = (h ^ c) * 16777619u;
+  char check[9];
+  std::snprintf(check, sizeof check, "%08x", h);
+  return "towers-played/" + (name.empty() ? std::string("tower") : name) + "-" + check;
+}
+
 bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, std::string& error) {
   std::error_code ec;
   const fs::path dir = folder;
@@ -157,6 +181,7 @@ bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, 
   }
   std::vector<std::string> links = dataFolders();
   links.push_back("manifest.sha256");
+  links.push_back("demo");  // the shipped climbs: --replay shows them, the hint follows them
   for (const std::string& name : links) {
     const fs::path link = dir / name, target = fs::path(dataDir) / name;
     const fs::file_status st = fs::symlink_status(link, ec);
@@ -422,6 +447,7 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
         in("; start the game with the gloamreach command or give --data", utf8(u8"；请用 gloamreach 命令启动游戏，或用 --data 指定")));
     return 2;
   }
+  if (int status = enterTowerFolder(options.towerDir, settingsDir); status >= 0) return status;
   if (options.loadSlot >= 0) {
     const std::string path = savePathOfSlot(options.loadSlot);
     if (!fs::is_regular_file(path, ec)) {
@@ -433,4 +459,20 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
     }
   }
   return -1;
+}
+
+int enterTowerFolder(const std::string& towerDir, std::string& settingsDir) {
+  // Another tower's saves, slot list, recordings and screenshots are its own: play moves into its
+  // folder among the player's files, which links the same data; the settings stay shared.
+  if (towerDir.empty() || sameFolder(towerDir, ".")) return -1;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  const std::string folder = (here / towerGamesFolder(towerDir)).string();
+  std::string error;
+  if (!preparePlayerFolder(folder, here.string(), error)) {
+    say(error);
+    return 1;
+  }
+  if (settingsDir.empty()) settingsDir = here.string();
+  return enter(folder) ? -1 : 1;
 }

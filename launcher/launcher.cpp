@@ -116,6 +116,25 @@ void setWindowFrom(int resolution) {
   WIDTH = RESOLUTIONS[r][1];
 }
 
+// A tower's name as a list entry: 20 columns (a Chinese character takes two), cut short if longer.
+std::string towerLabel(const std::string& name) {
+  std::string out = " ";
+  int columns = 1;
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char c = (unsigned char)name[i];
+    const size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const int wide = len >= 3 ? 2 : 1;
+    if (columns + wide > 19 || i + len > name.size()) break;
+    // The launcher's texts give '/', '&', '#' and '%' a meaning; '/' before one shows it as written.
+    if (c == '/' || c == '&' || c == '#' || c == '%') out += '/';
+    out.append(name, i, len);
+    columns += wide;
+    i += len;
+  }
+  out.append(size_t(20 - columns), ' ');
+  return out;
+}
+
 // Moves a list's choice by step, keeping it on the list and its page in view.
 void stepList(List& list, int step) {
   int count = list.items ? int(list.items->size()) : 0;
@@ -271,9 +290,26 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   saveList.isChosen = 0;
   saveList.print();
 
+  // The towers to play, when there is more than the game's own: each by its name.
+  const std::vector<TowerEntry> towers = findTowers(towerPlaces());
+  static const char* const TOWER_HEADING[2] = {"&e Tower", "&e 塔"};
+  auto towerItems = [&](int language) {
+    std::vector<RawText> items;
+    for (const TowerEntry& t : towers) items.push_back(toRaw(towerLabel(t.name.in(language))));
+    return items;
+  };
+  std::vector<RawText> towerNames = towerItems(shown);
+  Form towerForm(5, 60, 14, 86, &mainForm, 0);
+  List towerList(toRaw(TOWER_HEADING[shown]), 2, 3, 20, &towerForm, &towerNames, 6, 9, "");
+  towerList.isChosen = 0;
+  const bool choosingTower = towers.size() > 1;
+  if (choosingTower) towerList.print();
+
   // Terminals without mouse reports still reach every setting from the keyboard.
   Label helpLabel(toRaw(w->help), 24, 3, &mainForm);
-  FocusMarker marker({&resolution, &fontList, &languageList, &saveList});
+  std::vector<List*> focusable{&resolution, &fontList, &languageList, &saveList};
+  if (choosingTower) focusable.push_back(&towerList);
+  FocusMarker marker(focusable);
   marker.update();
 
   // Choosing a language speaks it at once: every text is replaced and the screen drawn anew.
@@ -290,6 +326,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     languageList.text = toRaw(w->language);
     saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
     helpLabel.text = toRaw(w->help);
+    towerList.text = toRaw(TOWER_HEADING[language == 1 ? 1 : 0]);
+    towerNames = towerItems(language);
     setWindowSize(w->windowTitle, 90, 35);
     hideCursor();
     mainForm.print();
@@ -303,6 +341,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     languageList.preserve();
     isDebug.preserve();
     saveList.preserve();
+    if (choosingTower) towerList.preserve();
     for (int key; (key = platform::consoleNextKey()) != -1;) {
       switch (key) {
         case platform::VK_TAB:
@@ -341,6 +380,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.language = chosen.language;
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
+  if (choosingTower) choice.towerDir = towers[size_t(clampIndex(towerList.isChosen, int(towers.size())))].dir;
   if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }

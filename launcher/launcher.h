@@ -2,7 +2,9 @@
 // The launcher: the settings screen shown in the terminal before the game window opens, and the
 // settings file setting.ini in the working directory.
 #include <string>
+#include <vector>
 
+#include "rules/text.h"
 #include "version.h"
 
 // The game window's size in pixels, set from the chosen row of RESOLUTIONS.
@@ -26,7 +28,19 @@ struct LaunchChoice {
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
   std::string notice;  // one line to tell the player after the launcher or empty
+  std::string towerDir;  // the tower chosen (absolute); empty: the game's own
 };
+
+// A tower the launcher offers: its folder (empty for the tower of the play folder) and its name.
+struct TowerEntry {
+  std::string dir;
+  dstring name;
+};
+// The tower of the play folder, then the towers in the folders of places (each subfolder holding a
+// tower.txt, by folder name), each read by the game's reader; one that cannot be played is left out.
+std::vector<TowerEntry> findTowers(const std::vector<std::string>& places);
+// Where towers are looked for: the player's towers/ and the game's data's towers/.
+std::vector<std::string> towerPlaces();
 
 // Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
 // rewrites setting.ini, and returns the rest of the hand-over. The terminal is left as it was

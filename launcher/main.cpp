@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/known_climbs.h"
 #include "app/towers.h"
 #include "app/verify.h"
 #include "datacheck/manifest.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
   // --tower plays the tower in another folder; the game's own pictures and sounds stay.
-  const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
+  std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
   if (!options.verifyPath.empty())
     return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
   std::string settingsDir;
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
   if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
+  // A tower chosen in the launcher is played as --tower plays it, among its own player files.
+  if (options.towerDir.empty() && !choice.towerDir.empty()) {
+    if (int status = enterTowerFolder(choice.towerDir, settingsDir); status >= 0) return status;
+    platform::setSettingsFolder(settingsDir);
+    towerDir = choice.towerDir;
+  }
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;
@@ -80,6 +87,8 @@ int main(int argc, char** argv) {
   // here with every problem named by file and line.
   TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);
   if (!tower) return 1;
+  // The climbs the tower comes with are read while the window opens: the first hint finds them.
+  preloadKnownClimbs(tower, config.language);
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

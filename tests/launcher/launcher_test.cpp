@@ -412,3 +412,33 @@ TEST(FontNotice, OnlyForFontsThatAreNotInstalled) {
   spit(SETTING_FILE, "0 1 NoSuchFontAnywhere 0 0");
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).notice, "");
 }
+
+// ---- the towers offered ----
+
+// The game's own tower comes first, then every tower folder found, by its name; a folder whose
+// tower cannot be read, or that is the game's own again, is not offered.
+TEST(Towers, TheGamesOwnFirstThenEachPlayableFolderByName) {
+  const fs::path run = GLOAMREACH_RUN_DIR;
+  const fs::path before = fs::current_path();
+  const fs::path mine = fs::temp_directory_path() / ("gloamreach-towers-" + std::to_string(getpid()));
+  fs::remove_all(mine);
+  fs::create_directories(mine / "broken");
+  spit((mine / "broken/tower.txt").string(), "floors lots\n");
+  fs::create_directory_symlink(run, mine / "again");
+  fs::current_path(run);
+  const std::vector<TowerEntry> towers = findTowers({(run / "towers").string(), mine.string()});
+  fs::current_path(before);
+  fs::remove_all(mine);
+  ASSERT_GE(towers.size(), 2u);
+  EXPECT_EQ(towers[0].dir, "") << "the game's own tower is played where it is";
+  EXPECT_EQ(towers[0].name.en, "Gloamreach");
+  bool hollow = false;
+  for (size_t i = 1; i < towers.size(); ++i) {
+    EXPECT_TRUE(fs::path(towers[i].dir).is_absolute()) << towers[i].dir;
+    EXPECT_EQ(towers[i].dir.find("broken"), std::string::npos);
+    EXPECT_EQ(towers[i].dir.find("again"), std::string::npos);
+    hollow =
+        hollow || (towers[i].name.en == "The Hollow Spire" && fs::equivalent(towers[i].dir, run / "towers/hollow"));
+  }
+  EXPECT_TRUE(hollow);
+}

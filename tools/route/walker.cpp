@@ -45,11 +45,13 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "rules/step.h"
-#include "rules/tower.h"
+#include "platform/files.h"
 #include "platform/window.h"
+#include "recording/recording.h"
 #include "rules/floor_rules.h"
 #include "rules/monsters.h"
+#include "rules/step.h"
+#include "rules/tower.h"
 #include "tools/route/route.h"
 
 namespace {
@@ -444,8 +446,8 @@ World replay(const route::Route& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: walker <run folder> <plan> <route out>\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: walker <run folder> <plan> <route out> [<recording out>]\n";
     return 2;
   }
   std::ifstream plan(argv[2]);
@@ -454,6 +456,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string routeOut = std::filesystem::absolute(argv[3]).string();
+  const std::string recordingOut = argc == 5 ? std::filesystem::absolute(argv[4]).string() : "";
   // Play on a copy of the data, so the shipped tower is never touched.
   namespace fs = std::filesystem;
   fs::path work = fs::temp_directory_path() / ("gloam_walker_" + std::to_string(getpid()));
@@ -585,6 +588,16 @@ int main(int argc, char** argv) {
       << "; replayed by the route test.\n"
       << "# Each action notes the plan word it belongs to; a line of its own marks each new floor.\n";
     route::write(o, w.out);
+  }
+  // The game's own recording of the walk, once it reached the end: a climb the tower ships.
+  if (!recordingOut.empty()) {
+    if (status == 0 && w.wantEnd &&
+        platform::writeFileAtomic(recordingOut, writeRecording(w.app->history().recording()))) {
+      std::cout << "recording written to " << recordingOut << "\n";
+    } else {
+      std::cout << "STOPPED: no recording written to " << recordingOut << "\n";
+      status = 1;
+    }
   }
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);
