@@ -308,13 +308,14 @@ bool startOf(const Recording& r, const TowerPtr& tower, World& w, std::string& w
   return why.empty();
 }
 
-Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId) {
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId, History* history) {
   Verdict v;
   if (r.tower != towerId) {
     v.why = "recorded on a different tower (" + r.tower + ", this data is " + towerId + ")";
     return v;
   }
   if (!startOf(r, tower, v.world, v.why)) return v;
+  if (history) history->begin(v.world, r.tower, r.language, r.startSave);
   for (size_t i = 0; i < r.steps.size(); ++i) {
     const Recording::Step& s = r.steps[i];
     v.failedStep = i + 1;
@@ -324,6 +325,7 @@ Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& tow
     }
     for (const Event& e : step(v.world, s.command))
       if (e.kind == Ev::ScoreCard) v.scoreCard = true;
+    if (history) history->add(s.command, v.world);
     if (hashWorld(v.world) != s.check) {
       v.why = "the world after " + commandText(s.command) + " is not the recorded one";
       return v;
