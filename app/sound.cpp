@@ -82,6 +82,7 @@ void Sound::play(const Events& ev, const World& w) {
       case Ev::Button: effect("button"); break;
       case Ev::Linked: effect("stair"); break;
       case Ev::Bought: effect("shop_buy"); break;
+      case Ev::Teleported: effect("teleport"); break;
       case Ev::LevelUp: effect("level_up"); break;
       case Ev::Defeated: effect("defeat"); break;
       case Ev::ItemUsed: effect("menu_confirm"); break;

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());
-  app.tower = tower;
+  app.setTower(tower);
   app.start();
   app.run();
   closegraph();

@@ -164,6 +164,11 @@ class WindowEvents : public EventSource {
     breathed_ = now();
   }
 #endif
+  void wake() override {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  }
 
  private:
   static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
@@ -199,6 +204,7 @@ class WindowEvents : public EventSource {
         return true;
       }
       case SDL_MOUSEWHEEL: out.type = InputEvent::Wheel, out.wheel = e.wheel.y; return true;
+      case SDL_USEREVENT: return true;  // woken: nothing but a look at the work beside the loop
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           out.type = InputEvent::Exposed;

@@ -15,6 +15,7 @@ struct DoorFrame {
   int f, x, y;
   int kind;   // door kind (its picture)
   int frame;  // 0 closed .. 3 open
+  bool operator==(const DoorFrame&) const = default;
 };
 
 // What the player sees besides the world: the message line, the dialog, menus and panels.
@@ -28,6 +29,7 @@ struct Ui {
     dstring text;
     int character = -1;  // speaker, -1 none
     int emotion = -1;    // portrait
+    bool operator==(const Dialog&) const = default;
   } dialog;
   bool showTag = true;  // damage tags over the monsters
   int frame = 0;        // the monsters' animation frame
@@ -45,6 +47,7 @@ struct Ui {
     std::string label;  // what the slot is ("Load autosave", "Earlier autosave"), or why it is damaged
     std::string place;  // the floor the save stands on
     bool damaged = false;
+    bool operator==(const Slot&) const = default;
   };
   bool slotMenu = false;
   bool saving = false;
@@ -60,12 +63,15 @@ struct Ui {
     std::vector<std::pair<std::string, std::string>> rows;
     std::string about;
     std::vector<std::pair<std::string, std::string>> keyRows;
+    bool operator==(const Settings&) const = default;
   } settings;
   bool pad = false;  // a gamepad is in use: its buttons are named under the sidebar
 
   // The hint's target: the cell of floor hintF that the solver would take next, framed while it
   // still holds the tile (code hintCode) it held then.
   int hintF = -1, hintX = -1, hintY = -1, hintCode = 0;
+
+  bool operator==(const Ui&) const = default;
 };
 
 // The tools the tool menu lists, in order: name, what it does, the count shown (-1 none), picture.

@@ -32,8 +32,8 @@ TEST_P(Parts, DrawnInPartTheyEqualTheWholePage) {
   t.begin(false, true);
   t.chord({"Ctrl", "Z"});
   t.play();
-  App& app = *t.app;
-  app.view.compose(app.world, app.ui);
+  Session& app = t.session();
+  app.view().compose(app.world(), app.ui());
 
   struct Change {
     const char* what;
@@ -46,21 +46,21 @@ TEST_P(Parts, DrawnInPartTheyEqualTheWholePage) {
       {"both, with the gamepad's legend", true, true, [](Ui& u) { u.frame ^= 1, u.info = "", u.pad = true; }},
   };
   for (const Change& c : changes) {
-    c.apply(app.ui);
+    c.apply(app.ui());
     std::vector<PageRect> rects;
-    ASSERT_TRUE(app.view.composeParts(app.world, app.ui, c.monsters, c.info, rects)) << c.what;
+    ASSERT_TRUE(app.view().composeParts(app.world(), app.ui(), c.monsters, c.info, rects)) << c.what;
     EXPECT_FALSE(rects.empty()) << c.what;
     const IMAGE parts = copyOfPage();
-    app.view.compose(app.world, app.ui);
+    app.view().compose(app.world(), app.ui());
     EXPECT_TRUE(samePage(parts, *GetWorkingImage())) << c.what;
   }
   // With a menu or a dialog over the board the page is drawn whole.
-  app.ui.panel = Ui::Panel::Tools;
+  app.ui().panel = Ui::Panel::Tools;
   std::vector<PageRect> rects;
-  EXPECT_FALSE(app.view.composeParts(app.world, app.ui, true, true, rects));
-  app.ui.panel = Ui::Panel::None;
-  app.ui.dialog.visible = true;
-  EXPECT_FALSE(app.view.composeParts(app.world, app.ui, true, true, rects));
+  EXPECT_FALSE(app.view().composeParts(app.world(), app.ui(), true, true, rects));
+  app.ui().panel = Ui::Panel::None;
+  app.ui().dialog.visible = true;
+  EXPECT_FALSE(app.view().composeParts(app.world(), app.ui(), true, true, rects));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Parts, ::testing::Values(1.0, 2.25));

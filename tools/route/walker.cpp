@@ -102,9 +102,9 @@ struct Walker {
   bool wantEnd = false;
   std::string note;  // written beside the next action: the plan word it belongs to
 
-  World& world() { return app->world; }
-  Player& hero() { return app->world.hero; }
-  const Floor& floor() { return app->world.here(); }
+  World& world() { return app->session().world(); }
+  Player& hero() { return app->session().world().hero; }
+  const Floor& floor() { return app->session().world().here(); }
   int kind(int x, int y) { return floor().cell[x][y].kind; }
 
   // Scripts actions and lets the game play them out.
@@ -125,8 +125,8 @@ struct Walker {
 
   // Dismisses scenes with Space. False when the hero has fallen.
   bool settle() {
-    for (int guard = 0; guard < 500 && app->mode() == App::Mode::Scene; ++guard) tap(platform::VK_SPACE);
-    return app->mode() != App::Mode::Defeat;
+    for (int guard = 0; guard < 500 && app->session().mode() == ModeKind::Scene; ++guard) tap(platform::VK_SPACE);
+    return app->session().mode() != ModeKind::Defeat;
   }
 
   // The hero's statistics, as the tables of the progression notes show them.
@@ -331,7 +331,7 @@ struct Walker {
     if (want < cur) tap('W', cur - want);
     else tap('S', want - cur);
     tap(key);
-    if ((weapon ? hero().weapon : hero().accessory) != want || app->mode() != App::Mode::Walk) {
+    if ((weapon ? hero().weapon : hero().accessory) != want || app->session().mode() != ModeKind::Walk) {
       err = "the menu did not wear it";
       return false;
     }
@@ -350,7 +350,7 @@ struct Walker {
     }
     const int soul = hero().soul;
     tap('V');
-    if (app->mode() != App::Mode::Shop) {
+    if (app->session().mode() != ModeKind::Shop) {
       err = "the merchant did not answer";
       return false;
     }
@@ -440,7 +440,7 @@ World replay(const route::Route& r) {
   std::unique_ptr<App> app = newApp(in);
   route::script(r, in);
   app->runUntilIdle();
-  return app->world;
+  return app->session().world();
 }
 
 }  // namespace
@@ -565,9 +565,11 @@ int main(int argc, char** argv) {
             << "| Floor | Arrive: hp | A/D/M | keys | souls | Leave: hp | A/D/M | keys | souls |\n"
             << "|---|---|---|---|---|---|---|---|---|\n";
   for (auto& s : stays) std::cout << "| " << s.floor << " | " << s.arrive << " | " << s.leave << " |\n";
-  const bool ended = w.world().gameEnd && w.world().flags[size_t(w.world().tower->lastFightFlag)] == 2 && w.app->mode() == App::Mode::Score;
-  std::cout << "game end " << w.world().gameEnd << ", flag 55 = " << w.world().flags[size_t(w.world().tower->lastFightFlag)]
-            << (w.app->mode() == App::Mode::Score ? ", the score card shows" : "") << "\n";
+  const bool ended = w.world().gameEnd && w.world().flags[size_t(w.world().tower->lastFightFlag)] == 2 &&
+                     w.app->session().mode() == ModeKind::Score;
+  std::cout << "game end " << w.world().gameEnd
+            << ", flag 55 = " << w.world().flags[size_t(w.world().tower->lastFightFlag)]
+            << (w.app->session().mode() == ModeKind::Score ? ", the score card shows" : "") << "\n";
   if (w.wantEnd && !stopped) {
     if (ended) {
       w.recordState();
