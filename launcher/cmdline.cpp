@@ -251,6 +251,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
       if (!takeValue()) return fail(in("--lang needs a language: en or zh", utf8(u8"--lang 需要语言：en 或 zh")));
       if (value == "en") o.language = 0;
       else if (value == "zh") o.language = 1;
+      // The pseudo-language, for checking layouts: English accented and longer.
+      else if (value == "pseudo")
+        o.language = 0, o.speak = value;
       else return fail(in("--lang: unknown language '" + value + "' (use en or zh)",
                              utf8(u8"--lang：未知语言“") + value + utf8(u8"”（请用 en 或 zh）")));
     } else if (name == "--size") {

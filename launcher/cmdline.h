@@ -15,6 +15,7 @@ struct CommandLine {
   std::string dataDir;   // --data: play in this folder instead of the working directory
   std::string towerDir;  // --tower: play the tower in this folder (the game's pictures and sounds stay)
   int language = -1;     // --lang: 0 English, 1 Chinese, -1 as the launcher says
+  std::string speak;     // --lang pseudo: the catalogue language spoken instead (the tower's texts stay English)
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none

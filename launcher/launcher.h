@@ -86,6 +86,21 @@ LaunchChoice showLauncher(LaunchSettings& chosen);
 // The line telling the player that a custom font is not installed, so the default font draws
 // the text; empty for the built-in faces and for installed ones. In the given language.
 std::string unknownFontNotice(const std::string& face, int language);
+
+// The launcher's texts (catalogue ids) and the terminal columns each has on its screen; an exact
+// one fills its columns whole (a list's entries, so that the highlight is as wide in every
+// language). A Chinese character takes two columns.
+struct LauncherText {
+  const char* id;
+  int columns;
+  bool exact;
+};
+inline constexpr LauncherText LAUNCHER_TEXTS[] = {
+    {"launcher.heading", 40, false},   {"launcher.resolution", 15, false}, {"launcher.font", 12, false},
+    {"launcher.new_custom", 12, true}, {"launcher.my_custom", 12, true},   {"launcher.debug", 16, false},
+    {"launcher.language", 14, false},  {"launcher.new_game", 11, true},    {"launcher.load_game", 11, true},
+    {"launcher.start", 9, true},       {"launcher.help", 86, false},
+};
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
 // so the saved one, or 黑体, is used).
 LaunchChoice launchWithSettings(const LaunchSettings& saved);

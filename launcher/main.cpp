@@ -1,5 +1,6 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/app.h"
@@ -32,6 +33,7 @@ int runTowerEditor(const CommandLine& options, const std::string& towerDir) {
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
+  if (!options.speak.empty()) setenv("GLOAMREACH_LANG", options.speak.c_str(), 1);
   // --tower plays the tower in another folder; the game's own pictures and sounds stay.
   std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
   if (!options.verifyPath.empty())

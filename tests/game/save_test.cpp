@@ -161,7 +161,7 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
     EXPECT_FALSE(t.session().load("./save/bad.sav")) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("gloamreach: could not load "), std::string::npos) << c.what;
-    EXPECT_EQ(t.ui().info.substr(0, c.shown.size()), c.shown) << c.what;
+    EXPECT_EQ(std::string(t.ui().info).substr(0, c.shown.size()), c.shown) << c.what;
     EXPECT_TRUE(t.world() == before) << c.what;
   }
   testing::internal::CaptureStderr();

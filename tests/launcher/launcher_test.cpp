@@ -14,6 +14,7 @@
 #include "console_fixture.h"
 #include "platform/encoding.h"
 #include "tests/support/files.h"
+#include "text/message.h"
 
 namespace fs = std::filesystem;
 
@@ -441,4 +442,32 @@ TEST(Towers, TheGamesOwnFirstThenEachPlayableFolderByName) {
         hollow || (towers[i].name.en == "The Hollow Spire" && fs::equivalent(towers[i].dir, run / "towers/hollow"));
   }
   EXPECT_TRUE(hollow);
+}
+
+// Every language's launcher texts fit their columns (a Chinese character takes two).
+TEST(LauncherTexts, FitTheirColumnsInEveryLanguage) {
+  const auto columns = [](const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      char32_t cp = len == 1 ? c : c & (0x7F >> len);
+      for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
+        cp = cp << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+      n += (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                   (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60)
+               ? 2
+               : 1;
+      i += size_t(len);
+    }
+    return n;
+  };
+  for (const std::string& code : text::library().codes())
+    for (const LauncherText& t : LAUNCHER_TEXTS) {
+      const std::string words = text::Voice(code)(t.id);
+      if (t.exact)
+        EXPECT_EQ(columns(words), t.columns) << code << " " << t.id << ": \"" << words << "\"";
+      else
+        EXPECT_LE(columns(words), t.columns) << code << " " << t.id << ": \"" << words << "\"";
+    }
 }

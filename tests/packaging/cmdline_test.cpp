@@ -49,6 +49,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
       {"--data=/abs/dir", with([](CommandLine& c) { c.dataDir = "/abs/dir"; })},
       {"--lang zh", with([](CommandLine& c) { c.language = 1; })},
       {"--lang=en", with([](CommandLine& c) { c.language = 0; })},
+      {"--lang pseudo", with([](CommandLine& c) { c.language = 0, c.speak = "pseudo"; })},
       {"--size 0", with([](CommandLine& c) { c.resolution = 0; })},
       {"--size=5", with([](CommandLine& c) { c.resolution = 5; })},
       {"--size 1460x1080", with([](CommandLine& c) { c.resolution = 5; })},
@@ -69,6 +70,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(p.options.version, t.want.version);
     EXPECT_EQ(p.options.dataDir, t.want.dataDir);
     EXPECT_EQ(p.options.language, t.want.language);
+    EXPECT_EQ(p.options.speak, t.want.speak);
     EXPECT_EQ(p.options.resolution, t.want.resolution);
     EXPECT_EQ(p.options.newGame, t.want.newGame);
     EXPECT_EQ(p.options.loadSlot, t.want.loadSlot);
