@@ -68,9 +68,9 @@ void App::start() {
   // Without its tower nothing can be played: the problems were said above.
   if (!tower_) std::exit(1);
   towerId_ = tower_->identity;
-  std::string controlsProblem;
   readControls();
-  controlsProblem.swap(ui_.info);
+  text::Message controlsProblem = std::move(ui_.info);
+  ui_.info = text::Message();
   world_ = newGame(tower_, config_.language);
   history_.begin(world_, towerId_, world_.language, "");
   modes_.clear();

@@ -95,10 +95,10 @@ bool testPlay(const Draft& d, const TestPlay& how, platform::EventSource& events
   config.font = how.font;
   config.language = how.language;
   App app(config, pe);
-  app.tower = t;
+  app.setTower(t);
   app.start();
   app.run();
-  if (end) *end = app.world;
+  if (end) *end = app.session().world();
   return true;
 }
 

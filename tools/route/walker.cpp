@@ -594,7 +594,7 @@ int main(int argc, char** argv) {
   // The game's own recording of the walk, once it reached the end: a climb the tower ships.
   if (!recordingOut.empty()) {
     if (status == 0 && w.wantEnd &&
-        platform::writeFileAtomic(recordingOut, writeRecording(w.app->history().recording()))) {
+        platform::writeFileAtomic(recordingOut, writeRecording(w.app->session().history().recording()))) {
       std::cout << "recording written to " << recordingOut << "\n";
     } else {
       std::cout << "STOPPED: no recording written to " << recordingOut << "\n";
