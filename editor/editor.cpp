@@ -523,7 +523,9 @@ void Editor::startCheck() {
   for (const auto& [stem, bytes] : draft.scenes) lengths[stem] = int(readScene(bytes).lines.size());
   solver::Budget budget;
   budget.seconds = config_.checkSeconds;
-  budget.threads = 1;
+  // Every core but one: the editor itself stays quick.
+  budget.threads = int(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  if (budget.threads < 1) budget.threads = 1;
   budget.firstClimb = true;
   budget.memoryBytes = size_t(512) << 20;
   Job* j = job.get();
