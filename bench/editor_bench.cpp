@@ -60,6 +60,32 @@ void BM_ComposeWholePage1920x1080(benchmark::State& state) {
   for (auto _ : state) s->ed->compose();
 }
 
+// The check as the editor runs it (the reader's validation, then the solver on its worker thread).
+void check(benchmark::State& state, const std::string& dir) {
+  auto s = open(1920);
+  if (!s) {
+    state.SkipWithError("no run folder");
+    return;
+  }
+  editor::Draft d;
+  std::vector<TowerProblem> problems;
+  if (!editor::loadDraft(dir, GLOAMREACH_RUN_DIR, d, problems)) {
+    state.SkipWithError("the tower cannot be read");
+    return;
+  }
+  s->ed->draft = d;
+  for (auto _ : state) {
+    s->ed->startCheck();
+    s->ed->waitForCheck();
+  }
+  state.SetLabel(s->ed->checkState);
+}
+
+void BM_CheckShippedTower(benchmark::State& state) { check(state, GLOAMREACH_RUN_DIR); }
+void BM_CheckSmallTower(benchmark::State& state) { check(state, GLOAMREACH_RUN_DIR "/../towers/hollow"); }
+
+BENCHMARK(BM_CheckShippedTower)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CheckSmallTower)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EditToBoard1460x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EditToBoard1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComposeWholePage1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

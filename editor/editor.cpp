@@ -325,9 +325,13 @@ bool Editor::editSelected(const std::function<void(Rule&)>& change) {
 std::string Editor::formTitle() const {
   const int L = config_.language, kind = brush / 100, v = brush % 100;
   const Tower& t = draft.tower;
-  if ((kind == T_MONSTER && t.hasMonster(v)) || kind == T_GEM || kind == T_POTION ||
-      (kind == T_PERSON && v == t.merchant.person))
-    return tileName(brush);
+  if (kind == T_MONSTER && t.hasMonster(v)) {
+    std::string s = tileName(brush) + "  ";
+    for (int b = 0; b < ABILITY_COUNT; ++b)
+      if (t.monsters[size_t(v)].spc & (1 << b)) s += std::to_string(b) + ":" + ABILITY_NAMES[b] + " ";
+    return s + tr(L, "(0-9: abilities)", "（0-9：能力）");
+  }
+  if (kind == T_GEM || kind == T_POTION || (kind == T_PERSON && v == t.merchant.person)) return tileName(brush);
   if (kind == T_ITEM && v < int(t.items.size()) &&
       (t.items[size_t(v)].kind == ItemKind::Weapon || t.items[size_t(v)].kind == ItemKind::Accessory))
     return tileName(brush);
@@ -519,7 +523,9 @@ void Editor::startCheck() {
   for (const auto& [stem, bytes] : draft.scenes) lengths[stem] = int(readScene(bytes).lines.size());
   solver::Budget budget;
   budget.seconds = config_.checkSeconds;
-  budget.threads = 1;
+  // Every core but one: the editor itself stays quick.
+  budget.threads = int(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  if (budget.threads < 1) budget.threads = 1;
   budget.firstClimb = true;
   budget.memoryBytes = size_t(512) << 20;
   Job* j = job.get();
@@ -1088,6 +1094,25 @@ void Editor::key(const InputEvent& e) {
     return;
   }
   switch (k) {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      // The brush's monster gains or loses an ability (in the order the monster file names them).
+      if (brush / 100 == T_MONSTER && draft.tower.hasMonster(brush % 100)) {
+        snapshot();
+        MonsterKind& m = draft.tower.monsters[size_t(brush % 100)];
+        m.spc ^= 1 << (k - '0');
+        if ((m.spc & A_FIELD) && m.field == 0) m.field = std::max(1, m.atk / 10);
+        changed();
+      }
+      break;
     case 'P': tool = Tool::Paint; break;
     case 'R': tool = Tool::Rect; break;
     case 'E': tool = Tool::Erase; break;

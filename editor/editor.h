@@ -22,11 +22,11 @@ struct EditorConfig {
   int width = 1920;    // the page in pixels
   int height = 1080;
   std::string font;
-  int language = 0;          // 0 English, 1 Chinese
-  std::string towerDir;      // the folder edited and saved
-  std::string assets = ".";  // the game's data (pictures shared by every tower)
-  double checkSeconds = 30;  // the solver's time for one check
-  bool autoCheck = true;     // a check starts a moment after each edit
+  int language = 0;           // 0 English, 1 Chinese
+  std::string towerDir;       // the folder edited and saved
+  std::string assets = ".";   // the game's data (pictures shared by every tower)
+  double checkSeconds = 180;  // the solver's time for one check (it runs beside the editing)
+  bool autoCheck = true;      // a check starts a moment after each edit
   // Where unsaved edits are kept between sessions (empty: nowhere); a crash or a kill loses at
   // most the last few seconds.
   std::string autosaveDir;

@@ -399,6 +399,16 @@ TEST_F(EditorSession, HoverSaysWhatAMonsterCostsTheHero) {
   const Player& h = ed->draft.tower.hero;
   ed->setMonster(kind, m.hp * 20, m.atk + h.calcDef() + h.calcMag() + 1000, m.def);
   EXPECT_GT(cost(), c0);
+  // With the monster as the brush, a digit gives it an ability (magic attack: through defence).
+  ed->brush = 9900 + kind;
+  const int plain = m.spc;
+  InputEvent e;
+  e.type = InputEvent::KeyDown, e.key = '1';
+  ed->handle(e);
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].spc, plain ^ A_MAGIC);
+  EXPECT_NE(ed->formTitle().find("magic-attack"), std::string::npos) << ed->formTitle();
+  EXPECT_TRUE(ed->undo());
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].spc, plain);
 }
 
 }  // namespace

@@ -220,4 +220,27 @@ TEST(TowerWrite, ARemovedFloorLeavesNoMapAndItsLinksAreReported) {
   EXPECT_FALSE(std::filesystem::exists(out / last));
 }
 
+// Floors that change places take everything that names them along: a link still leads to the same
+// floor's cell, the start stays on the same floor, and moving back gives the same files.
+TEST(MoveFloors, LinksAndTheStartFollowTheirFloors) {
+  editor::Draft d;
+  std::vector<TowerProblem> problems;
+  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
+  const Tower before = d.tower;
+  const int n = int(before.floors.size());
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[size_t(i)] = n - 1 - i;  // upside down
+  EXPECT_EQ(editor::moveFloors(d.tower, order), 0);
+  for (const Rule& r : d.tower.rules) {
+    EXPECT_TRUE(d.tower.floors[size_t(r.floor)] == before.floors[size_t(n - 1 - r.floor)]);
+    if (r.kind == RuleKind::Link) {
+      EXPECT_TRUE(d.tower.floors[size_t(r.tf)] == before.floors[size_t(n - 1 - r.tf)]);
+    }
+  }
+  EXPECT_TRUE(d.tower.floors[size_t(d.tower.hero.nowf)] == before.floors[size_t(before.hero.nowf)]);
+  EXPECT_TRUE(editor::checkDraft(d, HOLLOW_DIR, GLOAMREACH_RUN_DIR).empty());
+  editor::moveFloors(d.tower, order);
+  EXPECT_EQ(writeTowerFiles(d.tower), writeTowerFiles(before));
+}
+
 }  // namespace
