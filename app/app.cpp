@@ -169,7 +169,11 @@ void App::redraw(bool whole, bool exposed) {
   const bool tick = ui_.frame != shownUi_.frame, info = ui_.info != shownUi_.info;
   if (!whole && !others && !tick && !info) return;
   std::vector<PageRect> rects;
-  if (!whole && !others && view_.composeParts(world_, ui_, tick, info, rects)) {
+  // A step or a turn that changed nothing but where the hero stands is drawn around him.
+  bool drawnInPart = false;
+  if (!whole && rest == shownUi_)
+    drawnInPart = world ? heroMovedOnly(rects) : view_.composeParts(world_, ui_, tick, info, rects);
+  if (drawnInPart) {
     FlushBatchDrawRects(rects);
   } else {
     view_.compose(world_, ui_);
@@ -182,6 +186,17 @@ void App::redraw(bool whole, bool exposed) {
   if (world) shownWorld_ = world_;
   shownUi_ = ui_;
   shown_ = true;
+}
+
+bool App::heroMovedOnly(std::vector<PageRect>& rects) {
+  const Player &was = shownWorld_.hero, &is = world_.hero;
+  World same = world_;
+  same.hero.nowx = was.nowx, same.hero.nowy = was.nowy, same.hero.dir = was.dir;
+  if (!(same == shownWorld_)) return false;
+  const std::vector<std::pair<int, int>> cells{{was.nowx, was.nowy}, {is.nowx, is.nowy}};
+  const bool tick = ui_.frame != shownUi_.frame, info = ui_.info != shownUi_.info;
+  if ((tick || info) && !view_.composeParts(world_, ui_, tick, info, rects)) return false;
+  return view_.composeCells(world_, ui_, cells, rects);
 }
 
 void App::show() { redraw(); }
