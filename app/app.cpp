@@ -169,7 +169,11 @@ void App::redraw(bool whole, bool exposed) {
   const bool tick = ui_.frame != shownUi_.frame, info = ui_.info != shownUi_.info;
   if (!whole && !others && !tick && !info) return;
   std::vector<PageRect> rects;
-  if (!whole && !others && view_.composeParts(world_, ui_, tick, info, rects)) {
+  // A step or a turn that changed nothing but where the hero stands is drawn around him.
+  bool drawnInPart = false;
+  if (!whole && rest == shownUi_)
+    drawnInPart = world ? heroMovedOnly(rects) : view_.composeParts(world_, ui_, tick, info, rects);
+  if (drawnInPart) {
     FlushBatchDrawRects(rects);
   } else {
     view_.compose(world_, ui_);
@@ -182,6 +186,17 @@ void App::redraw(bool whole, bool exposed) {
   if (world) shownWorld_ = world_;
   shownUi_ = ui_;
   shown_ = true;
+}
+
+bool App::heroMovedOnly(std::vector<PageRect>& rects) {
+  const Player &was = shownWorld_.hero, &is = world_.hero;
+  World same = world_;
+  same.hero.nowx = was.nowx, same.hero.nowy = was.nowy, same.hero.dir = was.dir;
+  if (!(same == shownWorld_)) return false;
+  const std::vector<std::pair<int, int>> cells{{was.nowx, was.nowy}, {is.nowx, is.nowy}};
+  const bool tick = ui_.frame != shownUi_.frame, info = ui_.info != shownUi_.info;
+  if ((tick || info) && !view_.composeParts(world_, ui_, tick, info, rects)) return false;
+  return view_.composeCells(world_, ui_, cells, rects);
 }
 
 void App::show() { redraw(); }
@@ -224,120 +239,6 @@ void App::drain() {
     if (e.kind == Ev::HideBoard) ui_.visible = e.b ? 1 : 0;
     pending_.pop_front();
   }
-}
-
-// ---- input ----
-
-void App::handle(const InputEvent& e) {
-  switch (e.type) {
-    case InputEvent::Exposed: redraw(true, true); return;
-    case InputEvent::MouseMove: top().hover(*this, e.x, e.y); return;
-    case InputEvent::PadAdded: ui_.pad = true; return;
-    default: break;
-  }
-  // Input that comes while a door swings is played after it.
-  if (top().holdsInput()) {
-    deferred_.push_back(e);
-    return;
-  }
-  switch (e.type) {
-    case InputEvent::KeyDown:
-    case InputEvent::KeyUp: key(e, false); return;
-    case InputEvent::PadDown:
-    case InputEvent::PadUp: pad(e); return;
-    case InputEvent::MouseDown:
-      if ((e.button == 1 || e.button == 3) && e.x >= 0)
-        top().click(*this, e.button == 1, e.x, e.y);
-      else
-        top().click(*this, false, -1, -1);
-      return;
-    case InputEvent::Wheel:
-      if (e.wheel != 0) top().wheel(*this, e.wheel > 0);
-      return;
-    default: return;
-  }
-}
-
-void App::key(const InputEvent& e, bool own) {
-  const int raw = e.key;
-  if (raw <= 0 || raw >= 256) return;
-  const bool down = e.type == InputEvent::KeyDown;
-  const bool ctrl = e.ctrl || held_[VK_CONTROL];
-  // The player's keys become the game's own; the chords, the shop's numbers and the replay's keys
-  // stay as they are. A key goes up as what it went down as.
-  int vk = raw;
-  if (down) {
-    if (!own && !ctrl && !top().rawKeys()) vk = controls_.translate(raw);
-    downAs_[raw] = vk;
-  } else if (downAs_[raw] != 0) {
-    vk = downAs_[raw];
-    downAs_[raw] = 0;
-  }
-  if (vk <= 0 || vk >= 256) return;
-  held_[vk] = down;
-  if (!down) return;
-  // The keyboard hides the gamepad's legend.
-  if (!own && ui_.pad) ui_.pad = false;
-  if (vk == VK_F11 || (vk == VK_RETURN && e.alt)) {
-    toggleFullscreen();
-    return;
-  }
-  top().key(*this, vk, ctrl);
-}
-
-void App::tap(int vk) {
-  InputEvent e;
-  e.type = InputEvent::KeyDown;
-  e.key = vk;
-  key(e, true);
-  e.type = InputEvent::KeyUp;
-  key(e, true);
-}
-
-void App::pad(const InputEvent& e) {
-  const int b = e.button;
-  if (b < 0 || b >= platform::PAD_COUNT) return;
-  InputEvent k;
-  if (e.type == InputEvent::PadUp) {
-    if (padAs_[b] == 0) return;
-    k.type = InputEvent::KeyUp;
-    k.key = padAs_[b] & 0xFF;
-    k.ctrl = (padAs_[b] & 0x100) != 0;
-    padAs_[b] = 0;
-    key(k, true);
-    return;
-  }
-  ui_.pad = true;
-  if (top().pad(*this, b)) return;
-  int vk = 0;
-  bool ctrl = false;
-  const bool paging = top().pages();
-  switch (b) {
-    case platform::PAD_UP: vk = VK_UP; break;
-    case platform::PAD_DOWN: vk = VK_DOWN; break;
-    case platform::PAD_LEFT: vk = VK_LEFT; break;
-    case platform::PAD_RIGHT: vk = VK_RIGHT; break;
-    case platform::PAD_A: vk = VK_SPACE; break;
-    case platform::PAD_B: vk = VK_ESCAPE; break;
-    case platform::PAD_X: vk = 'X'; break;
-    case platform::PAD_Y: vk = 'T'; break;
-    // The shoulders open the weapon and accessory menus, and turn the pages of any menu.
-    case platform::PAD_LB: vk = paging ? VK_LEFT : 'Q'; break;
-    case platform::PAD_RB: vk = paging ? VK_RIGHT : 'E'; break;
-    case platform::PAD_START: vk = 'P', ctrl = true; break;
-    case platform::PAD_BACK: vk = 'S', ctrl = true; break;
-    case platform::PAD_GUIDE:
-    case platform::PAD_RSTICK: vk = top().menuKey(); break;
-    case platform::PAD_LSTICK: vk = 'G'; break;
-    case platform::PAD_LT: vk = VK_BACK; break;
-    case platform::PAD_RT: vk = 'H'; break;
-    default: return;
-  }
-  padAs_[b] = vk | (ctrl ? 0x100 : 0);
-  k.type = InputEvent::KeyDown;
-  k.key = vk;
-  k.ctrl = ctrl;
-  key(k, true);
 }
 
 void App::toggleFullscreen() {

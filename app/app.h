@@ -99,6 +99,9 @@ class App : private Host {
   // Draws what changed; whole: the page is drawn whole; exposed: and shown whole.
   void redraw(bool whole = false, bool exposed = false);
   void hintDone();
+  // When the world changed only where the hero stands (a step, a turn), draws the page around
+  // him and adds the rectangles drawn; false (perhaps half drawn) otherwise.
+  bool heroMovedOnly(std::vector<PageRect>& rects);
 
   AppConfig config_;
   platform::EventSource& events_;

@@ -612,16 +612,47 @@ void View::drawPadLegend(const Ui& ui) {
   for (int i = 0; i < 3; ++i) a_.drawText(438 + 13 * i, 12, say(("pad.legend." + std::to_string(i + 1)).c_str()));
 }
 
-bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
-  // Only plain walking is drawn in part: the board and the sidebar with nothing over them.
-  if (ui.visible != 1 || ui.score || ui.slotMenu || ui.settings.open || ui.panel != Ui::Panel::None || ui.tele != 0 ||
-      ui.dialog.visible || ui.viewFloor >= 0 || !ui.doors.empty())
-    return false;
+void View::redrawAround(const World& w, const Ui& ui, const HazardGrid& hazards, int i, int j, int width, int height,
+                        std::vector<PageRect>& changed) {
+  auto px = [&](double units) { return int(units * a_.rate); };
   const int f = w.floor;
-  const double rate = a_.rate;
+  const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
+  const int left = std::min(px(170 + 32 * j), right - px(width));
+  const int top = std::min(px(20 + 32 * i), bottom - height);
+  setcliprect(left, top, right - left, bottom - top);
+  const int i0 = std::max(0, i - 2), i1 = std::min(12, i + 1), j0 = std::max(0, j - 1), j1 = std::min(12, j + 1);
+  for (int a = i0; a <= i1; ++a)
+    for (int b = j0; b <= j1; ++b) {
+      drawTile(w, ui, f, a, b);
+      drawHazard(w, hazards, a, b);
+    }
+  drawHint(w, ui, f);
+  if (top < px(20 + 40)) drawTitle(w, ui, f);
+  if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
+  clearcliprect();
+  changed.push_back({left, top, right - left, bottom - top});
+}
+
+bool View::composeCells(const World& w, const Ui& ui, const std::vector<std::pair<int, int>>& cells,
+                        std::vector<PageRect>& changed) {
+  if (!onlyBoard(ui)) return false;
+  const HazardGrid hazards = calcHazards(w, w.floor);
+  // Whatever stands there (the hero, a monster) reaches at most a cell above its own.
+  for (const auto& [i, j] : cells)
+    if (onBoard(i, j)) redrawAround(w, ui, hazards, i, j, 32, a_.px(64), changed);
+  return true;
+}
+
+bool View::onlyBoard(const Ui& ui) {
+  return !(ui.visible != 1 || ui.score || ui.slotMenu || ui.settings.open || ui.panel != Ui::Panel::None ||
+           ui.tele != 0 || ui.dialog.visible || ui.viewFloor >= 0 || !ui.doors.empty());
+}
+
+bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
+  if (!onlyBoard(ui)) return false;
+  const int f = w.floor;
   if (monsters) {
     const HazardGrid hazards = calcHazards(w, f);
-    auto px = [&](double units) { return int(units * rate); };
     for (int i = 0; i < 13; ++i)
       for (int j = 0; j < 13; ++j) {
         const Tile& t = w.floors[f].cell[i][j];
@@ -631,21 +662,7 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
         // cells around (pictures reach one cell up, numbers one cell aside), the floor's name,
         // the hero.
         const Picture& pic = a_.enemyList.list[size_t(a_.enemyIndex(w.tower->monster(t.variant).picture))];
-        const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
-        const int left = std::min(px(170 + 32 * j), right - px(pic.len > 0 ? pic.len : 32));
-        const int top = std::min(px(20 + 32 * i), bottom - pic.img.getheight());
-        setcliprect(left, top, right - left, bottom - top);
-        const int i0 = std::max(0, i - 2), i1 = std::min(12, i + 1), j0 = std::max(0, j - 1), j1 = std::min(12, j + 1);
-        for (int a = i0; a <= i1; ++a)
-          for (int b = j0; b <= j1; ++b) {
-            drawTile(w, ui, f, a, b);
-            drawHazard(w, hazards, a, b);
-          }
-        drawHint(w, ui, f);
-        if (top < px(20 + 40)) drawTitle(w, ui, f);
-        if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
-        clearcliprect();
-        changed.push_back({left, top, right - left, bottom - top});
+        redrawAround(w, ui, hazards, i, j, pic.len > 0 ? pic.len : 32, pic.img.getheight(), changed);
       }
   }
   if (info) {

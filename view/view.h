@@ -117,6 +117,10 @@ class View {
   // the message line, adding the page rectangles it changed. The page then equals a whole
   // compose. False (nothing drawn) when anything else is on screen: compose the page whole then.
   bool composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed);
+  // Draws again the board around cells (row, column) of the floor on view (where the hero stood
+  // and stands), as composeParts does; false (nothing drawn) when anything is over the board.
+  bool composeCells(const World& w, const Ui& ui, const std::vector<std::pair<int, int>>& cells,
+                    std::vector<PageRect>& changed);
   // The number of manual pages of floor f (six cards to a page).
   static int manualPages(const World& w, int f);
   // The monster manual's cards, six to a page: card `slot` (1-6) has its picture's top at layout
@@ -140,6 +144,12 @@ class View {
   int shopChoiceAt(const Ui& ui, int px, int py) const;
 
  private:
+  // Only plain walking is drawn in part: the board and the sidebar with nothing over them.
+  static bool onlyBoard(const Ui& ui);
+  // Draws again what the page shows inside the cell (i, j) and a picture of width x height page
+  // pixels standing in it, as a whole compose draws it there.
+  void redrawAround(const World& w, const Ui& ui, const HazardGrid& hazards, int i, int j, int width, int height,
+                    std::vector<PageRect>& changed);
   void backdrop(int id, bool board);
   void drawBoard(const World& w, const Ui& ui, int f);
   void drawHint(const World& w, const Ui& ui, int f);
