@@ -82,7 +82,7 @@ void check(benchmark::State& state, const std::string& dir) {
 }
 
 void BM_CheckShippedTower(benchmark::State& state) { check(state, GLOAMREACH_RUN_DIR); }
-void BM_CheckSmallTower(benchmark::State& state) { check(state, GLOAMREACH_RUN_DIR "/../towers/hollow"); }
+void BM_CheckSmallTower(benchmark::State& state) { check(state, GLOAMREACH_RUN_DIR "/towers/hollow"); }
 
 BENCHMARK(BM_CheckShippedTower)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CheckSmallTower)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
