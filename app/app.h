@@ -1,20 +1,23 @@
 #pragma once
-// The game as it plays: one frame loop and a stack of modes. Input events become commands for the
-// rules; the events the rules return are played over time (a door's frames, a scene's lines).
+// The game as it plays: one frame loop and a stack of modes (app/modes/). Input events go to the
+// mode on top; the commands it gives go to the rules, and the events they return are played over
+// time. The app keeps the loop, the queue of rule events, the stack, the history and the recording.
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/controls.h"
+#include "app/hint.h"
+#include "app/modes/mode.h"
+#include "app/session.h"
+#include "app/sound.h"
 #include "platform/events.h"
+#include "recording/recording.h"
 #include "rules/files.h"
 #include "rules/step.h"
 #include "rules/world.h"
-#include "app/controls.h"
-#include "recording/recording.h"
-#include "solver/solver.h"
-#include "app/sound.h"
 #include "view/view.h"
 
 struct AppConfig {
@@ -31,125 +34,98 @@ struct AppConfig {
   int size = 0;
   // Remembers what the settings screen changed (setting.ini); false when it could not be written.
   std::function<bool(int language, int size, bool debug)> rememberSettings;
+  // Searches a hint on a worker thread (the page without threads searches between frames).
+  bool hintThread = true;
 };
 
-class App {
+class App : private Host {
  public:
   App(const AppConfig& config, platform::EventSource& events);
-  ~App();
+  ~App() override;
+  // The tower to play, opened before the window; without it start() opens the one in ".".
+  void setTower(TowerPtr tower) { tower_ = std::move(tower); }
   // Loads the pictures and the tower and starts a game: the opening, or the load menu.
   void start();
   // Plays until the window is closed.
   void run();
   // Plays until the event script is used up and nothing that is under way (a door swinging, a
-  // held key) remains; for tests and replays.
+  // held key, a hint being looked for) remains; for tests and replays.
   void runUntilIdle();
-
-  World world;
-  Ui ui;
-  TowerPtr tower;  // the tower being played, as built
-  Assets assets;
-  View view;
-  IMAGE thumb;  // the board as last captured, for the next save's thumbnail
-  Sound sound;
-
-  enum class Mode { Walk, Scene, Doors, Menu, Manual, Teleport, Shop, Slots, Pause, Defeat, Score, Replay, Settings };
-  // The mode on top of the stack.
-  Mode mode() const;
-
-  // Gives one command to the rules and plays what it returns; the one way play changes the world.
-  void command(const Command& c);
-  // Loads a save into the running game; false (game unchanged) when it cannot be read.
-  bool load(const std::string& path);
-  // Writes a save with the board as last drawn for its thumbnail, and the game's recording beside
-  // it (path + ".rec"); "Saved" only when it worked.
-  bool save(const std::string& path);
-  // Takes back the player's last command (Backspace); false when there is nothing to take back.
-  bool undo();
-  // The game's recording so far (from New Game or the last load).
-  const History& history() const { return history_; }
-  // Starts playing a recording in the window; false (with the reason on the message line and the
-  // error stream) when it cannot be played here.
-  bool startReplay(const std::string& path);
+  // The game in play, for tests and tools.
+  Session& session() { return *this; }
 
  private:
-  struct ModeState;
+  // Session
+  World& world() override { return world_; }
+  Ui& ui() override { return ui_; }
+  View& view() override { return view_; }
+  Assets& assets() override { return assets_; }
+  ModeKind mode() const override;
+  void command(const Command& c) override;
+  bool load(const std::string& path) override;
+  bool save(const std::string& path) override;
+  bool undo() override;
+  const History& history() const override { return history_; }
+  bool hintSearching() const override { return hint_.running(); }
+  // Host
+  const TowerPtr& tower() const override { return tower_; }
+  Sound& sound() override { return sound_; }
+  AppConfig& config() override { return config_; }
+  const Controls& controls() const override { return controls_; }
+  History& history() override { return history_; }
+  uint64_t now() override { return events_.now(); }
+  bool held(int vk) const override { return vk > 0 && vk < 256 && held_[vk]; }
+  Events stepRecorded(const Command& c) override;
+  void push(std::unique_ptr<Mode> m) override;
+  void pop() override;
+  Mode& top() override { return *modes_.back(); }
+  size_t depth() const override { return modes_.size(); }
+  void tap(int vk) override;
+  void show() override;
+  void captureBoard() override;
+  void freshGame() override;
+  void writeFailed(const std::string& file) override;
+  void toggleFullscreen() override;
+  void hint() override;
+
+  void readControls();
   bool turn(bool stopWhenIdle);
   void handle(const platform::InputEvent& e);
-  void onDeadlines(uint64_t now);
-  uint64_t nextDeadline() const;
-  bool busy() const;
-  void drain();
-  void redraw();
-  void captureBoard();
-  ModeState& top();
-  void push(ModeState m);
-  void pop();
-
   void key(const platform::InputEvent& e, bool own);
   void pad(const platform::InputEvent& e);
-  void click(const platform::InputEvent& e);
-  void wheel(const platform::InputEvent& e);
-  void hover(const platform::InputEvent& e);
-  void tap(int vk);
-  void walkKey(int vk, bool ctrl);
-  void walkToCell(int x, int y);
-  void openManual(int floor);
-  void openSettings();
-  void settingsKey(int vk);
-  void fillSettings();
-  void toggleFullscreen();
-  // Says on the message line that a file of the player's could not be written.
-  void writeFailed(const std::string& file);
-  void hint();
-  void move(int d);
-  void openTeleport(bool browsing);
-  void openSlots(bool saving, bool atStart = false);
-  void newGameOpening();
-  // Sets the last game's autosave aside before a new game can replace it; false (said on the
-  // message line) when it could not be kept.
-  bool setAsideLastGame();
-  // After setAsideLastGame failed: the starting load menu, with the reason.
-  void refuseNewGame();
-  void startScene(const std::string& file, bool fromRules);
-  void sceneNext();
-  void sceneFinish();
-  void startDoors();
-  void doorFrame(uint64_t now);
-  void defeat();
-  void closeDialog();
-  Events stepRecorded(const Command& c);
-  void replayStep();
-  void replayKey(int vk);
+  uint64_t nextDeadline();
+  bool busy();
+  void drain();
+  // Draws what changed; whole: the page is drawn whole; exposed: and shown whole.
+  void redraw(bool whole = false, bool exposed = false);
+  void hintDone();
+  // When the world changed only where the hero stands (a step, a turn), draws the page around
+  // him and adds the rectangles drawn; false (perhaps half drawn) otherwise.
+  bool heroMovedOnly(std::vector<PageRect>& rects);
 
   AppConfig config_;
   platform::EventSource& events_;
-  std::vector<std::unique_ptr<ModeState>> modes_;
+  World world_;
+  Ui ui_;
+  TowerPtr tower_;
+  Assets assets_;
+  View view_;
+  IMAGE thumb_;  // the board as last captured, for the next save's thumbnail
+  Sound sound_;
+  Controls controls_;
+  std::vector<std::unique_ptr<Mode>> modes_;
   std::deque<Event> pending_;  // rule events not yet played
   std::deque<platform::InputEvent> deferred_;  // input that came while a door swung
   bool held_[256] = {};
   int downAs_[256] = {};  // the key each held key went down as (after the player's controls)
   int padAs_[platform::PAD_COUNT] = {};  // the key each held gamepad button went down as
-  Controls controls_;
-  std::deque<int> walking_;  // the steps left of a walk by the mouse
-  uint64_t walkDue_ = 0;
-  int hovered_ = -1;  // the board cell under the pointer (x * 13 + y), -1 none
-  bool hoverInfo_ = false;  // the message line shows what the pointer is over
-  int shopChoice_ = 1;  // the merchant's offer a gamepad has highlighted
-  int repeatKey_ = 0;
-  uint64_t repeatDue_ = 0;
-  uint64_t lastTick_ = 0;
-  bool dirty_ = true;       // the page is drawn whole next
-  bool tickDirty_ = false;  // the monsters' frame changed
-  bool infoDirty_ = false;  // the message line changed
   bool quit_ = false;
-  bool playing_ = false;
   History history_;
-  solver::HintMemory hintMemory_;  // the last climb a hint found, for the next hint
   std::string towerId_;
-  Recording replay_;     // the recording being played (Replay mode)
-  size_t replayAt_ = 0;  // its next step
-  bool replayPaused_ = false;
-  uint64_t replayMs_ = 150, replayDue_ = 0;
-  Scene replayScene_;    // the scene the replay is in, for its lines
+  HintSearch hint_;
+  std::string hintLine_;  // the message line the hint last wrote while looking
+  // What the page shows now: it is drawn again when the world or the interface differs.
+  World shownWorld_;
+  Ui shownUi_;
+  bool shown_ = false;
 };

@@ -247,3 +247,13 @@ std::string keysText(const Controls& c, Action a) {
   for (int vk : c.keys[int(a)]) s.append(s.empty() ? "" : " / ").append(nameOf(vk));
   return s.empty() ? "-" : s;
 }
+
+text::Keys keyNames(const Controls& c) {
+  text::Keys k = text::Keys::defaults();
+  for (size_t a = 0; a < size_t(Action::Count); ++a) {
+    k.keyboard[a].clear();
+    for (int vk : c.keys[a])
+      if (!nameOf(vk).empty()) k.keyboard[a].emplace_back(nameOf(vk));
+  }
+  return k;
+}

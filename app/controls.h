@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "rules/text.h"
+#include "text/message.h"
 
-enum class Action {
-  Left, Up, Right, Down,
-  Manual, Tools, Weapons, Accessories, Teleport, Turn, Merchant,
-  Pickaxe, Metal, Crystal, Potion, HolyWater,
-  Undo, Mute, Hint, Settings, Fullscreen,
-  Count
-};
+// The actions (the messages name their keys by them).
+using text::Action;
 
 // The keys of one action as virtual-key numbers, in the player's order. There are fewer keys with
 // names than room here, so a set of controls is made without the heap.
@@ -79,3 +75,5 @@ std::string controlsText(const Controls& c);
 std::string keyName(int vk);
 // The keys of an action as the settings screen lists them ("W / Up").
 std::string keysText(const Controls& c, Action a);
+// The player's keys for the messages that name them (the gamepad's buttons are fixed).
+text::Keys keyNames(const Controls& c);

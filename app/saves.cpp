@@ -68,6 +68,10 @@ dstring saveProblemText(const SaveProblem& p) {
       return p.line > 0 ? dstring("damaged at line " + n, "存档第 " + n + " 行已损坏")
                         : dstring("the file can't be read", "无法读取存档文件");
     case SaveProblem::Newer: return dstring("made by a newer version", "存档来自更新版本的游戏");
+    case SaveProblem::OtherTower:
+      return p.field.en.empty()
+                 ? dstring("made on another tower", "存档来自另一座塔")
+                 : dstring("made on another tower (" + p.field.en + ")", "存档来自另一座塔（" + p.field.cn + "）");
     case SaveProblem::OutOfRange:
       return dstring(p.field.en + " of " + v + " is out of range", "存档中的" + p.field.cn + "数值 " + v + " 超出范围");
   }

@@ -24,14 +24,12 @@ std::string soundFile() { return platform::settingsFile("sound.ini"); }
 
 std::string trackFor(const World& w, bool opening, bool shop) {
   if (opening) return "title";
-  if (w.gameEnd || w.scene == "end") return "ending";
+  // The ending: once the last fight's scene has begun (its flag is 2), and on the score card.
+  const int last = w.tower ? w.tower->lastFightFlag : -1;
+  if (w.gameEnd || (last >= 0 && w.flags[size_t(last)] == 2)) return "ending";
   if (shop) return "merchant";
-  const int f = w.floor;
-  // Floor 0 is the Chief's hall: the prologue's theme at first, the last fight's on the way back.
-  if (f == 0) return w.tower->firstFightFlag >= 0 && w.flags[size_t(w.tower->firstFightFlag)] == 2 ? "final_battle" : "floor_prologue";
-  if (f <= 10) return "floor_lower";
-  if (f <= 20) return "floor_middle";
-  return "floor_upper";
+  // The floors' music is the tower's: its zones say which track plays where.
+  return w.tower ? w.tower->musicOf(w.floor, w.flags) : "";
 }
 
 void Sound::start(bool enabled) {
@@ -84,6 +82,7 @@ void Sound::play(const Events& ev, const World& w) {
       case Ev::Button: effect("button"); break;
       case Ev::Linked: effect("stair"); break;
       case Ev::Bought: effect("shop_buy"); break;
+      case Ev::Teleported: effect("teleport"); break;
       case Ev::LevelUp: effect("level_up"); break;
       case Ev::Defeated: effect("defeat"); break;
       case Ev::ItemUsed: effect("menu_confirm"); break;
@@ -95,7 +94,12 @@ void Sound::play(const Events& ev, const World& w) {
 void Sound::follow(const World& w, bool opening, bool shop) {
   if (!on_) return;
   const std::string t = trackFor(w, opening, shop);
-  if (platform::audio::currentMusic() != t) platform::audio::playMusic(t, 1500);
+  if (platform::audio::currentMusic() == t) return;
+  // A floor the tower gives no music is quiet.
+  if (t.empty())
+    platform::audio::stopMusic(1500);
+  else
+    platform::audio::playMusic(t, 1500);
 }
 
 bool Sound::toggleMute() {

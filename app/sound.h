@@ -32,5 +32,6 @@ class Sound {
   int music_ = 100, effects_ = 100;
 };
 
-// The music track for a world: the zone of its floor, the last fight, the ending.
+// The music track for a world: the title, the ending, the merchant's, else the tower's music zone
+// of its floor (empty: none).
 std::string trackFor(const World& w, bool opening, bool shop);

@@ -12,7 +12,7 @@ inline constexpr const char* EFFECTS[] = {
 };
 
 // Every music track, by name: the stems of the files in sound/music/. Each loops without a seam.
-// The floor themes follow the tower's zones: floor 0, floors 1-10, 11-20 and 21-31.
+// Which floor theme plays where is the tower's choice (its "music" lines).
 inline constexpr const char* MUSIC[] = {
     "title", "floor_prologue", "floor_lower", "floor_middle", "floor_upper", "merchant", "final_battle", "ending",
 };

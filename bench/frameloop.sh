@@ -19,7 +19,9 @@ for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "needs $too
 work=$(mktemp -d)
 gpid=""; xpid=""
 trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
-for d in asset emotion character tier enemy item cg map text; do ln -s "$build/run/$d" "$work/$d"; done
+for d in asset emotion character tier enemy item cg map text tower.txt monsters.txt pickups.txt equipment.txt merchant.txt rules.txt; do
+  ln -s "$build/run/$d" "$work/$d"
+done
 mkdir -p "$work/save"
 # A game on floor 27 of the shipped tower (monsters animating, damage tags, hazards, souls).
 cp "$(dirname "$0")/../tests/golden/saves/late.sav" "$work/save/quicksave.sav"

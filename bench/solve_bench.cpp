@@ -5,15 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/known_climbs.h"
+#include "bench/tower.h"
+#include "recording/recording.h"
 #include "rules/files.h"
 #include "sim.h"
 #include "solver/solver.h"
 #include "tower.h"
-#include "bench/tower.h"
 
 namespace {
 
@@ -124,5 +127,57 @@ void BM_HintAlongTheClimb(benchmark::State& state) {
   state.counters["remembered_max_s"] = pct(again, 1.0);
 }
 BENCHMARK(BM_HintAlongTheClimb)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The hint as the game gives it on the winning route (the hand-written climb as the game plays it,
+// shipped as demo/route.rec). The game reads the tower's climbs (demo/*.rec) on a thread while its
+// window opens; here that reading is timed on its own (load_s), then the hint is asked from New Game
+// and from every state of the route, one after each of its commands. The times' spread, and how
+// many answer within a second (the first hint, had nothing been read ahead, takes load_s more).
+void BM_HintAlongTheWinningRoute(benchmark::State& state) {
+  const TowerPtr& tower = benchTower();
+  std::string text;
+  Recording rec;
+  if (!readFile(RUN + "/demo/route.rec", text) || !readRecording(text, rec).empty()) std::abort();
+  const solver::SceneLengths scenes = solver::sceneFiles(RUN);
+  solver::Budget budget;
+  budget.seconds = 5;  // the game's hint budget
+  std::vector<double> times;
+  double load = 0;
+  size_t known = 0, climbs = 0;
+  for (auto _ : state) {
+    times.clear();
+    known = 0;
+    World w = newGame(tower, 0);
+    solver::HintMemory memory;
+    const auto t0 = std::chrono::steady_clock::now();
+    loadKnownClimbs(tower, 0, memory);
+    load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    climbs = memory.known.size();
+    for (size_t i = 0;; ++i) {
+      const solver::Hint h = solver::hint(w, budget, scenes, nullptr, &memory);
+      times.push_back(h.seconds);
+      known += h.known;
+      if (i == rec.steps.size()) break;
+      step(w, rec.steps[i].command);
+      if (w.gameEnd) break;
+    }
+  }
+  auto pct = [](std::vector<double> v, double q) {
+    if (v.empty()) return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+  };
+  state.counters["climbs"] = double(climbs);
+  state.counters["load_s"] = load;
+  state.counters["states"] = double(times.size());
+  state.counters["known"] = double(known);
+  state.counters["within_1s"] = double(std::count_if(times.begin(), times.end(), [](double t) { return t <= 1; }));
+  state.counters["new_game_s"] = times.empty() ? -1 : times.front();
+  state.counters["median_s"] = pct(times, 0.5);
+  state.counters["p90_s"] = pct(times, 0.9);
+  state.counters["p99_s"] = pct(times, 0.99);
+  state.counters["max_s"] = pct(times, 1.0);
+}
+BENCHMARK(BM_HintAlongTheWinningRoute)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -57,6 +57,27 @@ if(TARGET gloamreach-solve)
   add_dependencies(demo_climb tower)
 endif()
 
+# The hand-written climb (the route the tests walk), played by the real game through the route
+# walker and shipped as the game's recording of it. With the solver's climb, it is what the hint
+# answers from at once: a game that follows either one is told its next thing without a search.
+if(TARGET walker)
+  set(demo_route ${GLOAMREACH_RUN_DIR}/demo/route.rec)
+  set(route_plan ${PROJECT_SOURCE_DIR}/tests/tower/climb.plan)
+  add_custom_command(OUTPUT ${demo_route}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${GLOAMREACH_RUN_DIR}/demo
+                     COMMAND walker ${GLOAMREACH_RUN_DIR} ${route_plan} ${PROJECT_BINARY_DIR}/demo-route.route ${demo_route}
+                             > ${PROJECT_BINARY_DIR}/demo-route.log
+                     DEPENDS walker ${route_plan} ${demo_sources}
+                     COMMENT "Walking the hand-written climb for ${demo_route}"
+                     VERBATIM)
+  if(GLOAMREACH_SANITIZE)
+    add_custom_target(demo_route DEPENDS ${demo_route})
+  else()
+    add_custom_target(demo_route ALL DEPENDS ${demo_route})
+  endif()
+  add_dependencies(demo_route tower art)
+endif()
+
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(TARGET gloamreach)

@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 secs=${1:-30}
 shift || true
 wanted=("$@")
-[ ${#wanted[@]} -eq 0 ] && wanted=(read_floor read_scene read_save read_tower recording save_list settings console_input controls solve_save)
+[ ${#wanted[@]} -eq 0 ] && wanted=(read_floor read_scene read_save read_tower recording save_list settings console_input controls solve_save read_catalog)
 
 declare -A max_len=([read_floor]=4096 [read_scene]=4096 [read_save]=32768 [read_tower]=16384 [recording]=32768 [save_list]=4096
                     [settings]=1024 [console_input]=4096 [controls]=4096
-                    [solve_save]=32768)
+                    [solve_save]=32768 [read_catalog]=16384)
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -146,6 +148,28 @@ bool prepareSettingsFolder(const std::string& folder, const std::string& playerF
   return true;
 }
 
+bool sameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+std::string towerGamesFolder(const std::string& towerDir) {
+  // The folder's own name, kept to letters, digits, '-' and '_', and a short check of its full
+  // path, so that two towers of the same name never share their saves.
+  std::error_code ec;
+  fs::path dir = fs::weakly_canonical(fs::absolute(towerDir, ec), ec);
+  if (dir.filename().empty()) dir = dir.parent_path();
+  std::string name;
+  for (unsigned char c : dir.filename().string())
+    if (std::isalnum(c) || c == '-' || c == '_') name += char(c);
+  if (name.size() > 40) name.resize(40);
+  uint32_t h = 2166136261u;
+  for (unsigned char c : dir.string()) h = (h ^ c) * 16777619u;
+  char check[9];
+  std::snprintf(check, sizeof check, "%08x", h);
+  return "towers-played/" + (name.empty() ? std::string("tower") : name) + "-" + check;
+}
+
 bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, std::string& error) {
   std::error_code ec;
   const fs::path dir = folder;
@@ -157,6 +181,7 @@ bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, 
   }
   std::vector<std::string> links = dataFolders();
   links.push_back("manifest.sha256");
+  links.push_back("demo");  // the shipped climbs: --replay shows them, the hint follows them
   for (const std::string& name : links) {
     const fs::path link = dir / name, target = fs::path(dataDir) / name;
     const fs::file_status st = fs::symlink_status(link, ec);
@@ -212,10 +237,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
       o.towerDir = value;
     } else if (name == "--from-new-game") {
       o.fromNewGame = true;
+    } else if (name == "--edit") {
+      // The folder is optional: the next argument is it unless it is another option.
+      o.edit = true;
+      if (inlineValue && value.empty())
+        return fail(in("--edit= needs a tower folder", utf8(u8"--edit= 需要一个塔的目录")));
+      if (inlineValue) {
+        o.editDir = value;
+      } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
+        o.editDir = args[++i];
+      }
     } else if (name == "--lang") {
       if (!takeValue()) return fail(in("--lang needs a language: en or zh", utf8(u8"--lang 需要语言：en 或 zh")));
       if (value == "en") o.language = 0;
       else if (value == "zh") o.language = 1;
+      // The pseudo-language, for checking layouts: English accented and longer.
+      else if (value == "pseudo")
+        o.language = 0, o.speak = value;
       else return fail(in("--lang: unknown language '" + value + "' (use en or zh)",
                              utf8(u8"--lang：未知语言“") + value + utf8(u8"”（请用 en 或 zh）")));
     } else if (name == "--size") {
@@ -259,6 +297,7 @@ int helpLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
 std::string helpText(int language) {
   std::string sizes;
   for (int r = 0; r < RESOLUTION_MAX; ++r) sizes += "  " + std::to_string(r) + "  " + sizeName(r) + "\n";
+  // clang-format off
   if (language == 1)
     return utf8(u8"用法：gloamreach [选项]\n"
                 u8"暮色高塔中的地图格子角色扮演游戏。不带选项时先在终端显示启动器。\n\n"
@@ -274,7 +313,8 @@ std::string helpText(int language) {
                 u8"                   1 某步无法重现，2 不是录像，3 另一座塔的录像，\n"
                 u8"                   4 配合 --from-new-game 时录像从存档开始\n"
                 u8"  --from-new-game  配合 --verify：只接受从新游戏开始的录像（用于排名）\n"
-                u8"  --tower 目录     玩另一座塔（其目录中的塔文件）；图片和声音仍用游戏的\n\n"
+                u8"  --tower 目录     玩另一座塔（其目录中的塔文件）；图片和声音仍用游戏的\n"
+                u8"  --edit [目录]    打开塔编辑器，编辑目录中的塔（没有塔时从模板新建）\n\n"
                 u8"--lang、--size、--new 和 --load 会跳过启动器，以保存的设置立即开始；\n"
                 u8"这些选项不会写入设置文件。\n\n"
                 u8"窗口大小：\n") +
@@ -298,11 +338,14 @@ std::string helpText(int language) {
          "  --from-new-game  with --verify: take only recordings that start from New Game\n"
          "                   (for ranking games)\n"
          "  --tower DIR      play the tower in DIR (its tower files, maps and scenes); the\n"
-         "                   game's own pictures and sounds stay\n\n"
+         "                   game's own pictures and sounds stay\n"
+         "  --edit [DIR]     open the tower editor on the tower in DIR (a new tower from\n"
+         "                   the template where DIR holds none; the played tower without)\n\n"
          "--lang, --size, --new and --load skip the launcher and start at once with the\n"
          "saved settings; they are not written to the settings file.\n\n"
          "Window sizes:\n" +
          sizes;
+  // clang-format on
 }
 
 std::string versionText() { return std::string("Gloamreach ") + GLOAMREACH_VERSION + "\n"; }
@@ -351,7 +394,7 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
   }
   // A recording is named from where the player is; play may happen in another folder.
   std::error_code ec;
-  for (std::string* path : {&options.replayPath, &options.verifyPath, &options.towerDir})
+  for (std::string* path : {&options.replayPath, &options.verifyPath, &options.towerDir, &options.editDir})
     if (!path->empty()) *path = fs::absolute(*path, ec).lexically_normal().string();
   if (!options.dataDir.empty() && !isDataFolder(options.dataDir)) {
     say("--data " + printable(fs::absolute(options.dataDir, ec).lexically_normal().string()) + notData());
@@ -407,6 +450,7 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
         in("; start the game with the gloamreach command or give --data", utf8(u8"；请用 gloamreach 命令启动游戏，或用 --data 指定")));
     return 2;
   }
+  if (int status = enterTowerFolder(options.towerDir, settingsDir); status >= 0) return status;
   if (options.loadSlot >= 0) {
     const std::string path = savePathOfSlot(options.loadSlot);
     if (!fs::is_regular_file(path, ec)) {
@@ -418,4 +462,20 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
     }
   }
   return -1;
+}
+
+int enterTowerFolder(const std::string& towerDir, std::string& settingsDir) {
+  // Another tower's saves, slot list, recordings and screenshots are its own: play moves into its
+  // folder among the player's files, which links the same data; the settings stay shared.
+  if (towerDir.empty() || sameFolder(towerDir, ".")) return -1;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  const std::string folder = (here / towerGamesFolder(towerDir)).string();
+  std::string error;
+  if (!preparePlayerFolder(folder, here.string(), error)) {
+    say(error);
+    return 1;
+  }
+  if (settingsDir.empty()) settingsDir = here.string();
+  return enter(folder) ? -1 : 1;
 }

@@ -15,12 +15,15 @@ struct CommandLine {
   std::string dataDir;   // --data: play in this folder instead of the working directory
   std::string towerDir;  // --tower: play the tower in this folder (the game's pictures and sounds stay)
   int language = -1;     // --lang: 0 English, 1 Chinese, -1 as the launcher says
+  std::string speak;     // --lang pseudo: the catalogue language spoken instead (the tower's texts stay English)
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none
   std::string replayPath;  // --replay: play a recording in the window
   std::string verifyPath;  // --verify: replay a recording without a window and report
   bool fromNewGame = false;  // --from-new-game: --verify takes only recordings from New Game
+  bool edit = false;         // --edit: the tower editor instead of play
+  std::string editDir;       // --edit DIR: the tower folder it edits (empty: the tower played)
   // Any option that says how to play starts at once, without the launcher screen.
   bool skipsLauncher() const {
     return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();
@@ -87,6 +90,18 @@ bool prepareSettingsFolder(const std::string& folder, const std::string& playerF
 // False, with one line in error, when that fails.
 bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, std::string& error);
 
+// Whether two paths name the same existing folder.
+bool sameFolder(const std::string& a, const std::string& b);
+// Where the player's files of the tower in towerDir live, relative to the play folder:
+// "towers-played/NAME-CHECK", NAME the tower folder's name and CHECK one of its full path.
+std::string towerGamesFolder(const std::string& towerDir);
+
+// Moves from the play folder into the folder of another tower's player files (made now, linking
+// the play folder's data) when towerDir is not the tower of the play folder itself; settingsDir,
+// when empty, becomes the play folder, so that the settings stay shared. Returns the exit status
+// when the program is to stop now, -1 when play goes on.
+int enterTowerFolder(const std::string& towerDir, std::string& settingsDir);
+
 // Parses argv and acts on what needs no game (its messages in the locale's language, as --help): prints --help, --version or an error, makes the
 // recording's path absolute, checks the --data folder, moves into the data for --verify (which
 // needs no display) and refuses to start without a graphical display. Creates nothing. Returns the
@@ -95,6 +110,7 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options);
 // Moves into the folder play happens in: the --data folder; else, started by the start command,
 // the player's folder (made now, linking the installed data, with the settings in the settings
 // folder, whose path goes to settingsDir); else the working directory, which must hold the game's
-// data. Then checks the --load save. Returns the exit status when the program is to stop now, -1
+// data; for another tower (--tower), then into its own folder (enterTowerFolder). Then checks the
+// --load save. Returns the exit status when the program is to stop now, -1
 // when play goes on. settingsDir stays empty where the settings are kept in the play folder.
 int enterPlayFolder(const CommandLine& options, std::string& settingsDir);

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "launcher/cmdline.h"
 #include "platform/console.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/settings_folder.h"
-#include "launcher/cmdline.h"
 #include "rules/printable.h"
+#include "text/message.h"
 
 int HEIGHT = RESOLUTIONS[0][0];
 int WIDTH = RESOLUTIONS[0][1];
@@ -65,33 +66,40 @@ std::string fontFor(const LaunchSettings& s) {
   }
 }
 
-// The launcher's words in one language; the language list switches between them at once.
+// A catalogue text as console text: its code characters shown as themselves.
+std::string plain(const std::string& words) {
+  std::string out;
+  for (char c : words) {
+    if (c == '/' || c == '&' || c == '#' || c == '%') out += '/';
+    out += c;
+  }
+  return out;
+}
+
+// The launcher's words in one language, with their colours; the language list switches between
+// them at once.
 struct Words {
-  const char* windowTitle;
-  const char* heading;
-  const char* resolution;
-  const char* font;
-  const char* newCustom;  // 12 columns, as the font names
-  const char* myCustom;
-  const char* debug;
-  const char* language;
-  const char* newGame;  // 11 columns
-  const char* loadGame;
-  const char* start;  // 9 columns
-  const char* help;
-  const char* fontPrompt;
-};
-const Words WORDS[2] = {
-    {"Game Launcher", "&e  Game Launcher - Settings", "&e Set Resolution", "&e  Set Font ", " New Custom ",
-     " My  Custom ", "&fDebug Mode", "&eSet Language", " New  Game ", " Load Game ", "&f  Start  ",
-     "&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start",
-     "&eEnter the name of your font:/n"},
-    {"游戏启动器", "&e  游戏启动器 - 设置", "&e 分辨率", "&e  字体", "  新自定义  ", "  我的字体  ", "&f调试模式",
-     "&e语言", "   新游戏  ", "  读取存档 ", "&f  开始   ",
-     "&7Tab//左//右：切换列表  上//下：选择  D：调试模式  回车//空格：开始", "&e请输入自定义字体名称：/n"},
+  std::string windowTitle, heading, resolution, font, newCustom, myCustom, debug, language, newGame, loadGame, start,
+      help, fontPrompt;
 };
 
-const Words& wordsFor(int language) { return WORDS[language == 1 ? 1 : 0]; }
+Words wordsFor(int language) {
+  const text::Voice say = text::Voice::of(language == 1 ? 1 : 0);
+  auto w = [&](const char* id) { return plain(say(id)); };
+  return {say("launcher.window_title"),
+          "&e" + w("launcher.heading"),
+          "&e" + w("launcher.resolution"),
+          "&e" + w("launcher.font"),
+          w("launcher.new_custom"),
+          w("launcher.my_custom"),
+          "&f" + w("launcher.debug"),
+          "&e" + w("launcher.language"),
+          w("launcher.new_game"),
+          w("launcher.load_game"),
+          "&f" + w("launcher.start"),
+          "&7" + w("launcher.help"),
+          "&e" + w("launcher.font_prompt") + "/n"};
+}
 
 // Whether fontconfig knows the face: it answers every name, and a name it does not know gets the
 // same file as a name nobody has; the default face itself is known by its file's name.
@@ -114,6 +122,25 @@ void setWindowFrom(int resolution) {
   int r = clampIndex(resolution, RESOLUTION_MAX);
   HEIGHT = RESOLUTIONS[r][0];
   WIDTH = RESOLUTIONS[r][1];
+}
+
+// A tower's name as a list entry: 20 columns (a Chinese character takes two), cut short if longer.
+std::string towerLabel(const std::string& name) {
+  std::string out = " ";
+  int columns = 1;
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char c = (unsigned char)name[i];
+    const size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const int wide = len >= 3 ? 2 : 1;
+    if (columns + wide > 19 || i + len > name.size()) break;
+    // The launcher's texts give '/', '&', '#' and '%' a meaning; '/' before one shows it as written.
+    if (c == '/' || c == '&' || c == '#' || c == '%') out += '/';
+    out.append(name, i, len);
+    columns += wide;
+    i += len;
+  }
+  out.append(size_t(20 - columns), ' ');
+  return out;
 }
 
 // Moves a list's choice by step, keeping it on the list and its page in view.
@@ -229,7 +256,8 @@ bool writeSettings(const std::string& path, const LaunchSettings& s) {
 LaunchChoice showLauncher(LaunchSettings& chosen) {
   LaunchSettings saved = readSettings(platform::settingsFile(SETTING_FILE));
   int shown = clampIndex(saved.language, 2);
-  const Words* w = &wordsFor(shown);
+  Words words = wordsFor(shown);
+  const Words* w = &words;
   setWindowSize(w->windowTitle, 90, 35);
   hideCursor();
 
@@ -271,15 +299,32 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   saveList.isChosen = 0;
   saveList.print();
 
+  // The towers to play, when there is more than the game's own: each by its name.
+  const std::vector<TowerEntry> towers = findTowers(towerPlaces());
+  static const char* const TOWER_HEADING[2] = {"&e Tower", "&e 塔"};
+  auto towerItems = [&](int language) {
+    std::vector<RawText> items;
+    for (const TowerEntry& t : towers) items.push_back(toRaw(towerLabel(t.name.in(language))));
+    return items;
+  };
+  std::vector<RawText> towerNames = towerItems(shown);
+  Form towerForm(5, 60, 14, 86, &mainForm, 0);
+  List towerList(toRaw(TOWER_HEADING[shown]), 2, 3, 20, &towerForm, &towerNames, 6, 9, "");
+  towerList.isChosen = 0;
+  const bool choosingTower = towers.size() > 1;
+  if (choosingTower) towerList.print();
+
   // Terminals without mouse reports still reach every setting from the keyboard.
   Label helpLabel(toRaw(w->help), 24, 3, &mainForm);
-  FocusMarker marker({&resolution, &fontList, &languageList, &saveList});
+  std::vector<List*> focusable{&resolution, &fontList, &languageList, &saveList};
+  if (choosingTower) focusable.push_back(&towerList);
+  FocusMarker marker(focusable);
   marker.update();
 
   // Choosing a language speaks it at once: every text is replaced and the screen drawn anew.
   auto speak = [&](int language) {
     shown = language;
-    w = &wordsFor(language);
+    words = wordsFor(language);
     titleLabel.text = toRaw(w->heading);
     resolution.text = toRaw(w->resolution);
     fontList.text = toRaw(w->font);
@@ -290,6 +335,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     languageList.text = toRaw(w->language);
     saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
     helpLabel.text = toRaw(w->help);
+    towerList.text = toRaw(TOWER_HEADING[language == 1 ? 1 : 0]);
+    towerNames = towerItems(language);
     setWindowSize(w->windowTitle, 90, 35);
     hideCursor();
     mainForm.print();
@@ -303,6 +350,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     languageList.preserve();
     isDebug.preserve();
     saveList.preserve();
+    if (choosingTower) towerList.preserve();
     for (int key; (key = platform::consoleNextKey()) != -1;) {
       switch (key) {
         case platform::VK_TAB:
@@ -341,14 +389,14 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.language = chosen.language;
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
+  if (choosingTower) choice.towerDir = towers[size_t(clampIndex(towerList.isChosen, int(towers.size())))].dir;
   if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
 
 std::string unknownFontNotice(const std::string& face, int language) {
   if (face == FONT_HEITI || face == FONT_SONGTI || fontInstalled(face)) return "";
-  if (language == 1) return "未找到字体“" + face + "”，游戏将使用默认字体。";
-  return "The font \"" + face + "\" is not installed here; the game uses its default font.";
+  return text::Voice::of(language == 1 ? 1 : 0)(text::msg("launcher.font_missing", face));
 }
 
 LaunchChoice launchWithSettings(const LaunchSettings& saved) {

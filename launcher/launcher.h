@@ -2,7 +2,9 @@
 // The launcher: the settings screen shown in the terminal before the game window opens, and the
 // settings file setting.ini in the working directory.
 #include <string>
+#include <vector>
 
+#include "rules/text.h"
 #include "version.h"
 
 // The game window's size in pixels, set from the chosen row of RESOLUTIONS.
@@ -26,7 +28,19 @@ struct LaunchChoice {
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
   std::string notice;  // one line to tell the player after the launcher or empty
+  std::string towerDir;  // the tower chosen (absolute); empty: the game's own
 };
+
+// A tower the launcher offers: its folder (empty for the tower of the play folder) and its name.
+struct TowerEntry {
+  std::string dir;
+  dstring name;
+};
+// The tower of the play folder, then the towers in the folders of places (each subfolder holding a
+// tower.txt, by folder name), each read by the game's reader; one that cannot be played is left out.
+std::vector<TowerEntry> findTowers(const std::vector<std::string>& places);
+// Where towers are looked for: the player's towers/ and the game's data's towers/.
+std::vector<std::string> towerPlaces();
 
 // Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
 // rewrites setting.ini, and returns the rest of the hand-over. The terminal is left as it was
@@ -72,6 +86,21 @@ LaunchChoice showLauncher(LaunchSettings& chosen);
 // The line telling the player that a custom font is not installed, so the default font draws
 // the text; empty for the built-in faces and for installed ones. In the given language.
 std::string unknownFontNotice(const std::string& face, int language);
+
+// The launcher's texts (catalogue ids) and the terminal columns each has on its screen; an exact
+// one fills its columns whole (a list's entries, so that the highlight is as wide in every
+// language). A Chinese character takes two columns.
+struct LauncherText {
+  const char* id;
+  int columns;
+  bool exact;
+};
+inline constexpr LauncherText LAUNCHER_TEXTS[] = {
+    {"launcher.heading", 40, false},   {"launcher.resolution", 15, false}, {"launcher.font", 12, false},
+    {"launcher.new_custom", 12, true}, {"launcher.my_custom", 12, true},   {"launcher.debug", 16, false},
+    {"launcher.language", 14, false},  {"launcher.new_game", 11, true},    {"launcher.load_game", 11, true},
+    {"launcher.start", 9, true},       {"launcher.help", 86, false},
+};
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
 // so the saved one, or 黑体, is used).
 LaunchChoice launchWithSettings(const LaunchSettings& saved);

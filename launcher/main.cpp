@@ -1,22 +1,41 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/app.h"
+#include "app/known_climbs.h"
 #include "app/towers.h"
 #include "app/verify.h"
 #include "datacheck/manifest.h"
+#include "editor/editor.h"
 #include "launcher/cmdline.h"
 #include "launcher/launcher.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/settings_folder.h"
 
+namespace {
+
+// The tower editor in the game's window, in the saved settings' language and font.
+int runTowerEditor(const CommandLine& options, const std::string& towerDir) {
+  const LaunchChoice saved = launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE)));
+  editor::EditorConfig config;
+  config.language = options.language >= 0 ? options.language : saved.language;
+  config.font = saved.font;
+  config.towerDir = options.editDir.empty() ? towerDir : options.editDir;
+  config.autosaveDir = platform::settingsFile("editor-autosave");
+  return editor::runEditor(config);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CommandLine options;
   if (int status = startFromCommandLine(argc, argv, options); status >= 0) return status;
+  if (!options.speak.empty()) setenv("GLOAMREACH_LANG", options.speak.c_str(), 1);
   // --tower plays the tower in another folder; the game's own pictures and sounds stay.
-  const std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
+  std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
   if (!options.verifyPath.empty())
     return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
   std::string settingsDir;
@@ -34,9 +53,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
     return 1;
   }
+  if (options.edit) return runTowerEditor(options, towerDir);
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
   if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
+  // A tower chosen in the launcher is played as --tower plays it, among its own player files.
+  if (options.towerDir.empty() && !choice.towerDir.empty()) {
+    if (int status = enterTowerFolder(choice.towerDir, settingsDir); status >= 0) return status;
+    platform::setSettingsFolder(settingsDir);
+    towerDir = choice.towerDir;
+  }
   AppConfig config;
   applyCommandLine(options, choice, WIDTH, HEIGHT, config.savePath);
   config.rate = HEIGHT / 480.0;
@@ -63,10 +89,12 @@ int main(int argc, char** argv) {
   // here with every problem named by file and line.
   TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);
   if (!tower) return 1;
+  // The climbs the tower comes with are read while the window opens: the first hint finds them.
+  preloadKnownClimbs(tower, config.language);
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());
-  app.tower = tower;
+  app.setTower(tower);
   app.start();
   app.run();
   closegraph();

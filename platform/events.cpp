@@ -164,6 +164,11 @@ class WindowEvents : public EventSource {
     breathed_ = now();
   }
 #endif
+  void wake() override {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  }
 
  private:
   static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
@@ -179,8 +184,10 @@ class WindowEvents : public EventSource {
         if (e.key.repeat) return false;
         out.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
         out.key = virtualKey(e.key.keysym.sym);
-        out.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-        out.alt = (SDL_GetModState() & KMOD_ALT) != 0;
+        // The modifiers held with this key, not those of the moment it is read: a quick Ctrl+S
+        // may be let go before its events are taken from the queue.
+        out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         return out.key != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -197,6 +204,7 @@ class WindowEvents : public EventSource {
         return true;
       }
       case SDL_MOUSEWHEEL: out.type = InputEvent::Wheel, out.wheel = e.wheel.y; return true;
+      case SDL_USEREVENT: return true;  // woken: nothing but a look at the work beside the loop
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           out.type = InputEvent::Exposed;

@@ -38,6 +38,9 @@ class EventSource {
   // Called often during long work (the hint's search): a browser page is handed back control for a
   // moment, so that it shows what was drawn and never freezes. Nothing elsewhere.
   virtual void breathe() {}
+  // Makes a wait under way (or the next one) return at once, from any thread: work done beside the
+  // loop (the hint's search) is answered without waiting for input.
+  virtual void wake() {}
 };
 
 // The game window's events (SDL). Pointer motion is not delivered: nothing in the game follows it.

@@ -266,20 +266,81 @@ void clearrectangle(int x1, int y1, int x2, int y2) {
 
 void BeginBatchDraw() {}
 
-void FlushBatchDraw() {
-  if (platform::window::isOpen()) {
-    platform::window::present(page.pixels(), page.getwidth(), page.getheight());
+namespace {
+
+// The page as last shown in the window, so that only what differs is shown again.
+std::vector<uint32_t> shown;
+int shownW = 0, shownH = 0;
+
+void keepShown(int x, int y, int w, int h) {
+  const int pw = page.getwidth();
+  for (int row = y; row < y + h; ++row)
+    std::memcpy(shown.data() + size_t(row) * pw + x, page.pixels() + size_t(row) * pw + x, size_t(w) * 4);
+}
+
+// The parts of the page that differ from what was last shown: per band of rows, the columns from
+// the first to the last pixel that changed.
+std::vector<platform::window::Rect> changedRects() {
+  constexpr int BAND = 16;
+  const int w = page.getwidth(), h = page.getheight();
+  std::vector<platform::window::Rect> rects;
+  for (int y0 = 0; y0 < h; y0 += BAND) {
+    const int y1 = std::min(y0 + BAND, h);
+    int x0 = w, x1 = -1;
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* a = page.pixels() + size_t(y) * w;
+      const uint32_t* b = shown.data() + size_t(y) * w;
+      if (std::memcmp(a, b, size_t(w) * 4) == 0) continue;
+      int first = 0, last = w - 1;
+      while (a[first] == b[first]) ++first;
+      while (a[last] == b[last]) --last;
+      x0 = std::min(x0, first), x1 = std::max(x1, last);
+    }
+    if (x1 < 0) continue;
+    // Bands that change over the same columns are shown as one rectangle.
+    if (!rects.empty() && rects.back().y + rects.back().h == y0 && rects.back().x == x0 &&
+        rects.back().w == x1 - x0 + 1)
+      rects.back().h += y1 - y0;
+    else
+      rects.push_back({x0, y0, x1 - x0 + 1, y1 - y0});
   }
+  return rects;
+}
+
+}  // namespace
+
+void FlushBatchDraw() {
+  if (!platform::window::isOpen()) return;
+  const int w = page.getwidth(), h = page.getheight();
+  if (w != shownW || h != shownH) return FlushBatchDrawAll();
+  const std::vector<platform::window::Rect> rects = changedRects();
+  for (const platform::window::Rect& r : rects) keepShown(r.x, r.y, r.w, r.h);
+  if (!rects.empty()) platform::window::presentRects(page.pixels(), w, h, rects);
+}
+
+void FlushBatchDrawAll() {
+  if (!platform::window::isOpen()) return;
+  shownW = page.getwidth(), shownH = page.getheight();
+  shown.assign(page.pixels(), page.pixels() + size_t(shownW) * shownH);
+  platform::window::present(page.pixels(), page.getwidth(), page.getheight());
 }
 
 void FlushBatchDrawRects(const std::vector<PageRect>& rects) {
   if (!platform::window::isOpen()) return;
+  const int w = page.getwidth(), h = page.getheight();
+  if (w != shownW || h != shownH) return FlushBatchDrawAll();
   std::vector<platform::window::Rect> r;
-  for (const PageRect& p : rects) r.push_back({p.x, p.y, p.w, p.h});
-  platform::window::presentRects(page.pixels(), page.getwidth(), page.getheight(), r);
+  for (const PageRect& p : rects) {
+    const int x0 = std::max(p.x, 0), y0 = std::max(p.y, 0);
+    const int x1 = std::min(p.x + p.w, w), y1 = std::min(p.y + p.h, h);
+    if (x0 >= x1 || y0 >= y1) continue;
+    keepShown(x0, y0, x1 - x0, y1 - y0);
+    r.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  platform::window::presentRects(page.pixels(), w, h, r);
 }
 
-void EndBatchDraw() { FlushBatchDraw(); }
+void EndBatchDraw() { FlushBatchDrawAll(); }
 
 IMAGE* GetWorkingImage() { return &page; }
 

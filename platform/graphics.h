@@ -83,8 +83,11 @@ void cleardevice();
 void clearrectangle(int x1, int y1, int x2, int y2);
 // Starts batch drawing: nothing is shown until FlushBatchDraw.
 void BeginBatchDraw();
-// Shows the page in the window, when one is open; otherwise does nothing.
+// Shows the page in the window, when one is open (otherwise does nothing): only what changed on
+// it since it was last shown.
 void FlushBatchDraw();
+// Shows the whole page (the window's contents were lost, or its size changed).
+void FlushBatchDrawAll();
 // Shows only these page rectangles (x, y, w, h in page pixels) in the window: the rest of the
 // window keeps what it showed.
 struct PageRect {

@@ -321,14 +321,16 @@ bool startReplay(const Recording& head, const TowerPtr& tower, const std::string
 }
 
 // One recorded step played again: the rules must allow it and the world must come out as recorded.
+// With a history, the step goes into it too (a loaded game's undo reaches back through its climb).
 template <class V>
-bool replayStep(const Recording::Step& s, V& v) {
+bool replayStep(const Recording::Step& s, V& v, History* history = nullptr) {
   if (!allowed(v.world, s.command)) {
     v.why = "the rules refused " + commandText(s.command);
     return false;
   }
   for (const Event& e : step(v.world, s.command))
     if (e.kind == Ev::ScoreCard) v.scoreCard = true;
+  if (history) history->add(s.command, v.world);
   if (hashWorld(v.world) != s.check) {
     v.why = "the world after " + commandText(s.command) + " is not the recorded one";
     return false;
@@ -338,12 +340,13 @@ bool replayStep(const Recording::Step& s, V& v) {
 
 }  // namespace
 
-Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId) {
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId, History* history) {
   Verdict v;
   if (!startReplay(r, tower, towerId, v)) return v;
+  if (history) history->begin(v.world, r.tower, r.language, r.startSave);
   for (size_t i = 0; i < r.steps.size(); ++i) {
     v.failedStep = i + 1;
-    if (!replayStep(r.steps[i], v)) return v;
+    if (!replayStep(r.steps[i], v, history)) return v;
   }
   v.failedStep = 0;
   v.ok = true;

@@ -85,7 +85,9 @@ struct Verdict {
   World world;            // where the replay stopped
   bool scoreCard = false; // the game reached the score card
 };
-Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId);
+// With history, the replay is also kept there, step by step, for undo.
+class History;
+Verdict verify(const Recording& r, const TowerPtr& tower, const std::string& towerId, History* history = nullptr);
 // The same as the recording is read, its header already read into head: the steps are replayed one
 // by one and never held. A fault in the file ends it with readFault set (and reader.why()).
 struct ReadVerdict : Verdict {

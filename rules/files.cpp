@@ -286,7 +286,18 @@ std::string writeSave(const World& w, const std::string& time) {
   }
   out << FLAG_COUNT << '\n';
   out.row(w.flags.data(), w.flags.size());
+  if (w.tower && !w.tower->saveTag.empty()) out << "tower " << w.tower->saveTag << '\n';
   return std::move(out).str();
+}
+
+std::string saveTag(const std::string& bytes) {
+  size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r' || bytes[end - 1] == ' ')) --end;
+  size_t begin = end;
+  while (begin > 0 && bytes[begin - 1] != '\n') --begin;
+  const std::string_view last = std::string_view(bytes).substr(begin, end - begin);
+  if (last.rfind("tower ", 0) != 0) return "";
+  return std::string(last.substr(6, 40));
 }
 
 std::string saveTime(const std::string& bytes) {
@@ -345,6 +356,14 @@ SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) 
     bad.detail = what + " (line " + std::to_string(bad.line) + ")";
     return bad;
   };
+  // Another tower's save is told by its tag before anything else, whatever its floors.
+  if (const std::string tag = saveTag(bytes); tag != tower->saveTag) {
+    bad.kind = SaveProblem::OtherTower;
+    bad.field = dstring(tag, tag);
+    bad.line = lastLine(bytes);
+    bad.detail = "made on another tower (" + (tag.empty() ? std::string("no save tag") : "save tag " + tag) + ")";
+    return bad;
+  }
   std::string time;
   int version = 0;
   if (!(in >> time >> version)) return unreadable("no header");

@@ -47,6 +47,7 @@ struct SaveProblem {
     Damaged,     // something unreadable at line `line`
     Newer,       // written by a newer version of the game
     OutOfRange,  // a value play cannot produce: `field` holds `value`
+    OtherTower,  // made on another tower: `field` holds that tower's save tag (empty: the game's own)
   } kind = None;
   int line = 0;
   dstring field;
@@ -54,10 +55,13 @@ struct SaveProblem {
   std::string detail;  // what was wrong, in English, for the error stream
   bool ok() const { return kind == None; }
 };
+// A save of a tower with a save tag ends with the line "tower TAG"; the tag of a save (empty when
+// it has none), read from its last line.
+std::string saveTag(const std::string& bytes);
 // Reads a save into w over the floors of the tower as built (their names, and the tiles of cells
 // whose code names no tile); on any problem w is unchanged. Values play cannot produce are
 // refused: hit points of 0 or less, a negative statistic, count or key, and anything above
-// STAT_MAX.
+// STAT_MAX. A save whose tag is not the tower's is another tower's, and refused as such.
 SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w);
 // The same, with an empty string on success, otherwise what was wrong.
 std::string readSave(const std::string& bytes, const TowerPtr& tower, World& w);

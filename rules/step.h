@@ -29,7 +29,7 @@ struct Command {
 };
 
 enum class Ev {
-  Moved,       // the hero stepped to (x, y)
+  Moved,  // the hero stepped to (x, y)
   Turned,
   Bumped,      // walked into something that did not give way
   Refused,     // a fight the hero would not survive
@@ -44,10 +44,11 @@ enum class Ev {
   Bought,      // a: 1-3
   ItemUsed,    // a: 1 pickaxe, 2 metal, 3 crystal, 4 potion, 5 holy water
   LevelUp,
-  Hurt,        // a: hazard damage taken on arrival
+  Hurt,  // a: hazard damage taken on arrival
   Defeated,
   HideBoard,   // the story hides the board (b: 1 shows it again)
   ScoreCard,   // the ending is over: the score card shows
+  Teleported,  // a: the floor the teleporter carried the hero to
   Message,     // msg: the message line
 };
 
@@ -68,6 +69,21 @@ Events step(World& w, const Command& c);
 // True when the command would be taken now (the hero carries the item, the shop is open, ...).
 bool allowed(const World& w, const Command& c);
 
+// Whether the player may give a command now, and if not why, for the message line. A step against
+// an arrow is refused without a word (why is empty).
+struct Permit {
+  bool ok = true;
+  dstring why;
+};
+Permit permit(const World& w, const Command& c);
+// The merchant's offer as it stands: the price of a purchase, whether the hero can pay it, and
+// the wares by name (bought as 1, 2, 3, ...).
+struct ShopOffer {
+  int cost = 0;
+  bool canPay = false;
+  std::vector<dstring> wares;
+};
+ShopOffer shopOffer(const World& w);
 // What the score card says of how gently the tower treated the hero.
 const dstring& difficultyOf(const Tower& t, const Player& p);
 

@@ -11,4 +11,5 @@ class dstring {
   // The text of a language: 0 English, 1 Chinese.
   const std::string& in(int language) const { return language == 1 ? cn : en; }
   bool empty() const { return en.empty() && cn.empty(); }
+  bool operator==(const dstring&) const = default;
 };

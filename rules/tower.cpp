@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string_view>
 
 #include "rules/files.h"
 
@@ -17,6 +18,16 @@ const char* const ITEM_KIND_NAMES[ITEM_KIND_COUNT] = {
 const std::vector<const Rule*>& Tower::rulesOf(int f) const {
   static const std::vector<const Rule*> none;
   return f >= 0 && f < int(byFloor.size()) ? byFloor[size_t(f)] : none;
+}
+
+std::string Tower::musicOf(int f, std::span<const int> flags) const {
+  auto set = [&](int flag, int at) { return flag >= 0 && size_t(flag) < flags.size() && flags[size_t(flag)] >= at; };
+  std::string track;
+  for (const MusicZone& z : music)
+    if (f >= z.from && f <= z.to && (z.afterFlag < 0 || set(z.afterFlag, 1)) &&
+        (!z.afterPrologue || set(firstFightFlag, 2)))
+      track = z.track;
+  return track;
 }
 
 const MonsterKind& Tower::monster(int kind) const {
@@ -53,9 +64,12 @@ bool split(const std::string& text, std::vector<Line>& out, int& badLine) {
       const char c = text[i];
       if (c == ' ' || c == '\t' || c == '\r') {
         ++i;
-      } else if (c == '#') {
-        break;
-      } else if (c == '"') {
+        continue;
+      }
+      if (c == '#') break;
+      // Most statements are a few words: room for them at once.
+      if (line.t.empty()) line.t.reserve(8);
+      if (c == '"') {
         const size_t close = text.find('"', i + 1);
         if (close == std::string::npos || close > end) {
           badLine = n;
@@ -98,6 +112,8 @@ class Reader {
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
   void problem(const std::string& en, const std::string& cn) { problemAt(file_, line_, en, cn); }
+  // As many problems as are ever reported have been found: reading on would only cost time.
+  bool full() const { return problems_.size() >= MAX_TOWER_PROBLEMS; }
   void problemAt(const std::string& file, int line, const std::string& en, const std::string& cn) {
     if (problems_.size() < MAX_TOWER_PROBLEMS) problems_.push_back(TowerProblem{path(file), line, dstring(en, cn)});
   }
@@ -254,6 +270,37 @@ class Reader {
     return false;
   }
 
+  // "music FLOORS TRACK [after-flag N | after-prologue]": FLOORS is a floor or FROM-TO.
+  void music(const Line& l) {
+    MusicZone z;
+    const std::string& span = l.t[1].s;
+    const size_t dash = span.find('-', 1);
+    Tok from = l.t[1], to = l.t[1];
+    if (dash != std::string::npos) from.s = span.substr(0, dash), to.s = span.substr(dash + 1);
+    if (!floorNo(from, z.from) || !floorNo(to, z.to)) return;
+    if (z.to < z.from) {
+      problem("the floors " + span + " run backwards", "楼层范围 " + span + " 前后颠倒");
+      return;
+    }
+    z.track = l.t[2].s;
+    bool plain = !l.t[2].quoted && !z.track.empty();
+    for (char c : z.track) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
+    if (!plain) {
+      problem("a track is named by its file's stem in sound/music (a-z, 0-9, _ and -), not \"" + z.track + "\"",
+              "曲目应写作 sound/music 中文件的主名（a-z、0-9、_ 和 -），而不是“" + z.track + "”");
+      return;
+    }
+    if (l.t.size() == 4 && l.t[3].s == "after-prologue") {
+      z.afterPrologue = true;
+    } else if (l.t.size() == 5 && l.t[3].s == "after-flag") {
+      if (!flagNo(l.t[4], z.afterFlag)) return;
+    } else if (l.t.size() != 3) {
+      unknown(l.t[3].s);
+      return;
+    }
+    t_.music.push_back(z);
+  }
+
   void claimFlag(int flag) {
     const auto [it, fresh] = flagClaims_.insert({flag, line_});
     if (!fresh)
@@ -282,6 +329,7 @@ void Reader::readTowerFile() {
   h = Player{};
   int wears[2] = {0, 0};
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "name") {
@@ -362,6 +410,22 @@ void Reader::readTowerFile() {
       if (text(l, at, d.name)) t_.difficulty.push_back(d);
     } else if (k == "ending") {
       text(l, 1, t_.ending);
+    } else if (k == "save-tag") {
+      if (!expect(l, 2)) continue;
+      const std::string& tag = l.t[1].s;
+      bool plain = !l.t[1].quoted && !tag.empty() && tag.size() <= 40;
+      for (char c : tag) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
+      if (plain)
+        t_.saveTag = tag;
+      else
+        problem("a save tag is up to 40 of a-z, 0-9, _ and -, not \"" + tag + "\"",
+                "存档标记应为最多 40 个 a-z、0-9、_ 或 - 字符，而不是“" + tag + "”");
+    } else if (k == "music") {
+      if (!haveFloors) {
+        problem("\"floors\" must come before \"music\"", "“floors”必须写在“music”之前");
+        continue;
+      }
+      if (expect(l, 3)) music(l);
     } else {
       unknown(k);
     }
@@ -382,6 +446,7 @@ void Reader::readMonsters() {
   if (!lines("monsters.txt", ls)) return;
   int nextMonster = 0;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     if (l.t[0].s != "monster") {
       unknown(l.t[0].s);
@@ -465,6 +530,7 @@ void Reader::readPickups() {
     return true;
   };
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "gem" || k == "potion") {
@@ -534,6 +600,7 @@ void Reader::readEquipment() {
   std::vector<Line> ls;
   if (!lines("equipment.txt", ls)) return;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "weapon" || k == "accessory") {
@@ -608,6 +675,7 @@ void Reader::readMerchant() {
   if (!lines("merchant.txt", ls)) return;
   Merchant& m = t_.merchant;
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "person") {
@@ -738,6 +806,7 @@ void Reader::readRules() {
   int floor = -1;
   std::vector<bool> described(size_t(std::max(t_.floorCount, 0)), false);
   for (const Line& l : ls) {
+    if (full()) break;  // nothing more would be reported
     line_ = l.n;
     const std::string& k = l.t[0].s;
     if (k == "floor") {
@@ -1028,10 +1097,15 @@ void Reader::crossCheck() {
 std::string Reader::identity() const {
   // Every file the tower is made of, in a fixed order, and whether it was there.
   uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::string_view bytes) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  };
+  // Each file as "-" when missing, else "+SIZE:" and its bytes, hashed as they stand.
   auto add = [&](const std::string& name) {
     const auto it = files_.find(name);
-    const std::string bytes = it == files_.end() ? "-" : "+" + std::to_string(it->second.size()) + ":" + it->second;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    if (it == files_.end()) return mix("-");
+    mix("+" + std::to_string(it->second.size()) + ":");
+    mix(it->second);
   };
   for (const char* f : {"tower.txt", "monsters.txt", "pickups.txt", "equipment.txt", "merchant.txt", "rules.txt"}) add(f);
   for (int n = 0; n < t_.floorCount; ++n) add("map/" + std::to_string(n) + ".map");

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,15 @@ struct Merchant {
   std::vector<Ware> wares;     // offers 1, 2, 3, ...
 };
 
+// The music of a stretch of floors; of the zones that hold a floor, the last whose condition holds
+// plays there.
+struct MusicZone {
+  int from = 0, to = 0;        // the floors, both included
+  std::string track;           // the stem of its file in sound/music
+  int afterFlag = -1;          // only once this flag is set (-1: always)
+  bool afterPrologue = false;  // only once the prologue has played (the first fight's flag is 2)
+};
+
 struct Difficulty {
   int greenKeys = -1;  // -1: every other count
   dstring name;
@@ -213,6 +223,8 @@ struct Tower {
   std::vector<dstring> characters;  // the speakers of the scenes
   std::vector<Difficulty> difficulty;
   dstring ending;
+  std::vector<MusicZone> music;
+  std::string saveTag;  // written at the end of every save of this tower (empty: none)
 
   std::vector<MonsterKind> monsters;
   std::vector<Pickup> gems;      // by variant; variants past the end take the last
@@ -238,6 +250,9 @@ struct Tower {
     return kind >= 0 && kind < int(monsters.size()) ? &monsters[size_t(kind)] : nullptr;
   }
   int monsterCount() const { return int(monsters.size()); }
+  // The music of floor f with these flags: the last zone that holds it and whose condition holds;
+  // empty when none does.
+  std::string musicOf(int f, std::span<const int> flags) const;
   bool hasMonster(int kind) const { return kind >= 0 && kind < int(monsters.size()); }
   // The tile code of the merchant, or -1.
   int merchantCode() const { return merchant.person >= 0 ? 9700 + merchant.person : -1; }

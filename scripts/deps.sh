@@ -7,7 +7,7 @@
 set -euo pipefail
 
 PLAY=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config gettext
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libvorbis-dev
   nettle-dev
   fonts-wqy-zenhei fonts-liberation fonts-dejavu-core

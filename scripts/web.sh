@@ -26,7 +26,7 @@ mkdir -p "$OUT/fonts"
 python3 - "$OUT/characters.txt" <<'EOF'
 import pathlib, sys
 chars = {chr(c) for c in range(0x20, 0x7f)}
-for top in ("app", "view", "rules", "launcher", "recording", "solver", "playerfiles", "platform", "console", "content"):
+for top in ("app", "view", "rules", "launcher", "recording", "solver", "playerfiles", "platform", "console", "content", "text", "po"):
     for p in pathlib.Path(top).rglob("*"):
         if p.is_file() and p.suffix.lower() not in (".png", ".bmp", ".wav", ".ogg", ".ttf", ".ttc"):
             chars.update(c for c in p.read_bytes().decode("utf-8", "ignore") if ord(c) >= 0x20)

@@ -1,6 +1,7 @@
 // A climb told floor by floor, for the tower's designer.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -64,8 +65,10 @@ struct Fight {
 
 SceneLengths sceneFiles(const std::string& dir) {
   auto lengths = std::make_shared<std::map<std::string, int>>();
-  for (std::string stem : {"start", "end"}) (*lengths)[stem] = 0;
-  for (int i = 0; i <= 14; ++i) (*lengths)["event" + std::to_string(i)] = 0;
+  // Every scene file of the tower's text folder, whatever the tower names its scenes.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir + "/text", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".txt") (*lengths)[it->path().stem().string()] = 0;
   for (auto& [stem, n] : *lengths) {
     std::string bytes;
     if (readFile(dir + "/text/" + stem + ".txt", bytes)) n = int(readScene(bytes).lines.size());

@@ -1341,21 +1341,108 @@ long placeOnClimb(const World& w, const HintMemory& m) {
   }
 }
 
+// Where w lies on a known climb: the number of its commands played to reach w, or -1. Only the
+// places whose hash matches are replayed, each from the copy of the world before it.
+long placeOnKnown(const World& w, const KnownClimb& c) {
+  const uint32_t want = hashWorld(w);
+  for (size_t i = 0; i < c.hashes.size(); ++i) {
+    if (c.hashes[i] != want) continue;
+    const size_t k = std::min(i / KnownClimb::CHECKPOINT_EVERY, c.checkpoints.size() - 1);
+    World at = c.checkpoints[k];
+    for (size_t j = k * KnownClimb::CHECKPOINT_EVERY; j < i; ++j) step(at, c.commands[j]);
+    if (at == w) return long(i);
+  }
+  return -1;
+}
+
+// The first thing of steps still to take after `at` commands.
+size_t firstAfter(const std::vector<Step>& steps, long at) {
+  size_t first = 0;
+  while (first < steps.size() && steps[first].endCommand <= size_t(at)) ++first;
+  return first;
+}
+
 }  // namespace
+
+bool rememberClimb(const World& start, const std::vector<Command>& commands, HintMemory& memory,
+                   const std::vector<uint32_t>* checks) {
+  if (checks && checks->size() != commands.size()) checks = nullptr;
+  static const int DX[4] = {0, -1, 0, 1}, DY[4] = {-1, 0, 1, 0};
+  KnownClimb c;
+  c.start = start;
+  c.commands = commands;
+  c.hashes.reserve(commands.size() + 1);
+  World w = start;
+  bool end = false;
+  size_t from = 0;  // the first command of the thing being walked to
+  for (size_t i = 0; i <= commands.size(); ++i) {
+    if (i % KnownClimb::CHECKPOINT_EVERY == 0) c.checkpoints.push_back(w);
+    c.hashes.push_back(checks && i > 0 ? (*checks)[i - 1] : hashWorld(w));
+    if (i == commands.size()) break;
+    const Command& cmd = commands[i];
+    if (!allowed(w, cmd)) return false;
+    // What the command reaches: the cell walked into, and what stood there.
+    const Player before = w.hero;
+    int f = -1, x = -1, y = -1, code = 0;
+    if (cmd.kind == Cmd::Move && cmd.a >= 0 && cmd.a < 4 && onBoard(before.nowx + DX[cmd.a], before.nowy + DY[cmd.a])) {
+      f = before.nowf, x = before.nowx + DX[cmd.a], y = before.nowy + DY[cmd.a];
+      code = w.at(f, x, y).code();
+    }
+    bool took = false;  // a fight, a pick-up or a door: even one whose cell stays as it was
+    for (const Event& e : step(w, cmd)) {
+      if (e.kind == Ev::Defeated) return false;
+      if (e.kind == Ev::ScoreCard) end = true;
+      took = took || e.kind == Ev::Fought || e.kind == Ev::PickedUp || e.kind == Ev::DoorOpened;
+    }
+    Step s;
+    s.kind = Step::Kind::Take;
+    if (f >= 0 && (took || w.at(f, x, y).code() != code))
+      s.f = f, s.x = x, s.y = y, s.code = code;
+    else if (cmd.kind == Cmd::Buy)
+      s.kind = Step::Kind::Buy, s.code = cmd.a;
+    else if (cmd.kind == Cmd::HolyWater)
+      s.kind = Step::Kind::Drink;
+    else if (cmd.kind == Cmd::Potion)
+      s.kind = Step::Kind::Cure;
+    else
+      continue;
+    s.hpBefore = before.hp;
+    s.cost = std::max(0, before.hp - w.hero.hp);
+    s.decision = true;
+    s.firstCommand = from;
+    s.endCommand = from = i + 1;
+    s.hero = w.hero;
+    s.floor = w.floor;
+    c.steps.push_back(std::move(s));
+  }
+  if (!end && !w.gameEnd) return false;
+  c.finalHp = w.hero.hp;
+  memory.known.push_back(std::move(c));
+  return true;
+}
 
 Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel,
           HintMemory* memory) {
   const auto t0 = Clock::now();
   Hint h;
+  // A world along one of the tower's own climbs is answered from it.
+  if (memory)
+    for (const KnownClimb& c : memory->known) {
+      const long at = placeOnKnown(w, c);
+      if (at < 0) continue;
+      h.known = true;
+      h.finalHp = c.finalHp;
+      nextOf(w, c.steps, firstAfter(c.steps, at), h);
+      h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      return h;
+    }
   if (memory && memory->any) {
     const long at = placeOnClimb(w, *memory);
     if (at >= 0) {
-      size_t first = 0;
-      while (first < memory->steps.size() && memory->steps[first].endCommand <= size_t(at)) ++first;
       // Half-way along the walk of a step, that step's thing is still the next.
       h.known = true;
       h.finalHp = memory->finalHp;
-      nextOf(w, memory->steps, first, h);
+      nextOf(w, memory->steps, firstAfter(memory->steps, at), h);
       h.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
       return h;
     }

@@ -95,15 +95,38 @@ struct Hint {
   int finalHp = 0;           // the climb's final hit points
   double seconds = 0;
 };
+// A climb known to win from its start: one that came with the tower (a recorded game that reached
+// the score card), with the world's hash after each of its commands and a copy of the world every
+// so often, so that a world along it is found without replaying it all.
+struct KnownClimb {
+  World start;
+  std::vector<Command> commands;
+  std::vector<Step> steps;         // one per thing taken, every one of them the climb's choice
+  std::vector<uint32_t> hashes;    // hashWorld after each prefix: hashes[i] after i commands
+  std::vector<World> checkpoints;  // checkpoints[k]: the world after k * CHECKPOINT_EVERY commands
+  int finalHp = 0;
+  static constexpr size_t CHECKPOINT_EVERY = 256;
+};
+
 // What an earlier hint found, kept by the caller between hints: a later hint from a world that lies
 // on that climb (the player followed it) answers from the rest of it at once, without a search.
+// The climbs that came with the tower answer the same way.
 struct HintMemory {
   bool any = false;
   World start;
   std::vector<Command> commands;
   std::vector<Step> steps;
   int finalHp = 0;
+  std::vector<KnownClimb> known;  // the tower's own climbs (see rememberClimb)
+  bool knownLoaded = false;       // the caller has looked for them
 };
+// Replays commands from start on the rules and, when they reach the score card, keeps them in
+// memory as a known climb; false (and nothing kept) when a command is refused, the hero falls or
+// the end is never reached. checks, when given (one a command, as a recording holds them), are
+// taken as the world's hashes along the way instead of working each out; a world is only ever
+// matched to the climb by comparing it whole, so a wrong check can only hide a place, never lie.
+bool rememberClimb(const World& start, const std::vector<Command>& commands, HintMemory& memory,
+                   const std::vector<uint32_t>* checks = nullptr);
 Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, const std::atomic<bool>* cancel = nullptr,
           HintMemory* memory = nullptr);
 

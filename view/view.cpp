@@ -9,6 +9,10 @@
 #include "rules/tower.h"
 #include "version.h"
 
+using text::Action;
+using text::Arg;
+using text::msg;
+
 namespace {
 
 // A cost as the player reads it: "?" when the hero cannot win.
@@ -24,24 +28,64 @@ std::vector<ToolEntry> toolEntries(const Player& p) {
   struct Row {
     int counter;
     bool showCount;
-    dstring name, what;
+    const char* id;  // the name's id; what it does is id + ".about"
+    int key;         // the action whose key uses it, -1 none
   };
   const Row table[] = {
-      {p.pickaxe, true, dstring("Pickaxe", "破墙镐"), dstring("Press 1 to break the wall in front of you.", "按 1 破除面前的一面墙")},
-      {p.gold, false, dstring("Soul Coin", "灵魂金币"), dstring("Every soul you gain counts double.", "你始终可以获得双倍的灵魂")},
-      {p.saint, true, dstring("Holy Water", "圣水"), dstring("Press 5 to double your HP.", "按 5 使你的生命值翻倍")},
-      {p.metal, true, dstring("Magic Metal", "魔法金属"), dstring("Press 2 to upgrade Unchained.", "按 2 升级你的最终武器")},
-      {p.crystal, true, dstring("Magic Crystal", "魔法水晶"),
-       dstring("Press 3 to upgrade the Ice Queen Ring.", "按 3 升级你的最终饰品")},
-      {p.potion, true, dstring("Great Potion", "万能解药"), dstring("Press 4 to cure every ailment.", "按 4 解除所有负面效果")},
-      {p.immune, false, dstring("Earth Necklace", "大地项链"),
-       dstring("Pincer, field and poison: 90% less harm.", "所有夹击/领域/剧毒伤害减少90%")},
+      {p.pickaxe, true, "tool.pickaxe", int(Action::Pickaxe)},
+      {p.gold, false, "tool.soul_coin", -1},
+      {p.saint, true, "tool.holy_water", int(Action::HolyWater)},
+      {p.metal, true, "tool.metal", int(Action::Metal)},
+      {p.crystal, true, "tool.crystal", int(Action::Crystal)},
+      {p.potion, true, "tool.potion", int(Action::Potion)},
+      {p.immune, false, "tool.necklace", -1},
   };
   std::vector<ToolEntry> out;
-  for (int k = 0; k < 7; ++k)
-    if (table[k].counter != 0) out.push_back({table[k].name, table[k].what, table[k].showCount ? table[k].counter : -1, k});
+  for (int k = 0; k < 7; ++k) {
+    const Row& r = table[k];
+    if (r.counter == 0) continue;
+    const std::string about = std::string(r.id) + ".about";
+    out.push_back({text::Message::of(r.id), r.key < 0 ? msg(about) : msg(about, Arg::key(Action(r.key))),
+                   r.showCount ? r.counter : -1, k});
+  }
   return out;
 }
+
+std::optional<TextPlace> View::placeOf(std::string_view id) {
+  // The first kind the id begins with. The message line runs from column 170 to the page's edge;
+  // the sidebar's labels leave the values room before column 164; the menus and the settings
+  // screen end at the panel's frame (column 586); the dialog bar keeps its end piece on the page.
+  static const struct {
+    std::string_view kind;
+    TextPlace place;
+  } PLACES[] = {
+      {"line.", {16, 170, -1}},
+      {"dialog.", {16, 176, 616}},
+      {"sidebar.equipped", {24, 30, 164}},
+      {"sidebar.", {24, 30, 110}},
+      {"card.", {16, 110, 152}},
+      {"manual.", {14, MANUAL_COL, MANUAL_COL + 60}},
+      {"tool.", {16, 312, 586}},
+      {"score.", {16, 215, 586}},
+      {"settings.about.", {14, 200, 586}},
+      {"settings.title", {24, 200, 586}},
+      {"settings.keys_title", {24, 200, 586}},
+      {"settings.on", {18, 420, 586}},
+      {"settings.off", {18, 420, 586}},
+      {"language.name", {18, 420, 586}},
+      {"settings.", {18, 212, 420}},
+      {"action.", {14, 200, 300}},
+      {"slot.damaged", {20, 280, 586}},
+      {"slot.", {16, 280, 586}},
+      {"pad.legend.", {12, 12, 170}},
+      {"defeat.title", {48, 20, 620}},
+  };
+  for (const auto& p : PLACES)
+    if (id.substr(0, p.kind.size()) == p.kind) return p.place;
+  return std::nullopt;
+}
+
+text::Voice View::voice(const Ui& ui) { return text::Voice::of(ui.language, &ui.keys, ui.pad); }
 
 void View::backdrop(int id, bool board) {
   // The backdrop covers the page but for a strip on the right at the widest window: only the
@@ -218,10 +262,11 @@ void View::drawCard(const ImageList& list, bool worn, const Equip& e, int xpos, 
   const int h = lineHeight();
   std::string title = e.name;
   if (e.lvl > 0) title += " +" + std::to_string(e.lvl);
+  const text::Voice say = voice(ui);
   a_.drawText(xpos + 2 * h, ypos + 110, title);
-  a_.drawText(xpos, ypos + 110, dstring("Atk", "攻击").in(ui.language));
-  a_.drawText(xpos + h, ypos + 110, dstring("Def", "防御").in(ui.language));
-  a_.drawText(xpos + h, ypos + 220, dstring("MDef", "魔防").in(ui.language));
+  a_.drawText(xpos, ypos + 110, say("card.atk"));
+  a_.drawText(xpos + h, ypos + 110, say("card.def"));
+  a_.drawText(xpos + h, ypos + 220, say("card.mdef"));
   setStyle(a_.px(14), "Arial", 900);
   settextcolor(RGB(255, 85, 85));
   a_.drawText(xpos, ypos + 155, std::to_string(e.atk));
@@ -234,7 +279,7 @@ void View::drawCard(const ImageList& list, bool worn, const Equip& e, int xpos, 
 
 void View::drawSidebar(const World& w, const Ui& ui) {
   const Player& p = w.hero;
-  const int L = ui.language;
+  const text::Voice say = voice(ui);
   a_.uiList.draw(9, 20, 20, -1, false);
   const int atk = p.calcAtk(), def = p.calcDef(), hp = p.hp, mag = p.calcMag();
   const bool souls = shopOpen(w);
@@ -242,21 +287,22 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   setbkmode(TRANSPARENT);
   settextstyle(int(24 * a_.rate), 0, a_.font);
   settextcolor(RGB(255, 255, 255));
-  a_.drawText(30, 30, dstring("HP:", "生命：").in(L));
-  a_.drawText(60, 30, dstring("Atk:", "攻击：").in(L));
-  a_.drawText(90, 30, dstring("Def:", "防御：").in(L));
-  a_.drawText(120, 30, dstring("MDef:", "魔防：").in(L));
-  a_.drawText(280, 30, dstring("Equipped:", "装备：").in(L));
-  if (souls) a_.drawText(400, 30, dstring("Souls:", "灵魂：").in(L));
+  const char* const labels[] = {"sidebar.hp", "sidebar.atk", "sidebar.def", "sidebar.mdef", "sidebar.souls"};
+  for (int i = 0; i < 4; ++i) a_.drawText(30 + 30 * i, 30, say(labels[i]));
+  a_.drawText(280, 30, say("sidebar.equipped"));
+  if (souls) a_.drawText(400, 30, say("sidebar.souls"));
 
   drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
   drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
 
-  // The values start after the widest label of either language.
-  int labels = 0;
-  for (const char* l : {"生命：", "MDef:", "Souls:"}) labels = std::max(labels, textwidth(l));
+  // The values start after the widest label of the game's two languages (and of the language
+  // shown, when that is another), so that they stay put when the language changes.
+  int& widest = labelWidths_[say.code() + " " + std::to_string(int(24 * a_.rate))];
+  if (widest == 0)
+    for (const text::Voice& v : {text::Voice("en"), text::Voice("zh_CN"), say})
+      for (const char* l : labels) widest = std::max(widest, textwidth(v(l)));
   settextstyle(int(24 * a_.rate), 0, "Arial");
-  const int c = int(labels / a_.rate + 30 + 5);
+  const int c = int(widest / a_.rate + 30 + 5);
   // Every value fits the sidebar, up to the largest a save may hold: a long one is drawn smaller.
   const int room = 164 - c;
   settextcolor(p.poison ? RGB(85, 255, 85) : RGB(255, 85, 255));
@@ -300,6 +346,7 @@ void View::drawManual(const World& w, const Ui& ui, int f) {
 
 void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot) {
   const int L = ui.language;
+  const text::Voice say = voice(ui);
   // A card: the picture, then three lines beside it at sizes that read well at 640 x 480: the
   // name; hit points, attack and defence; what the fight costs and the monster's abilities.
   const Foe foe = foeOf(w, t);
@@ -310,10 +357,10 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   settextcolor(WHITE);
   a_.drawText(X - 8, Y, w.tower->monster(t.variant).name.in(L));
   // A label in grey and its value after it.
-  auto field = [&](int row, int col, const dstring& label, const std::string& value, COLORREF colour) {
+  auto field = [&](int row, int col, const char* label, const std::string& value, COLORREF colour) {
     setStyle(a_.px(14), a_.font, 0);
     settextcolor(RGB(200, 200, 210));
-    const std::string l = label.in(L);
+    const std::string l = say(label);
     a_.drawText(row, col, l);
     const int at = col + int(textwidth(l) / a_.rate) + 5;
     setStyle(a_.px(14), "Arial", 900);
@@ -321,9 +368,9 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
     a_.drawText(row, at, value);
     setWeight(0);
   };
-  field(X + 12, Y, dstring("HP", "生命"), std::to_string(foe.hp), RGB(255, 85, 255));
-  field(X + 12, Y + 110, dstring("Atk", "攻击"), std::to_string(foe.atk), RGB(255, 85, 85));
-  field(X + 12, Y + 220, dstring("Def", "防御"), std::to_string(foe.def), RGB(145, 199, 215));
+  field(X + 12, Y, "manual.hp", std::to_string(foe.hp), RGB(255, 85, 255));
+  field(X + 12, Y + 110, "manual.atk", std::to_string(foe.atk), RGB(255, 85, 85));
+  field(X + 12, Y + 220, "manual.def", std::to_string(foe.def), RGB(145, 199, 215));
   const Player& player = w.hero;
   const std::optional<int> dmg = calcDamage(player, foe);
   COLORREF cost = WHITE;
@@ -331,7 +378,7 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   else if (*dmg == 0) cost = RGB(85, 255, 85);
   else if (*dmg >= player.hp / 2) cost = RGB(255, 160, 64);
   else if (*dmg >= player.hp / 5) cost = RGB(255, 255, 85);
-  field(X + 30, Y, dstring("Dmg", "伤害"), costText(dmg), cost);
+  field(X + 30, Y, "manual.dmg", costText(dmg), cost);
   std::string abilities;
   for (int k = 0; k < 10; k++)
     if (foe.spc & (1 << k)) abilities += (abilities.empty() || L == 1 ? "" : ", ") + MonSpcName[k].in(L);
@@ -348,7 +395,7 @@ void View::drawDialog(const World& world, const Ui& ui) {
   // English lines may be broken in two at the first "|"; the character before it is dropped.
   std::string first, second;
   bool split = false;
-  if (ui.language == 0) {
+  if (ui.language == 0 && d.message.empty()) {
     size_t bar = d.text.en.find('|');
     if (bar != std::string::npos) {
       split = true;
@@ -356,7 +403,7 @@ void View::drawDialog(const World& world, const Ui& ui) {
       second = d.text.en.substr(bar + 1);
     }
   }
-  const std::string whole = d.text.in(ui.language);
+  const std::string whole = d.message.empty() ? d.text.in(ui.language) : voice(ui)(d.message);
   const std::string& measured = split ? first : whole;
   const double w = textwidth(measured) / a_.rate;
   // The bar's middle: as many 16-unit pieces as the text needs, none for an empty line.
@@ -405,10 +452,11 @@ void View::drawPanelEntries(const World& w, const Ui& ui) {
     settextcolor(RGB(255, 255, 255));
     setbkmode(TRANSPARENT);
     const int h = lineHeight();
-    std::string title = tools[i].name.in(ui.language);
-    if (tools[i].count != -1) title += " (" + std::to_string(tools[i].count) + ")";
+    const text::Voice say = voice(ui);
+    const std::string title =
+        tools[i].count != -1 ? say(msg("tool.count", tools[i].name, tools[i].count)) : say(tools[i].name);
     a_.drawText(r, 312, title);
-    a_.drawText(r + h, 312, tools[i].what.in(ui.language));
+    a_.drawText(r + h, 312, say(tools[i].what));
   }
   drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
 }
@@ -427,6 +475,7 @@ const IMAGE* View::thumbnail(const std::string& file) {
 
 void View::drawSlotMenu(const Ui& ui) {
   const int n = int(ui.slots.size());
+  const text::Voice say = voice(ui);
   backdrop(0, false);
   a_.uiList.draw(5, 20, 170, -1, false);
   setbkmode(TRANSPARENT);
@@ -440,12 +489,12 @@ void View::drawSlotMenu(const Ui& ui) {
     // damaged), what the slot is (or why it is damaged), and the floor it stands on.
     settextstyle(a_.px(20), 0, a_.font);
     settextcolor(slot.damaged ? RGB(255, 128, 0) : RGB(255, 255, 255));
-    a_.drawText(top + 4, 280, slot.time);
+    a_.drawText(top + 4, 280, say(slot.time));
     settextstyle(a_.px(16), 0, a_.font);
     settextcolor(slot.damaged ? RGB(255, 170, 85) : RGB(85, 255, 85));
-    a_.drawText(top + 30, 280, slot.label);
+    a_.drawText(top + 30, 280, say(slot.label));
     settextcolor(RGB(200, 200, 210));
-    a_.drawText(top + 50, 280, slot.place);
+    a_.drawText(top + 50, 280, say(slot.place));
   }
   drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
   drawMessage(ui);
@@ -463,7 +512,7 @@ void View::fitText(int row, int col, int width, int size, const std::string& tex
 
 void View::drawScore(const World& w, const Ui& ui) {
   const Player& p = w.hero;
-  const int L = ui.language;
+  const text::Voice say = voice(ui);
   settextstyle(int(16 * a_.rate), 0, a_.font);
   settextcolor(0);
   setbkmode(TRANSPARENT);
@@ -471,16 +520,14 @@ void View::drawScore(const World& w, const Ui& ui) {
   a_.uiList.draw(10, 115, 195, -1, false);
   // The green keys the hero carries tell how gently the tower treated him.
   const dstring diff = difficultyOf(*w.tower, p);
-  const std::string label = diff.in(L);
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
   const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey);
-  a_.drawText(135, 215, dstring("Difficulty: " + label, "难度：" + label).in(L));
-  a_.drawText(165, 215, dstring("HP: " + std::to_string(p.hp), "生命：" + std::to_string(p.hp)).in(L));
-  a_.drawText(195, 215, dstring("Atk/Def/MDef: " + adm, "攻/防/魔：" + adm).in(L));
-  a_.drawText(225, 215, dstring("Keys (yellow/blue/red): " + keys, "钥匙 黄/蓝/红：" + keys).in(L));
-  a_.drawText(255, 215, dstring("Ending: " + w.tower->ending.en, "结局：" + w.tower->ending.cn).in(L));
-  const std::string version = std::string("v") + GAME_VERSION;
-  a_.drawText(285, 215, dstring("Version: " + version, "版本：" + version).in(L));
+  a_.drawText(135, 215, say(msg("score.difficulty", Arg::both(diff.en, diff.cn))));
+  a_.drawText(165, 215, say(msg("score.hp", p.hp)));
+  a_.drawText(195, 215, say(msg("score.stats", adm)));
+  a_.drawText(225, 215, say(msg("score.keys", keys)));
+  a_.drawText(255, 215, say(msg("score.ending", Arg::both(w.tower->ending.en, w.tower->ending.cn))));
+  a_.drawText(285, 215, say(msg("score.version", std::string("v") + GAME_VERSION)));
 }
 
 bool View::cellAt(double rate, int px, int py, int& x, int& y) {
@@ -512,7 +559,7 @@ int View::shopChoiceAt(const Ui& ui, int px, int py) const {
   // The merchant's offer is one line of "[n]..." choices at row 416 from column 176.
   const double row = py / a_.rate, col = px / a_.rate;
   if (!ui.dialog.visible || row < 404 || row >= 440 || col < 176) return -1;
-  const std::string text = ui.dialog.text.in(ui.language);
+  const std::string text = ui.dialog.message.empty() ? ui.dialog.text.in(ui.language) : voice(ui)(ui.dialog.message);
   settextstyle(int(16 * a_.rate), 0, a_.font);
   int found = -1;
   for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
@@ -524,60 +571,88 @@ int View::shopChoiceAt(const Ui& ui, int px, int py) const {
 
 void View::drawSettings(const Ui& ui) {
   const Ui::Settings& s = ui.settings;
+  const text::Voice say = voice(ui);
   backdrop(0, false);
   a_.uiList.draw(5, 20, 170, -1, false);
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(24), 0, a_.font);
   settextcolor(RGB(255, 255, 255));
-  a_.drawText(36, 200, s.keys ? dstring("Keys", "按键").in(ui.language) : dstring("Settings", "设置").in(ui.language));
+  a_.drawText(36, 200, say(s.keys ? "settings.keys_title" : "settings.title"));
   if (s.keys) {
     settextstyle(a_.px(14), 0, a_.font);
     const int perColumn = (int(s.keyRows.size()) + 1) / 2;
     for (int i = 0; i < int(s.keyRows.size()); ++i) {
       const int row = 76 + 26 * (i % perColumn), col = i < perColumn ? 200 : 392;
       settextcolor(RGB(200, 200, 200));
-      a_.drawText(row, col, s.keyRows[i].first);
+      a_.drawText(row, col, say(s.keyRows[i].first));
       settextcolor(RGB(255, 255, 140));
-      a_.drawText(row, col + 104, s.keyRows[i].second);
+      a_.drawText(row, col + 104, say(s.keyRows[i].second));
     }
   } else {
     settextstyle(a_.px(18), 0, a_.font);
     for (int i = 0; i < int(s.rows.size()); ++i) {
       const int row = SETTINGS_TOP + SETTINGS_ROW * i;
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
-      a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + s.rows[i].first);
+      a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + say(s.rows[i].first));
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
-      if (!s.rows[i].second.empty()) a_.drawText(row, 420, s.rows[i].second);
+      if (!s.rows[i].second.empty()) a_.drawText(row, 420, say(s.rows[i].second));
     }
   }
   settextstyle(a_.px(14), 0, a_.font);
   settextcolor(RGB(210, 210, 210));
-  a_.drawText(392, 200, s.about);
+  a_.drawText(392, 200, say(s.about));
 }
 
 void View::drawPadLegend(const Ui& ui) {
   // Under the sidebar: the gamepad's buttons, three short lines.
-  static const dstring lines[3] = {
-      dstring("A: OK  B: back  X: manual", "A 确定  B 返回  X 手册"),
-      dstring("Y: tools  LB/RB: gear", "Y 道具  LB/RB 装备"),
-      dstring("Start: pause  Back: save", "Start 暂停  Back 存档"),
-  };
+  const text::Voice say = voice(ui);
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(12), 0, a_.font);
   settextcolor(RGB(20, 12, 4));
-  for (int i = 0; i < 3; ++i) a_.drawText(438 + 13 * i, 12, lines[i].in(ui.language));
+  for (int i = 0; i < 3; ++i) a_.drawText(438 + 13 * i, 12, say(("pad.legend." + std::to_string(i + 1)).c_str()));
+}
+
+void View::redrawAround(const World& w, const Ui& ui, const HazardGrid& hazards, int i, int j, int width, int height,
+                        std::vector<PageRect>& changed) {
+  auto px = [&](double units) { return int(units * a_.rate); };
+  const int f = w.floor;
+  const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
+  const int left = std::min(px(170 + 32 * j), right - px(width));
+  const int top = std::min(px(20 + 32 * i), bottom - height);
+  setcliprect(left, top, right - left, bottom - top);
+  const int i0 = std::max(0, i - 2), i1 = std::min(12, i + 1), j0 = std::max(0, j - 1), j1 = std::min(12, j + 1);
+  for (int a = i0; a <= i1; ++a)
+    for (int b = j0; b <= j1; ++b) {
+      drawTile(w, ui, f, a, b);
+      drawHazard(w, hazards, a, b);
+    }
+  drawHint(w, ui, f);
+  if (top < px(20 + 40)) drawTitle(w, ui, f);
+  if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
+  clearcliprect();
+  changed.push_back({left, top, right - left, bottom - top});
+}
+
+bool View::composeCells(const World& w, const Ui& ui, const std::vector<std::pair<int, int>>& cells,
+                        std::vector<PageRect>& changed) {
+  if (!onlyBoard(ui)) return false;
+  const HazardGrid hazards = calcHazards(w, w.floor);
+  // Whatever stands there (the hero, a monster) reaches at most a cell above its own.
+  for (const auto& [i, j] : cells)
+    if (onBoard(i, j)) redrawAround(w, ui, hazards, i, j, 32, a_.px(64), changed);
+  return true;
+}
+
+bool View::onlyBoard(const Ui& ui) {
+  return !(ui.visible != 1 || ui.score || ui.slotMenu || ui.settings.open || ui.panel != Ui::Panel::None ||
+           ui.tele != 0 || ui.dialog.visible || ui.viewFloor >= 0 || !ui.doors.empty());
 }
 
 bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
-  // Only plain walking is drawn in part: the board and the sidebar with nothing over them.
-  if (ui.visible != 1 || ui.score || ui.slotMenu || ui.settings.open || ui.panel != Ui::Panel::None || ui.tele != 0 ||
-      ui.dialog.visible || ui.viewFloor >= 0 || !ui.doors.empty())
-    return false;
+  if (!onlyBoard(ui)) return false;
   const int f = w.floor;
-  const double rate = a_.rate;
   if (monsters) {
     const HazardGrid hazards = calcHazards(w, f);
-    auto px = [&](double units) { return int(units * rate); };
     for (int i = 0; i < 13; ++i)
       for (int j = 0; j < 13; ++j) {
         const Tile& t = w.floors[f].cell[i][j];
@@ -587,21 +662,7 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
         // cells around (pictures reach one cell up, numbers one cell aside), the floor's name,
         // the hero.
         const Picture& pic = a_.enemyList.list[size_t(a_.enemyIndex(w.tower->monster(t.variant).picture))];
-        const int right = px(170 + 32 * (j + 1)), bottom = px(20 + 32 * (i + 1));
-        const int left = std::min(px(170 + 32 * j), right - px(pic.len > 0 ? pic.len : 32));
-        const int top = std::min(px(20 + 32 * i), bottom - pic.img.getheight());
-        setcliprect(left, top, right - left, bottom - top);
-        const int i0 = std::max(0, i - 2), i1 = std::min(12, i + 1), j0 = std::max(0, j - 1), j1 = std::min(12, j + 1);
-        for (int a = i0; a <= i1; ++a)
-          for (int b = j0; b <= j1; ++b) {
-            drawTile(w, ui, f, a, b);
-            drawHazard(w, hazards, a, b);
-          }
-        drawHint(w, ui, f);
-        if (top < px(20 + 40)) drawTitle(w, ui, f);
-        if (std::abs(w.hero.nowx - i) <= 2 && std::abs(w.hero.nowy - j) <= 1) drawHero(w, ui);
-        clearcliprect();
-        changed.push_back({left, top, right - left, bottom - top});
+        redrawAround(w, ui, hazards, i, j, pic.len > 0 ? pic.len : 32, pic.img.getheight(), changed);
       }
   }
   if (info) {
@@ -621,7 +682,7 @@ void View::drawMessage(const Ui& ui) {
   setbkmode(TRANSPARENT);
   settextcolor(RGB(0, 0, 0));
   settextstyle(int(16 * a_.rate), 0, a_.font);
-  a_.drawText(460, 170, ui.info);
+  a_.drawText(460, 170, voice(ui)(ui.info));
   if (ui.pad) drawPadLegend(ui);
 }
 
@@ -631,7 +692,8 @@ void View::drawDefeat(const World& w, const Ui& ui) {
   backdrop(2, false);
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(48), 0, a_.font);
-  const std::string title = dstring("You have fallen", "你倒下了").in(ui.language);
+  const text::Voice say = voice(ui);
+  const std::string title = say("defeat.title");
   const int across = int((640 - textwidth(title) / a_.rate) / 2);
   settextcolor(RGB(20, 8, 16));
   a_.drawText(62, across + 2, title);
@@ -640,7 +702,8 @@ void View::drawDefeat(const World& w, const Ui& ui) {
   // What brought her down (the last message) under the title, clear of the dialog.
   settextstyle(a_.px(16), 0, a_.font);
   settextcolor(RGB(225, 205, 215));
-  a_.drawText(118, int((640 - textwidth(ui.info) / a_.rate) / 2), ui.info);
+  const std::string info = say(ui.info);
+  a_.drawText(118, int((640 - textwidth(info) / a_.rate) / 2), info);
   if (ui.dialog.visible) drawDialog(w, ui);
 }
 

@@ -27,6 +27,8 @@ int main() {
   config.debug = choice.debug;
   config.loadGame = choice.loadGame;
   config.sound = true;
+  // The page is built without threads: the hint searches between its frames.
+  config.hintThread = false;
   for (int r = 0; r < RESOLUTION_MAX; ++r) {
     config.sizes.push_back({RESOLUTIONS[r][1], RESOLUTIONS[r][0]});
     if (RESOLUTIONS[r][1] == WIDTH && RESOLUTIONS[r][0] == HEIGHT) config.size = r;

@@ -126,7 +126,7 @@ TEST_F(Loop, AKeyOpensItsDoorOverThreeFramesWithoutMovingTheHero) {
   EXPECT_EQ(t.hero().nowy, 6);
   EXPECT_EQ(t.cell(5, 7).code(), 0);
   EXPECT_EQ(t.ui().info, "You opened a yellow door.");
-  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_EQ(t.session().mode(), ModeKind::Walk);
   EXPECT_TRUE(t.ui().doors.empty());
   EXPECT_GE(t.input.now() - before, 150u);  // three frames, 50 ms apart
 }
@@ -158,13 +158,13 @@ TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   room[5][9] = 9926;
   start(5, 7);
   t.hero().hp = 777;
-  ASSERT_TRUE(t.app->save("./save/quicksave.sav"));
+  ASSERT_TRUE(t.session().save("./save/quicksave.sav"));
   t.hero().hp = 100;  // exactly the hazard: survives with 0
   t.key("D");
   t.play();
   EXPECT_EQ(t.hero().hp, 0);
   EXPECT_EQ(t.ui().visible, 1);
-  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_EQ(t.session().mode(), ModeKind::Walk);
   at(5, 7);
   t.hero().hp = 99;
   t.key("D");
@@ -180,13 +180,13 @@ TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   t.key("D");
   t.idle(500);
   t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
+  EXPECT_EQ(t.session().mode(), ModeKind::Defeat);
   EXPECT_EQ(t.ui().visible, 3);
   EXPECT_TRUE(t.ui().dialog.visible);
   EXPECT_EQ(t.ui().dialog.text.en, "Press Space to load your autosave and try again.");
   t.key("W");  // no other key leaves it, nor moves the fallen hero
   t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Defeat);
+  EXPECT_EQ(t.session().mode(), ModeKind::Defeat);
   EXPECT_EQ(t.hero().nowy, 8);
 }
 
@@ -197,12 +197,12 @@ TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
   t.hero().poison = 1;
   t.key("D");
   t.play();
-  ASSERT_EQ(t.app->mode(), App::Mode::Defeat);
+  ASSERT_EQ(t.session().mode(), ModeKind::Defeat);
   testing::internal::CaptureStderr();
   t.key("Space");
   t.play();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_EQ(t.session().mode(), ModeKind::Walk);
   EXPECT_GT(t.hero().hp, 0);
   EXPECT_EQ(t.hero().poison, 0);
   EXPECT_EQ(t.world().floor, 0);
@@ -210,7 +210,7 @@ TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
   EXPECT_FALSE(t.ui().dialog.visible);
   EXPECT_EQ(t.ui().info, "The autosave couldn't be read, so a new game begins.");
   // The new game has a new recording: Backspace never rewinds into the fallen game.
-  EXPECT_TRUE(t.app->history().recording().steps.empty());
+  EXPECT_TRUE(t.session().history().recording().steps.empty());
   t.key("Backspace");
   t.play();
   EXPECT_EQ(t.world().floor, 0);

@@ -59,7 +59,7 @@ class Saves : public ::testing::Test {
 
 TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   varyEverything();
-  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  ASSERT_TRUE(t.session().save("./save/a.sav"));
   EXPECT_EQ(t.ui().info, "Game saved.");
   EXPECT_TRUE(std::filesystem::exists("./save/a.sav.png"));
   const std::string first = slurp("./save/a.sav");
@@ -71,7 +71,7 @@ TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   t.hero().wBag.push_back(Equip{4, "x", 1, 1, 1, 0});
   t.world().flags[F_SHOP_OPEN] = 0;
   t.world().floors[1].cell[3][3] = Tile{};
-  ASSERT_TRUE(t.app->load("./save/a.sav"));
+  ASSERT_TRUE(t.session().load("./save/a.sav"));
   EXPECT_EQ(t.ui().info, "Game loaded.");
   EXPECT_TRUE(t.world() == saved);
   const Player& p = t.hero();
@@ -80,7 +80,7 @@ TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   EXPECT_EQ(p.wornAccessory().name, "Frost Flower Ring");
   EXPECT_EQ(t.world().floors[1].cell[4][4].code(), 0);
   EXPECT_EQ(t.world().floors[1].cell[3][3].code(), 9905);
-  ASSERT_TRUE(t.app->save("./save/b.sav"));
+  ASSERT_TRUE(t.session().save("./save/b.sav"));
   EXPECT_EQ(body(slurp("./save/b.sav")), body(first));
 }
 
@@ -106,7 +106,7 @@ TEST_F(Saves, VersionFourFileGetsDefaultsForTheLaterFieldsAndClearsTheFlagsItLac
   f << "3\n1 0 2\n";  // an older tower had fewer rules
   run.writeText("../save/old.sav", f.str());
   varyEverything();
-  ASSERT_TRUE(t.app->load("./save/old.sav"));
+  ASSERT_TRUE(t.session().load("./save/old.sav"));
   const Player& p = t.hero();
   EXPECT_EQ(p.soul, 0);
   EXPECT_EQ(t.world().shopCost, 1);
@@ -122,7 +122,7 @@ TEST_F(Saves, VersionFourFileGetsDefaultsForTheLaterFieldsAndClearsTheFlagsItLac
 
 TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
   varyEverything();
-  ASSERT_TRUE(t.app->save("./save/good.sav"));
+  ASSERT_TRUE(t.session().save("./save/good.sav"));
   const std::string good = slurp("./save/good.sav");
   const World before = t.world();
 
@@ -158,20 +158,20 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
     run.writeText("../save/bad.sav", c.text);
     t.ui().info = "";
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(t.app->load("./save/bad.sav")) << c.what;
+    EXPECT_FALSE(t.session().load("./save/bad.sav")) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("gloamreach: could not load "), std::string::npos) << c.what;
-    EXPECT_EQ(t.ui().info.substr(0, c.shown.size()), c.shown) << c.what;
+    EXPECT_EQ(std::string(t.ui().info).substr(0, c.shown.size()), c.shown) << c.what;
     EXPECT_TRUE(t.world() == before) << c.what;
   }
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(t.app->load("./save/missing.sav"));
+  EXPECT_FALSE(t.session().load("./save/missing.sav"));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(t.ui().info, "Couldn't load: the save file is missing.");
   EXPECT_TRUE(t.world() == before);
   t.ui().language = 1;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(t.app->load("./save/bad.sav"));
+  EXPECT_FALSE(t.session().load("./save/bad.sav"));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(t.ui().info, "读档失败：存档中的攻击数值 2147483647 超出范围。");
 }

@@ -97,7 +97,7 @@ TEST_P(Screen, MessageLineAndManualPageCounter) {
   t.cell(4, 4) = Tile{};  // no monsters: page 1/1
   t.key("X");
   t.play();
-  ASSERT_EQ(t.app->mode(), App::Mode::Manual);
+  ASSERT_EQ(t.session().mode(), ModeKind::Manual);
   EXPECT_EQ(cellAt(5, 5), BOOK);
   // "1/1" sits inside the frame, left of its corner ornament.
   EXPECT_TRUE(colourIn(WHITE, 410, 428, 525, 552));
@@ -130,11 +130,11 @@ TEST_P(Screen, TheSidebarFitsTheLargestValues) {
 // Each slot's lines sit beside its own thumbnail at every size: the first slot's label above the
 // second slot's top, the floor's name of each slot on its third line.
 TEST_P(Screen, SlotLabelsSitInTheirOwnSlot) {
-  ASSERT_TRUE(t.app->save("./save/quicksave.sav"));
-  ASSERT_TRUE(t.app->save("./save/save1.sav"));
+  ASSERT_TRUE(t.session().save("./save/quicksave.sav"));
+  ASSERT_TRUE(t.session().save("./save/save1.sav"));
   t.chord({"Ctrl", "L"});
   t.play();
-  ASSERT_EQ(t.app->mode(), App::Mode::Slots);
+  ASSERT_EQ(t.session().mode(), ModeKind::Slots);
   ASSERT_EQ(t.ui().slots.size(), 2u);
   const COLORREF LABEL = RGB(85, 255, 85), PLACE = RGB(200, 200, 210);
   for (int k = 0; k < 2; ++k) {

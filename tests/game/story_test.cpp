@@ -28,7 +28,7 @@ class Story : public ::testing::Test {
     t.begin(false, debug);
   }
   std::string line() { return t.ui().dialog.text.en; }
-  bool inScene() { return t.app->mode() == App::Mode::Scene; }
+  bool inScene() { return t.session().mode() == ModeKind::Scene; }
 };
 
 TEST_F(Story, EachLineWaitsForItsOwnPressOfSpace) {
@@ -111,7 +111,7 @@ TEST_F(Story, ThePrologueRaisesTheChiefStripsTheHeroAndWakesHerOnFloorOne) {
   EXPECT_TRUE(std::filesystem::exists("./save/quicksave.sav.png"));
   // The quick save holds this very state.
   t.hero().hp = 5;
-  ASSERT_TRUE(t.app->load("./save/quicksave.sav"));
+  ASSERT_TRUE(t.session().load("./save/quicksave.sav"));
   EXPECT_EQ(t.hero().hp, 1000);
   EXPECT_EQ(t.hero().nowf, 1);
 }
@@ -146,12 +146,12 @@ TEST_F(Story, TheEndingTurnsToTheDawnFromItsSeventhLineAndEndsOnTheScoreCard) {
   EXPECT_EQ(t.ui().visible, 0);
   t.key("Space");
   t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Score);
+  EXPECT_EQ(t.session().mode(), ModeKind::Score);
   EXPECT_TRUE(t.ui().score);
   t.key("Space");  // the card stays
   t.key("Esc");
   t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Score);
+  EXPECT_EQ(t.session().mode(), ModeKind::Score);
 }
 
 TEST(StartOfPlay, LoadGameLeftWithEscapeStartsOnFloorZeroWithoutTheOpening) {
@@ -160,10 +160,10 @@ TEST(StartOfPlay, LoadGameLeftWithEscapeStartsOnFloorZeroWithoutTheOpening) {
   run.fillMissingScenes();
   TestGame t;
   t.begin(true, false);
-  EXPECT_EQ(t.app->mode(), App::Mode::Slots);
+  EXPECT_EQ(t.session().mode(), ModeKind::Slots);
   t.key("Esc");
   t.play();
-  EXPECT_EQ(t.app->mode(), App::Mode::Walk);
+  EXPECT_EQ(t.session().mode(), ModeKind::Walk);
   EXPECT_EQ(t.ui().visible, 1);
   EXPECT_EQ(t.world().floor, 0);
   EXPECT_EQ(t.hero().nowx, 9);
@@ -188,18 +188,18 @@ TEST(StartOfPlay, AFailedLoadFromTheStartMenuSaysWhyAndOffersANewGame) {
     TestGame t;
     if (named) t.config.savePath = "./save/quicksave.sav";
     t.begin(!named, false);
-    ASSERT_EQ(t.app->mode(), App::Mode::Slots);
+    ASSERT_EQ(t.session().mode(), ModeKind::Slots);
     ASSERT_FALSE(t.ui().slots.empty());
     EXPECT_TRUE(t.ui().slots[0].damaged);
     if (!named) {
       t.key("Space");
       t.play();
     }
-    EXPECT_EQ(t.app->mode(), App::Mode::Slots);
+    EXPECT_EQ(t.session().mode(), ModeKind::Slots);
     EXPECT_EQ(t.ui().info, "Couldn't load: cut short at line 3. N starts a new game.");
     t.key("N");
     t.play();
-    EXPECT_EQ(t.app->mode(), App::Mode::Scene);
+    EXPECT_EQ(t.session().mode(), ModeKind::Scene);
     EXPECT_EQ(t.ui().visible, 2);
     EXPECT_EQ(t.ui().dialog.text.en, "Line 1");  // the opening plays
   }

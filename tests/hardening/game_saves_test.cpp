@@ -67,13 +67,13 @@ TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     p.*c.count = INT_MIN;
-    ASSERT_TRUE(t.app->save("./save/bad.sav"));
+    ASSERT_TRUE(t.session().save("./save/bad.sav"));
     p.*c.count = 3;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(t.app->load("./save/bad.sav"));
+    EXPECT_FALSE(t.session().load("./save/bad.sav"));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(std::string("negative count of ") + c.name), std::string::npos) << err;
-    EXPECT_NE(t.ui().info.find("-2147483648 is out of range"), std::string::npos) << t.ui().info;
+    EXPECT_NE(std::string(t.ui().info).find("-2147483648 is out of range"), std::string::npos) << t.ui().info;
     EXPECT_EQ(p.*c.count, 3);
   }
 }
@@ -81,7 +81,7 @@ TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
 // A save that cannot be written whole changes neither the save nor its thumbnail, leaves no
 // temporary file, and says so.
 TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
-  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  ASSERT_TRUE(t.session().save("./save/a.sav"));
   const std::string sav = slurp("./save/a.sav"), png = slurp("./save/a.sav.png");
   ASSERT_FALSE(png.empty());
   t.hero().hp += 1000;
@@ -89,15 +89,15 @@ TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
   for (rlim_t room : {rlim_t(0), rlim_t(sav.size() + 64)}) {
     SCOPED_TRACE(room);
     ASSERT_LT(room, png.size());
-    bool ok = withFileSizeLimit(room, [&] { return t.app->save("./save/a.sav"); });
+    bool ok = withFileSizeLimit(room, [&] { return t.session().save("./save/a.sav"); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(t.ui().info.rfind("Save failed", 0), 0u) << t.ui().info;
+    EXPECT_EQ(std::string(t.ui().info).rfind("Save failed", 0), 0u) << t.ui().info;
     EXPECT_EQ(slurp("./save/a.sav"), sav);
     EXPECT_EQ(slurp("./save/a.sav.png"), png);
     for (const auto& e : std::filesystem::directory_iterator("./save"))
       EXPECT_FALSE(platform::isTemporaryName(e.path().filename().string())) << e.path();
   }
-  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  ASSERT_TRUE(t.session().save("./save/a.sav"));
   EXPECT_EQ(t.ui().info, "Game saved.");
   EXPECT_NE(slurp("./save/a.sav"), sav);
 }
@@ -106,21 +106,21 @@ TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
 // place (here a folder stands where it goes), the save and the thumbnail stay as they were, no
 // temporary is left and the message line says the save failed.
 TEST_F(GameFiles, ASaveIsItsThumbnailAndRecordingTooAllOrNone) {
-  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  ASSERT_TRUE(t.session().save("./save/a.sav"));
   const std::string sav = slurp("./save/a.sav"), png = slurp("./save/a.sav.png"), rec = slurp("./save/a.sav.rec");
   ASSERT_FALSE(rec.empty());
   t.key("S");
   t.play();
-  ASSERT_TRUE(t.app->save("./save/b.sav"));
+  ASSERT_TRUE(t.session().save("./save/b.sav"));
   std::filesystem::remove("./save/b.sav.rec");
   std::filesystem::create_directory("./save/b.sav.rec");
   const std::string bsav = slurp("./save/b.sav"), bpng = slurp("./save/b.sav.png");
   t.key("S");
   t.play();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(t.app->save("./save/b.sav"));
+  EXPECT_FALSE(t.session().save("./save/b.sav"));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.ui().info.rfind("Save failed", 0), 0u) << t.ui().info;
+  EXPECT_EQ(std::string(t.ui().info).rfind("Save failed", 0), 0u) << t.ui().info;
   EXPECT_EQ(slurp("./save/b.sav"), bsav);
   EXPECT_EQ(slurp("./save/b.sav.png"), bpng);
   for (const auto& e : std::filesystem::directory_iterator("./save"))
@@ -128,7 +128,7 @@ TEST_F(GameFiles, ASaveIsItsThumbnailAndRecordingTooAllOrNone) {
   // The other save and its files are untouched; a good save writes all three.
   EXPECT_EQ(slurp("./save/a.sav"), sav);
   EXPECT_EQ(slurp("./save/a.sav.rec"), rec);
-  ASSERT_TRUE(t.app->save("./save/a.sav"));
+  ASSERT_TRUE(t.session().save("./save/a.sav"));
   EXPECT_NE(slurp("./save/a.sav"), sav);
   EXPECT_NE(slurp("./save/a.sav.rec"), rec);
   EXPECT_EQ(t.ui().info, "Game saved.");
@@ -142,7 +142,7 @@ TEST_F(GameFiles, AFailedWriteOfTheSoundSettingsSaysSo) {
   t.key("M");
   t.play();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.ui().info.rfind("Couldn't write sound.ini", 0), 0u) << t.ui().info;
+  EXPECT_EQ(std::string(t.ui().info).rfind("Couldn't write sound.ini", 0), 0u) << t.ui().info;
 }
 
 // The earlier game's files, beside the quick save.
@@ -159,9 +159,9 @@ std::vector<std::string> autosaveFiles() {
 TEST_F(GameFiles, NewGameKeepsTheLastGamesSaveThumbnailAndRecordingTogether) {
   t.key("S", 2);
   t.play();
-  ASSERT_TRUE(t.app->save(QUICK_PATH));
+  ASSERT_TRUE(t.session().save(QUICK_PATH));
   const std::string sav = slurp(QUICK_PATH), rec = slurp(QUICK_PATH + ".rec");
-  ASSERT_EQ(t.app->history().recording().steps.size(), 2u);
+  ASSERT_EQ(t.session().history().recording().steps.size(), 2u);
   t.app.reset();  // the game is closed; the next start is a new game
 
   TestGame next;
@@ -175,8 +175,8 @@ TEST_F(GameFiles, NewGameKeepsTheLastGamesSaveThumbnailAndRecordingTogether) {
   EXPECT_EQ(slurp(stem), sav);
   EXPECT_EQ(slurp(stem + ".rec"), rec);
   // The kept game loads with its own recording: both steps are there to take back.
-  ASSERT_TRUE(next.app->load(stem));
-  EXPECT_EQ(next.app->history().recording().steps.size(), 2u);
+  ASSERT_TRUE(next.session().load(stem));
+  EXPECT_EQ(next.session().history().recording().steps.size(), 2u);
 }
 
 // A new game whose first autosave would replace the last game's, when that one cannot be set
@@ -184,7 +184,7 @@ TEST_F(GameFiles, NewGameKeepsTheLastGamesSaveThumbnailAndRecordingTogether) {
 TEST_F(GameFiles, NewGameThatCannotKeepTheLastAutosaveDoesNotBegin) {
   t.key("S");
   t.play();
-  ASSERT_TRUE(t.app->save(QUICK_PATH));
+  ASSERT_TRUE(t.session().save(QUICK_PATH));
   const std::string sav = slurp(QUICK_PATH);
   t.app.reset();
   TestGame next;
@@ -195,8 +195,8 @@ TEST_F(GameFiles, NewGameThatCannotKeepTheLastAutosaveDoesNotBegin) {
     return true;
   });
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(next.app->mode(), App::Mode::Slots);
-  EXPECT_EQ(next.ui().info.rfind("No new game: the last autosave can't be kept", 0), 0u) << next.ui().info;
+  EXPECT_EQ(next.session().mode(), ModeKind::Slots);
+  EXPECT_EQ(std::string(next.ui().info).rfind("No new game: the last autosave can't be kept", 0), 0u) << next.ui().info;
   EXPECT_TRUE(autosaveFiles().empty());
   EXPECT_EQ(slurp(QUICK_PATH), sav);
   // Leaving that menu with Esc would play a fresh hero: refused the same way while it cannot be kept.
@@ -205,11 +205,11 @@ TEST_F(GameFiles, NewGameThatCannotKeepTheLastAutosaveDoesNotBegin) {
     next.play();
     return true;
   });
-  EXPECT_EQ(next.app->mode(), App::Mode::Slots);
+  EXPECT_EQ(next.session().mode(), ModeKind::Slots);
   // With room again, N starts the new game and the last one is kept.
   next.key("N");
   next.play();
-  EXPECT_NE(next.app->mode(), App::Mode::Slots);
+  EXPECT_NE(next.session().mode(), ModeKind::Slots);
   EXPECT_EQ(autosaveFiles().size(), 3u);
 }
 

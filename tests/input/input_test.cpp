@@ -172,7 +172,7 @@ TEST_F(InputTest, HoveringAMonsterTellsItsCost) {
   m.type = InputEvent::MouseMove, m.x = cellCol(3), m.y = cellRow(3);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(ui().info.rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
+  EXPECT_EQ(std::string(ui().info).rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
   m.x = cellCol(8);
   t.input.push(m, t.input.end() + 10);
   play();

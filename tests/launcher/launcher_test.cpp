@@ -14,6 +14,7 @@
 #include "console_fixture.h"
 #include "platform/encoding.h"
 #include "tests/support/files.h"
+#include "text/message.h"
 
 namespace fs = std::filesystem;
 
@@ -411,4 +412,62 @@ TEST(FontNotice, OnlyForFontsThatAreNotInstalled) {
   EXPECT_NE(launchWithSettings(readSettings(SETTING_FILE)).notice.find("NoSuchFontAnywhere"), std::string::npos);
   spit(SETTING_FILE, "0 1 NoSuchFontAnywhere 0 0");
   EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).notice, "");
+}
+
+// ---- the towers offered ----
+
+// The game's own tower comes first, then every tower folder found, by its name; a folder whose
+// tower cannot be read, or that is the game's own again, is not offered.
+TEST(Towers, TheGamesOwnFirstThenEachPlayableFolderByName) {
+  const fs::path run = GLOAMREACH_RUN_DIR;
+  const fs::path before = fs::current_path();
+  const fs::path mine = fs::temp_directory_path() / ("gloamreach-towers-" + std::to_string(getpid()));
+  fs::remove_all(mine);
+  fs::create_directories(mine / "broken");
+  spit((mine / "broken/tower.txt").string(), "floors lots\n");
+  fs::create_directory_symlink(run, mine / "again");
+  fs::current_path(run);
+  const std::vector<TowerEntry> towers = findTowers({(run / "towers").string(), mine.string()});
+  fs::current_path(before);
+  fs::remove_all(mine);
+  ASSERT_GE(towers.size(), 2u);
+  EXPECT_EQ(towers[0].dir, "") << "the game's own tower is played where it is";
+  EXPECT_EQ(towers[0].name.en, "Gloamreach");
+  bool hollow = false;
+  for (size_t i = 1; i < towers.size(); ++i) {
+    EXPECT_TRUE(fs::path(towers[i].dir).is_absolute()) << towers[i].dir;
+    EXPECT_EQ(towers[i].dir.find("broken"), std::string::npos);
+    EXPECT_EQ(towers[i].dir.find("again"), std::string::npos);
+    hollow =
+        hollow || (towers[i].name.en == "The Hollow Spire" && fs::equivalent(towers[i].dir, run / "towers/hollow"));
+  }
+  EXPECT_TRUE(hollow);
+}
+
+// Every language's launcher texts fit their columns (a Chinese character takes two).
+TEST(LauncherTexts, FitTheirColumnsInEveryLanguage) {
+  const auto columns = [](const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      char32_t cp = len == 1 ? c : c & (0x7F >> len);
+      for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
+        cp = cp << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+      n += (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                   (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60)
+               ? 2
+               : 1;
+      i += size_t(len);
+    }
+    return n;
+  };
+  for (const std::string& code : text::library().codes())
+    for (const LauncherText& t : LAUNCHER_TEXTS) {
+      const std::string words = text::Voice(code)(t.id);
+      if (t.exact)
+        EXPECT_EQ(columns(words), t.columns) << code << " " << t.id << ": \"" << words << "\"";
+      else
+        EXPECT_LE(columns(words), t.columns) << code << " " << t.id << ": \"" << words << "\"";
+    }
 }

@@ -109,7 +109,7 @@ class ScoreTest : public PlayTest {
   }
   // The "Diff" line as it looks with the given text.
   std::vector<COLORREF> drawnDiff(const std::string& text) {
-    const Assets& a = app().assets;
+    const Assets& a = app().assets();
     cleardevice();
     a.cgList.draw(1, 0, 0, -1, false);
     a.uiList.draw(10, 115, 195, -1, false);

@@ -24,7 +24,7 @@ using platform::VK_LEFT;
 using platform::VK_RIGHT;
 using platform::VK_SPACE;
 using platform::VK_UP;
-using Mode = App::Mode;
+using Mode = ModeKind;
 
 // The page backdrop of menus and the manual, made one flat colour so drawn entries stand out.
 constexpr COLORREF BOOK = RGB(10, 20, 30);
@@ -45,11 +45,11 @@ class PlayTest : public ::testing::Test {
   }
   // Switches the language of the messages and of items picked up from now on.
   void speak(int language) { t.ui().language = t.world().language = language; }
-  App& app() { return *t.app; }
+  Session& app() { return t.session(); }
   World& world() { return t.world(); }
   Player& hero() { return t.hero(); }
   Ui& ui() { return t.ui(); }
-  Mode mode() { return t.app->mode(); }
+  Mode mode() { return t.session().mode(); }
   // Taps keys held together (40 ms, then 30 ms released).
   void tap(std::vector<int> keys, int times = 1) { t.press(std::move(keys), times); }
   // Holds keys together for ms of virtual time.

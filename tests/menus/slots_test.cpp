@@ -235,7 +235,7 @@ TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
       EXPECT_EQ(slots[k].time, want[k].time);
       EXPECT_EQ(slots[k].place, "");
     } else {
-      EXPECT_EQ(slots[k].time.size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
+      EXPECT_EQ(std::string(slots[k].time).size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
       EXPECT_EQ(slots[k].place, world().here().en);
     }
   }

@@ -49,6 +49,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
       {"--data=/abs/dir", with([](CommandLine& c) { c.dataDir = "/abs/dir"; })},
       {"--lang zh", with([](CommandLine& c) { c.language = 1; })},
       {"--lang=en", with([](CommandLine& c) { c.language = 0; })},
+      {"--lang pseudo", with([](CommandLine& c) { c.language = 0, c.speak = "pseudo"; })},
       {"--size 0", with([](CommandLine& c) { c.resolution = 0; })},
       {"--size=5", with([](CommandLine& c) { c.resolution = 5; })},
       {"--size 1460x1080", with([](CommandLine& c) { c.resolution = 5; })},
@@ -69,6 +70,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(p.options.version, t.want.version);
     EXPECT_EQ(p.options.dataDir, t.want.dataDir);
     EXPECT_EQ(p.options.language, t.want.language);
+    EXPECT_EQ(p.options.speak, t.want.speak);
     EXPECT_EQ(p.options.resolution, t.want.resolution);
     EXPECT_EQ(p.options.newGame, t.want.newGame);
     EXPECT_EQ(p.options.loadSlot, t.want.loadSlot);
@@ -177,7 +179,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesEveryOption) {
 }
 
 TEST(CommandLine, OptionsOverrideTheLaunchersHandOver) {
-  const LaunchChoice launcher{"font", 0, true, true, ""};
+  const LaunchChoice launcher{"font", 0, true, true, "", ""};
   struct Case {
     std::vector<std::string> args;
     int language, width, height;
@@ -331,6 +333,40 @@ TEST(PlayerFolder, LinksTheDataAndKeepsThePlayersOwnCopies) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
     chmod((root / "locked").c_str(), 0755);
   }
+  fs::remove_all(root);
+}
+
+// Another tower's player files live in a folder of their own inside the play folder, which links
+// the same data; the game's own tower stays where it always was.
+TEST(PlayerFolder, AnotherTowerKeepsItsFilesApart) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("gloamreach-towers-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path play = root / "play", mine = root / "mine/hollow", theirs = root / "theirs/hollow";
+  for (const std::string& d : dataFolders()) fs::create_directories(play / d);
+  fs::create_directories(play / "save");
+  fs::create_directories(mine);
+  fs::create_directories(theirs);
+  // Two towers of one folder name never share a folder; one tower always gets the same one.
+  const std::string a = towerGamesFolder(mine.string()), b = towerGamesFolder(theirs.string());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, towerGamesFolder((root / "mine/../mine/hollow/").string()));
+  EXPECT_EQ(a.rfind("towers-played/hollow-", 0), 0u) << a;
+  EXPECT_EQ(towerGamesFolder((root / "a b;$(x)").string()).find_first_of(" ;$()"), std::string::npos);
+
+  const fs::path before = fs::current_path();
+  fs::current_path(play);
+  std::string settings;
+  // The tower of the play folder itself is the game's own: nothing moves.
+  EXPECT_EQ(enterTowerFolder(".", settings), -1);
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), play));
+  EXPECT_EQ(enterTowerFolder(mine.string(), settings), -1);
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), play / a));
+  EXPECT_TRUE(fs::is_directory("save"));
+  EXPECT_TRUE(fs::is_directory("screenshot"));
+  EXPECT_TRUE(fs::equivalent("map", play / "map")) << "the data is the play folder's";
+  EXPECT_TRUE(fs::equivalent(settings, play)) << "the settings stay shared";
+  fs::current_path(before);
   fs::remove_all(root);
 }
 

@@ -34,7 +34,8 @@ want_data=(
   /usr/share/gloamreach/text/start.txt /usr/share/gloamreach/text/end.txt
   /usr/share/gloamreach/asset/sidebar.bmp /usr/share/gloamreach/cg/cover.png
   /usr/share/gloamreach/icon/gloamreach-64.png /usr/share/gloamreach/manifest.sha256
-  /usr/share/gloamreach/demo/climb.rec
+  /usr/share/gloamreach/demo/climb.rec /usr/share/gloamreach/demo/route.rec
+  /usr/share/gloamreach/towers/hollow/tower.txt /usr/share/gloamreach/towers/hollow/map/0.map
   /usr/share/doc/gloamreach-data/copyright
 )
 for f in "${want_game[@]}"; do grep -qx "$f" "$work/game" || fail "gloamreach lacks $f"; done

@@ -61,7 +61,7 @@ TestGame* WinningRoute::game = nullptr;
 
 TEST_F(WinningRoute, ItsRecordingReplaysToTheSameWorld) {
   ASSERT_TRUE(game->ui().score) << "the route reaches the score card";
-  const Recording& rec = game->app->history().recording();
+  const Recording& rec = game->session().history().recording();
   EXPECT_TRUE(rec.startSave.empty());
   Recording back;
   ASSERT_EQ(readRecording(writeRecording(rec), back), "");
@@ -70,12 +70,12 @@ TEST_F(WinningRoute, ItsRecordingReplaysToTheSameWorld) {
   EXPECT_TRUE(v.scoreCard);
   EXPECT_TRUE(v.world == game->world());
   std::printf("the winning recording: %zu steps, %zu bytes; undo holds %zu bytes\n", rec.steps.size(),
-              writeRecording(rec).size(), game->app->history().bytes());
+              writeRecording(rec).size(), game->session().history().bytes());
 }
 
 TEST_F(WinningRoute, TheGameVerifiesItWithoutAWindowAndPrintsTheScoreCard) {
   const std::string file = run->path() + "/winning.rec";
-  std::ofstream(file) << writeRecording(game->app->history().recording());
+  std::ofstream(file) << writeRecording(game->session().history().recording());
   std::string out;
   // No display is needed: verification opens no window.
   ASSERT_EQ(runGame("--verify " + file, out), 0) << out;
@@ -85,7 +85,7 @@ TEST_F(WinningRoute, TheGameVerifiesItWithoutAWindowAndPrintsTheScoreCard) {
 }
 
 TEST_F(WinningRoute, ATamperedRecordingFailsAtTheStepThatWasChanged) {
-  Recording rec = game->app->history().recording();
+  Recording rec = game->session().history().recording();
   // Turn one step of the climb the other way: the world after it is not the recorded one.
   size_t at = 0;
   for (size_t i = 200; i < rec.steps.size(); ++i)
@@ -108,7 +108,7 @@ TEST_F(WinningRoute, ATamperedRecordingFailsAtTheStepThatWasChanged) {
 
 TEST_F(WinningRoute, ARecordingOfAnotherTowerIsToldApartAndNotReplayed) {
   const std::string file = run->path() + "/other.rec";
-  std::string text = writeRecording(game->app->history().recording());
+  std::string text = writeRecording(game->session().history().recording());
   text.replace(text.find("tower ") + 6, 4, "beef");
   std::ofstream(file) << text;
   std::string out;
@@ -129,7 +129,7 @@ std::string sha256Of(const std::string& file) {
 
 TEST_F(WinningRoute, VerifyStatesWhatWasProvedAndEndsWithTheDigest) {
   const std::string file = run->path() + "/proof.rec";
-  std::ofstream(file) << writeRecording(game->app->history().recording());
+  std::ofstream(file) << writeRecording(game->session().history().recording());
   std::string out;
   ASSERT_EQ(runGame("--verify " + file, out), 0) << out;
   EXPECT_NE(out.find("proved: a climb from New Game on the tower in "), std::string::npos) << out;
@@ -288,8 +288,8 @@ class Undo : public ::testing::Test {
     w.floor = w.hero.nowf = 3, w.hero.nowx = 6, w.hero.nowy = 6;
     w.floors[3].explored = true;
     // Play starts from this world as from a save: undo goes back to here and no further.
-    ASSERT_TRUE(t.app->save("./save/fixture.sav"));
-    ASSERT_TRUE(t.app->load("./save/fixture.sav"));
+    ASSERT_TRUE(t.session().save("./save/fixture.sav"));
+    ASSERT_TRUE(t.session().load("./save/fixture.sav"));
   }
 };
 
@@ -313,9 +313,9 @@ TEST_F(Undo, EachKindOfMoveIsTakenBackExactly) {
     t.key("Backspace");
     t.play();
     EXPECT_TRUE(t.world() == middle);
-    EXPECT_EQ(t.ui().info.rfind("Undone: ", 0), 0u) << t.ui().info;
+    EXPECT_EQ(std::string(t.ui().info).rfind("Undone: ", 0), 0u) << t.ui().info;
     // Back to where this case began, for the next one.
-    while (!(t.world() == before) && t.app->undo()) {
+    while (!(t.world() == before) && t.session().undo()) {
     }
     ASSERT_TRUE(t.world() == before);
   }
@@ -340,7 +340,7 @@ TEST_F(Undo, HoldingBackspaceRewindsToTheStartAndNoFurther) {
   t.press({platform::VK_BACK}, 1, 2000);
   t.play();
   EXPECT_TRUE(t.world() == start);
-  EXPECT_NE(t.ui().info.find("Nothing to undo"), std::string::npos) << t.ui().info;
+  EXPECT_NE(std::string(t.ui().info).find("Nothing to undo"), std::string::npos) << t.ui().info;
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(Replay, TheWinningRouteEndsOnTheScoreCard) {
   checkExpectations();
   EXPECT_TRUE(t.world().gameEnd);
   EXPECT_EQ(t.world().flags[F_LAST_FIGHT], 2);
-  EXPECT_EQ(t.app->mode(), App::Mode::Score);
+  EXPECT_EQ(t.session().mode(), ModeKind::Score);
 
   // The card on the page, against the card the view draws for a hero with the route's expected
   // state: the route ran out while the card waited for the window to close.
@@ -195,7 +195,7 @@ TEST_F(Replay, TheWinningRouteEndsOnTheScoreCard) {
     expected.hero = q;
     Ui card;
     card.score = true;
-    t.app->view.compose(expected, card);
+    t.session().view().compose(expected, card);
     return scorePanel(t);
   };
   const auto card = cardFor(r.expect["hp"]);

@@ -137,6 +137,45 @@ TEST(Save, WritingAndReadingGiveTheSameWorld) {
   EXPECT_EQ(saveTime(text), "2026/12/13-01:02:03");
 }
 
+// A tower with a save tag ends its saves with it; a save of another tower is refused as such
+// before its floors are looked at, and the world is left as it was.
+TEST(Save, AnotherTowersSaveIsRefusedByItsTag) {
+  auto tagged = [](const std::string& tag) {
+    auto t = std::make_shared<Tower>(*roomWorld().tower);
+    t->saveTag = tag;
+    return TowerPtr(t);
+  };
+  World w = played();
+  const std::string plain = writeSave(w, "t");
+  w.tower = tagged("hollow-spire");
+  const std::string mine = writeSave(w, "t");
+  EXPECT_EQ(mine, plain + "tower hollow-spire\n") << "the game's own saves stay as they were";
+  EXPECT_EQ(saveTag(mine), "hollow-spire");
+  EXPECT_EQ(saveTag(plain), "");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string towerTag, says;
+  };
+  const Case cases[] = {
+      {"a tagged save in the game's own tower", mine, "", "hollow-spire"},
+      {"the game's own save in a tagged tower", plain, "hollow-spire", ""},
+      {"a save of another tagged tower", plain + "tower keep\r\n", "hollow-spire", "keep"},
+  };
+  for (const Case& c : cases) {
+    World into = roomWorld();
+    const World before = into;
+    const SaveProblem p = loadSave(c.bytes, tagged(c.towerTag), into);
+    EXPECT_EQ(p.kind, SaveProblem::OtherTower) << c.what;
+    EXPECT_EQ(p.field.en, c.says) << c.what;
+    EXPECT_NE(p.detail.find("another tower"), std::string::npos) << c.what;
+    EXPECT_EQ(into, before) << c.what;
+  }
+  World back = roomWorld();
+  ASSERT_TRUE(loadSave(mine, tagged("hollow-spire"), back).ok());
+  EXPECT_EQ(writeSave(back, "t"), mine);
+}
+
 // An older save holds fewer flags: the missing ones are flags of rules that never fired, not the
 // running game's.
 TEST(Save, FlagsAnOldSaveDoesNotHoldAreClear) {

@@ -393,6 +393,45 @@ TEST(FloorRules, ASealedRoomShutsAndForbidsTeleportUntilItsGuardsFall) {
   EXPECT_EQ(f.cell[5][6].kind, T_RUNE_DOOR);
   EXPECT_FALSE(canUseTele(w));
   EXPECT_TRUE(step(w, Command{Cmd::Teleport, 1}).empty());
+  const Permit here = permit(w, Command{Cmd::Teleport, 1});
+  EXPECT_FALSE(here.ok);
+  EXPECT_EQ(here.why.en, "You can't teleport right now.");
+}
+
+TEST(Step, ATeleportIsAnEventOfItsOwn) {
+  World w = roomWorld();
+  w.floors[1].explored = true;
+  ASSERT_TRUE(permit(w, Command{Cmd::Teleport, 1}).ok);
+  const Events ev = step(w, Command{Cmd::Teleport, 1});
+  ASSERT_TRUE(has(ev, Ev::Teleported)) << "a replay plays its sound from the events alone";
+  EXPECT_EQ(w.floor, 1);
+}
+
+// What the player is told when a command cannot be given: one answer for the keys, the menus and
+// the teleporter.
+TEST(Step, ACommandRefusedSaysWhyOrNothingForAnArrow) {
+  World w = roomWorld();
+  const struct {
+    Command c;
+    const char* why;  // nullptr: allowed
+  } CASES[] = {
+      {Command{Cmd::Pickaxe}, "You don't have a pickaxe."},
+      {Command{Cmd::HolyWater}, "You don't have any Holy Water."},
+      {Command{Cmd::CallMerchant}, "No merchant trades with you yet."},
+      {Command{Cmd::Move, UP}, nullptr},
+      {Command{Cmd::Turn}, nullptr},
+  };
+  for (const auto& k : CASES) {
+    const Permit p = permit(w, k.c);
+    EXPECT_EQ(p.ok, k.why == nullptr) << int(k.c.kind);
+    EXPECT_EQ(p.why.en, k.why ? k.why : "") << int(k.c.kind);
+    EXPECT_EQ(p.ok, allowed(w, k.c)) << "the rules take what the player may give";
+  }
+  w.here().cell[6][6] = code(1302);  // an arrow to the right under the hero
+  const Permit against = permit(w, Command{Cmd::Move, UP});
+  EXPECT_FALSE(against.ok);
+  EXPECT_TRUE(against.why.empty()) << "a step against an arrow is refused without a word";
+  EXPECT_TRUE(permit(w, Command{Cmd::Move, 2}).ok);
 }
 
 TEST(FloorRules, AButtonIsWalkedOnAndStaysPressedByItsRule) {

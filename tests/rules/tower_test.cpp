@@ -69,20 +69,31 @@ struct Damage {
 
 TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
   const Damage cases[] = {
-      {"a number out of range", "tower.txt", "floors 32", "floors 100", "the floor count must be a whole number from 1 to 99"},
+      {"a number out of range", "tower.txt", "floors 32", "floors 100",
+       "the floor count must be a whole number from 1 to 99"},
       {"an unknown setting", "tower.txt", "poison-damage 10", "poison-dammage 10", "\"poison-dammage\" is not known"},
       {"an unclosed quote", "monsters.txt", "\"Ghost Bat\"", "\"Ghost Bat", "a quoted text is not closed"},
       {"an unknown ability", "monsters.txt", "abilities sturdy", "abilities sturdyy", "\"sturdyy\" is not an ability"},
       {"a monster out of order", "monsters.txt", "monster 3 ", "monster 4 ", "expected 3"},
-      {"a monster without a picture", "monsters.txt", "picture bat0", "picture nosuchbat", "enemy/nosuchbat.bmp is missing"},
-      {"a gem of an unknown statistic", "pickups.txt", "gem 0  attack 1", "gem 0  luck 1", "\"luck\" is not a statistic"},
+      {"a monster without a picture", "monsters.txt", "picture bat0", "picture nosuchbat",
+       "enemy/nosuchbat.bmp is missing"},
+      {"a gem of an unknown statistic", "pickups.txt", "gem 0  attack 1", "gem 0  luck 1",
+       "\"luck\" is not a statistic"},
       {"an item with no equipment", "pickups.txt", "item 5  weapon 5", "item 5  weapon 9", "equipment 9"},
-      {"a link to a floor that is not there", "rules.txt", "link at 0,6 to 2 11,6", "link at 0,6 to 40 11,6", "a floor must be"},
-      {"a rule cell off the board", "rules.txt", "story flag 2 at 10,6", "story flag 2 at 10,13", "a cell is written row,column"},
+      {"a link to a floor that is not there", "rules.txt", "link at 0,6 to 2 11,6", "link at 0,6 to 40 11,6",
+       "a floor must be"},
+      {"a rule cell off the board", "rules.txt", "story flag 2 at 10,6", "story flag 2 at 10,13",
+       "a cell is written row,column"},
       {"a flag used by two rules", "rules.txt", "story flag 3 at 7,6", "story flag 2 at 7,6", "flag 2 is already used"},
       {"a missing scene", "rules.txt", "scene event2", "scene event99", "text/event99.txt: missing"},
       {"an unknown action", "rules.txt", "do open 6 2,4", "do opn 6 2,4", "\"opn\" is not an action"},
       {"an unknown tile", "rules.txt", "put 6,1 key:red", "put 6,1 key:purple", "\"key:purple\" names no tile"},
+      {"music past the top floor", "tower.txt", "music 21-31", "music 21-32", "a floor must be"},
+      {"music floors backwards", "tower.txt", "music 11-20", "music 20-11", "the floors 20-11 run backwards"},
+      {"music with no track name", "tower.txt", "music 1-10 floor_lower", "music 1-10 \"floor lower\"",
+       "a track is named"},
+      {"music on an unknown condition", "tower.txt", "final_battle after-prologue", "final_battle after-dawn",
+       "\"after-dawn\" is not known"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,6 +151,27 @@ TEST(TowerReader, SizesComeFromTheData) {
   for (const TowerProblem& p : problems) all += p.text(0) + "\n";
   EXPECT_NE(all.find("map/32.map: missing"), std::string::npos) << all;
   EXPECT_NE(all.find("floor 32 has no \"floor\" line"), std::string::npos) << all;
+}
+
+// The music of a floor is the last zone that holds it and whose condition holds.
+TEST(TowerReader, MusicFollowsTheTowersZones) {
+  auto files = shippedFiles();
+  std::string& text = files.at("tower.txt");
+  text.erase(text.find("\nmusic ") + 1);
+  text += "music 0-3 low\nmusic 2 guarded after-flag 40\nmusic 0 hall after-prologue\n";
+  std::vector<TowerProblem> problems;
+  const TowerPtr t = readTowerFiles("", files, problems);
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  std::vector<int> flags(FLAG_COUNT, 0);
+  EXPECT_EQ(t->musicOf(0, flags), "low");
+  EXPECT_EQ(t->musicOf(2, flags), "low");
+  EXPECT_EQ(t->musicOf(4, flags), "") << "a floor no zone holds is quiet";
+  flags[40] = 1;
+  EXPECT_EQ(t->musicOf(2, flags), "guarded");
+  flags[size_t(t->firstFightFlag)] = 1;  // the first fight is over, its scene not yet played
+  EXPECT_EQ(t->musicOf(0, flags), "low");
+  flags[size_t(t->firstFightFlag)] = 2;
+  EXPECT_EQ(t->musicOf(0, flags), "hall");
 }
 
 }  // namespace

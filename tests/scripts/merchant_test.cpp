@@ -24,7 +24,7 @@ TEST_F(Scenario, MerchantMeetingsRebuildTheTowerThenTheShopOpens) {
 
   place(3, {6, 6});
   keys({"W"});
-  EXPECT_EQ(tg->app->mode(), App::Mode::Scene);
+  EXPECT_EQ(tg->session().mode(), ModeKind::Scene);
   EXPECT_EQ(said(), "event8 1");
   EXPECT_EQ(at(6, {2, 4}).code(), RUNE_DOOR);  // her way opens when her scene is over
   keys({"Space"});
@@ -92,7 +92,7 @@ TEST_F(Shop, OneVisitBuysAtMostOnce) {
     EXPECT_EQ(p.soul, c.bought ? c.souls - c.cost : c.souls);
     EXPECT_EQ(world().shopCost, c.bought ? c.cost + 1 : c.cost);
     EXPECT_FALSE(ui().dialog.visible);
-    EXPECT_EQ(tg->app->mode(), App::Mode::Walk);
+    EXPECT_EQ(tg->session().mode(), ModeKind::Walk);
     EXPECT_EQ(p.nowy, 6);  // the hero never steps into her cell
   }
 }
@@ -119,7 +119,7 @@ TEST_F(Shop, PriceRisesAndTheNextVisitIsRefused) {
   keys({"1", "Space"});
   EXPECT_EQ(hero().atk, atk + 3);
   EXPECT_FALSE(ui().dialog.visible);
-  EXPECT_EQ(tg->app->mode(), App::Mode::Walk);
+  EXPECT_EQ(tg->session().mode(), ModeKind::Walk);
 }
 
 TEST_F(Shop, HeldKeyBuysOnce) {
@@ -133,7 +133,7 @@ TEST_F(Shop, HeldKeyBuysOnce) {
   EXPECT_EQ(hero().atk, atk + 3);
   EXPECT_EQ(hero().soul, 99);
   EXPECT_EQ(world().shopCost, 2);
-  EXPECT_EQ(tg->app->mode(), App::Mode::Shop);  // the held walk asked her again
+  EXPECT_EQ(tg->session().mode(), ModeKind::Shop);  // the held walk asked her again
   keys({"Esc"});
 
   visit(2, 99, {"2"});

@@ -63,6 +63,7 @@ TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {
   ASSERT_TRUE(first.known);
   ASSERT_TRUE(memory.any);
   ASSERT_GE(memory.steps.size(), 2u);
+  const std::vector<Command> climb = memory.commands;
   // The player takes what the hint showed, as the climb does: the next hint comes from the same
   // climb, even with no budget left for a search of its own.
   World w2 = w;
@@ -81,6 +82,40 @@ TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {
     const solver::Hint fresh = solver::hint(off, budget, solver::sceneFiles(RUN), nullptr, &memory);
     EXPECT_TRUE(fresh.known);
   }
+
+  // The same climb kept as one the tower comes with: every world along it is answered at once,
+  // with no search at all, and names the same thing as the climb that was found.
+  solver::HintMemory shipped;
+  ASSERT_TRUE(solver::rememberClimb(w, climb, shipped));
+  ASSERT_EQ(shipped.known.size(), 1u);
+  EXPECT_EQ(shipped.known[0].finalHp, first.finalHp);
+  const size_t half = climb.size() / 2;
+  World along = w;
+  for (size_t i = 0; i < half; ++i) step(along, climb[i]);
+  for (const World& on : {w, w2, along}) {
+    const solver::Hint h = solver::hint(on, none, solver::sceneFiles(RUN), nullptr, &shipped);
+    ASSERT_TRUE(h.known);
+    EXPECT_EQ(h.finalHp, first.finalHp);
+    if (h.f >= 0) EXPECT_NE(on.at(h.f, h.x, h.y).kind, T_FLOOR) << "the next thing is on the board";
+  }
+  EXPECT_FALSE(shipped.any) << "answered from the known climb, not by a search";
+
+  // The hashes a recording holds may stand in for working them out; wrong ones only hide the
+  // places they name, and no answer comes from them.
+  std::vector<uint32_t> checks;
+  World replay = w;
+  for (const Command& c : climb) step(replay, c), checks.push_back(hashWorld(replay));
+  solver::HintMemory recorded, tampered;
+  ASSERT_TRUE(solver::rememberClimb(w, climb, recorded, &checks));
+  EXPECT_EQ(recorded.known[0].hashes, shipped.known[0].hashes);
+  std::vector<uint32_t> wrong(checks.size(), 0);
+  ASSERT_TRUE(solver::rememberClimb(w, climb, tampered, &wrong));
+  EXPECT_FALSE(solver::hint(along, none, solver::sceneFiles(RUN), nullptr, &tampered).known);
+
+  // A climb that stops short of the end is not kept.
+  const std::vector<Command> cut(climb.begin(), climb.begin() + long(half));
+  EXPECT_FALSE(solver::rememberClimb(w, cut, shipped));
+  EXPECT_EQ(shipped.known.size(), 1u);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ void TestGame::idle(uint32_t ms) {
 }
 
 void TestGame::redraw() {
-  app->view.compose(app->world, app->ui);
+  app->session().view().compose(app->session().world(), app->session().ui());
   FlushBatchDraw();
 }
 

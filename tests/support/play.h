@@ -68,10 +68,12 @@ class TestGame {
   void idle(uint32_t ms);
   // Draws the page anew from the world and the interface state as the test left them.
   void redraw();
-  World& world() { return app->world; }
-  Player& hero() { return app->world.hero; }
-  Ui& ui() { return app->ui; }
-  Tile& cell(int x, int y) { return app->world.here().cell[x][y]; }
+  // The game in play.
+  Session& session() { return app->session(); }
+  World& world() { return app->session().world(); }
+  Player& hero() { return app->session().world().hero; }
+  Ui& ui() { return app->session().ui(); }
+  Tile& cell(int x, int y) { return app->session().world().here().cell[x][y]; }
   // The page pixel at layout position (row, column).
   COLORREF pixel(double row, double col);
 

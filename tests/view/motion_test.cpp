@@ -44,13 +44,13 @@ class Motion : public ::testing::Test {
     app = std::make_unique<App>(config, input);
     app->start();
     app->runUntilIdle();
-    app->world = roomWorld();
-    input.ui = &app->ui;
+    app->session().world() = roomWorld();
+    input.ui = &app->session().ui();
   }
   // The frames shown, with their times counted from the first.
   std::vector<std::pair<uint64_t, int>> swing(const Command& c) {
     input.frames.clear();
-    app->command(c);
+    app->session().command(c);
     app->runUntilIdle();
     auto f = input.frames;
     if (f.empty()) return f;
@@ -64,22 +64,22 @@ class Motion : public ::testing::Test {
 using Frames = std::vector<std::pair<uint64_t, int>>;
 
 TEST_F(Motion, AnOpeningDoorShowsFramesOneToThree) {
-  World& w = app->world;
+  World& w = app->session().world();
   w.hero.ykey = 1;
   w.here().cell[5][6] = code(500);
   EXPECT_EQ(swing(Command{Cmd::Move, 1}), (Frames{{0, 1}, {50, 2}, {100, 3}}));
-  EXPECT_TRUE(app->ui.doors.empty());
+  EXPECT_TRUE(app->session().ui().doors.empty());
   EXPECT_EQ(w.here().cell[5][6], Tile{});
 }
 
 TEST_F(Motion, AShuttingDoorPlaysTheFramesBackwards) {
-  World& w = app->world;
+  World& w = app->session().world();
   w.floor = w.hero.nowf = 2;
   w.flags[5] = 1;  // the sealed room's scene has played
   w.floors[2].cell[3][5] = code(9902), w.floors[2].cell[3][7] = code(9902);  // its guards
   w.hero.nowx = 5, w.hero.nowy = 6;
   EXPECT_EQ(swing(Command{Cmd::Move, 1}), (Frames{{0, 2}, {50, 1}, {100, 0}}));
-  EXPECT_TRUE(app->ui.doors.empty());
+  EXPECT_TRUE(app->session().ui().doors.empty());
   EXPECT_EQ(w.floors[2].cell[5][6].kind, T_RUNE_DOOR);
 }
 

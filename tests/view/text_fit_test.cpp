@@ -65,9 +65,10 @@ TEST_F(TextFit, TheToolMenuFitsItsFrame) {
   p.pickaxe = p.gold = p.saint = p.metal = p.crystal = p.potion = p.immune = 99;
   const std::vector<ToolEntry> tools = toolEntries(p);
   ASSERT_EQ(tools.size(), 7u);
+  const text::Voice en("en");
   for (const ToolEntry& t : tools) {
-    EXPECT_LE(bodyWidth(t.name.en + " (99)", 16), TOOL_ROOM) << t.name.en;
-    EXPECT_LE(bodyWidth(t.what.en, 16), TOOL_ROOM) << t.what.en;
+    EXPECT_LE(bodyWidth(en(text::msg("tool.count", t.name, 99)), 16), TOOL_ROOM) << t.name;
+    EXPECT_LE(bodyWidth(en(t.what), 16), TOOL_ROOM) << t.what;
   }
 }
 

@@ -45,11 +45,13 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "rules/step.h"
-#include "rules/tower.h"
+#include "platform/files.h"
 #include "platform/window.h"
+#include "recording/recording.h"
 #include "rules/floor_rules.h"
 #include "rules/monsters.h"
+#include "rules/step.h"
+#include "rules/tower.h"
 #include "tools/route/route.h"
 
 namespace {
@@ -100,9 +102,9 @@ struct Walker {
   bool wantEnd = false;
   std::string note;  // written beside the next action: the plan word it belongs to
 
-  World& world() { return app->world; }
-  Player& hero() { return app->world.hero; }
-  const Floor& floor() { return app->world.here(); }
+  World& world() { return app->session().world(); }
+  Player& hero() { return app->session().world().hero; }
+  const Floor& floor() { return app->session().world().here(); }
   int kind(int x, int y) { return floor().cell[x][y].kind; }
 
   // Scripts actions and lets the game play them out.
@@ -123,8 +125,8 @@ struct Walker {
 
   // Dismisses scenes with Space. False when the hero has fallen.
   bool settle() {
-    for (int guard = 0; guard < 500 && app->mode() == App::Mode::Scene; ++guard) tap(platform::VK_SPACE);
-    return app->mode() != App::Mode::Defeat;
+    for (int guard = 0; guard < 500 && app->session().mode() == ModeKind::Scene; ++guard) tap(platform::VK_SPACE);
+    return app->session().mode() != ModeKind::Defeat;
   }
 
   // The hero's statistics, as the tables of the progression notes show them.
@@ -329,7 +331,7 @@ struct Walker {
     if (want < cur) tap('W', cur - want);
     else tap('S', want - cur);
     tap(key);
-    if ((weapon ? hero().weapon : hero().accessory) != want || app->mode() != App::Mode::Walk) {
+    if ((weapon ? hero().weapon : hero().accessory) != want || app->session().mode() != ModeKind::Walk) {
       err = "the menu did not wear it";
       return false;
     }
@@ -348,7 +350,7 @@ struct Walker {
     }
     const int soul = hero().soul;
     tap('V');
-    if (app->mode() != App::Mode::Shop) {
+    if (app->session().mode() != ModeKind::Shop) {
       err = "the merchant did not answer";
       return false;
     }
@@ -438,14 +440,14 @@ World replay(const route::Route& r) {
   std::unique_ptr<App> app = newApp(in);
   route::script(r, in);
   app->runUntilIdle();
-  return app->world;
+  return app->session().world();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: walker <run folder> <plan> <route out>\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: walker <run folder> <plan> <route out> [<recording out>]\n";
     return 2;
   }
   std::ifstream plan(argv[2]);
@@ -454,6 +456,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string routeOut = std::filesystem::absolute(argv[3]).string();
+  const std::string recordingOut = argc == 5 ? std::filesystem::absolute(argv[4]).string() : "";
   // Play on a copy of the data, so the shipped tower is never touched.
   namespace fs = std::filesystem;
   fs::path work = fs::temp_directory_path() / ("gloam_walker_" + std::to_string(getpid()));
@@ -562,9 +565,11 @@ int main(int argc, char** argv) {
             << "| Floor | Arrive: hp | A/D/M | keys | souls | Leave: hp | A/D/M | keys | souls |\n"
             << "|---|---|---|---|---|---|---|---|---|\n";
   for (auto& s : stays) std::cout << "| " << s.floor << " | " << s.arrive << " | " << s.leave << " |\n";
-  const bool ended = w.world().gameEnd && w.world().flags[size_t(w.world().tower->lastFightFlag)] == 2 && w.app->mode() == App::Mode::Score;
-  std::cout << "game end " << w.world().gameEnd << ", flag 55 = " << w.world().flags[size_t(w.world().tower->lastFightFlag)]
-            << (w.app->mode() == App::Mode::Score ? ", the score card shows" : "") << "\n";
+  const bool ended = w.world().gameEnd && w.world().flags[size_t(w.world().tower->lastFightFlag)] == 2 &&
+                     w.app->session().mode() == ModeKind::Score;
+  std::cout << "game end " << w.world().gameEnd
+            << ", flag 55 = " << w.world().flags[size_t(w.world().tower->lastFightFlag)]
+            << (w.app->session().mode() == ModeKind::Score ? ", the score card shows" : "") << "\n";
   if (w.wantEnd && !stopped) {
     if (ended) {
       w.recordState();
@@ -585,6 +590,16 @@ int main(int argc, char** argv) {
       << "; replayed by the route test.\n"
       << "# Each action notes the plan word it belongs to; a line of its own marks each new floor.\n";
     route::write(o, w.out);
+  }
+  // The game's own recording of the walk, once it reached the end: a climb the tower ships.
+  if (!recordingOut.empty()) {
+    if (status == 0 && w.wantEnd &&
+        platform::writeFileAtomic(recordingOut, writeRecording(w.app->session().history().recording()))) {
+      std::cout << "recording written to " << recordingOut << "\n";
+    } else {
+      std::cout << "STOPPED: no recording written to " << recordingOut << "\n";
+      status = 1;
+    }
   }
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

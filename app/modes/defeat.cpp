@@ -1,0 +1,46 @@
+// The hero has fallen: Space loads the autosave and play goes on from there.
+#include "app/app.h"
+#include "app/keys.h"
+#include "app/modes/modes.h"
+#include "app/saves.h"
+#include "rules/files.h"
+
+namespace modes {
+namespace {
+
+class Defeat : public Mode {
+ public:
+  ModeKind kind() const override { return ModeKind::Defeat; }
+  void click(Host& host, bool left, int, int) override {
+    if (left) host.tap(VK_SPACE);
+  }
+  void key(Host& host, int vk, bool) override {
+    if (vk != VK_SPACE) return;
+    Ui& ui = host.ui();
+    closeDialog(host);
+    ui.visible = 1;
+    host.pop();
+    if (host.load(QUICK_PATH)) return;
+    // Without a quick save to go back to, a fallen hero starts again with a new recording; she
+    // never plays on, and Backspace never rewinds into the fallen game.
+    host.freshGame();
+    ui.info =
+        dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
+    // A damaged autosave is still the last game's: it is set aside before the new game's first
+    // autosave could replace it.
+    if (!setAsideLastGame(host)) refuseNewGame(host);
+  }
+};
+
+}  // namespace
+
+void openDefeat(Host& host) {
+  open<Defeat>(host);
+  Ui& ui = host.ui();
+  ui.visible = 3;
+  ui.dialog.visible = true;
+  ui.dialog.text = dstring("Press Space to load your autosave and try again.", "你输了。按空格读取快速存档");
+  ui.dialog.character = ui.dialog.emotion = -1;
+}
+
+}  // namespace modes

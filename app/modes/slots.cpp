@@ -1,0 +1,184 @@
+// The save and load menus: a slot a line, five a page. The load menu the game starts in offers a
+// new game too.
+#include <iostream>
+
+#include "app/app.h"
+#include "app/keys.h"
+#include "app/modes/modes.h"
+#include "app/saves.h"
+#include "playerfiles/playerfiles.h"
+#include "rules/printable.h"
+
+namespace modes {
+namespace {
+
+class Slots : public Mode {
+ public:
+  Slots(bool saving, bool atStart, std::vector<SlotInfo> slots, std::vector<std::string> paths)
+      : saving_(saving), atStart_(atStart), slots_(std::move(slots)), paths_(std::move(paths)) {}
+  ModeKind kind() const override { return ModeKind::Slots; }
+  bool pages() const override { return true; }
+
+  void key(Host& host, int vk, bool) override {
+    Ui& ui = host.ui();
+    const int d = direction(vk);
+    if (d >= 0) {
+      menuMove(d, int(slots_.size()), ui.page, ui.sel);
+      host.sound().effect("menu_move");
+    } else if (vk == 'N' && atStart_) {
+      // The load menu the game starts in offers a new game too (said after a failed load).
+      close(host);
+      newGameOpening(host);
+    } else if (vk == VK_ESCAPE) {
+      const bool atStart = atStart_;
+      close(host);
+      // Leaving the load menu the game started in plays the starting hero as she is, once the
+      // last game's autosave is safe from her first one.
+      if (atStart && !setAsideLastGame(host))
+        refuseNewGame(host);
+      else if (atStart)
+        ui.info = "";
+    } else if (vk == VK_SPACE) {
+      // This mode is gone once closed: what it chose is taken along.
+      const Slots chosen = *this;
+      const int sel = ui.sel;
+      close(host);
+      if (chosen.saving_)
+        chosen.saveTo(host, sel);
+      else
+        chosen.loadFrom(host, sel);
+    }
+  }
+
+  void click(Host& host, bool left, int x, int y) override {
+    if (!left) return host.tap(VK_ESCAPE);
+    const int k = View::entryAt(host.config().rate, x, y);
+    Ui& ui = host.ui();
+    if (k >= 0 && ui.page * PER_PAGE + k < int(slots_.size())) {
+      ui.sel = ui.page * PER_PAGE + k;
+      host.tap(VK_SPACE);
+    }
+  }
+  void wheel(Host& host, bool up) override { host.tap(up ? VK_LEFT : VK_RIGHT); }
+
+ private:
+  void close(Host& host) const {
+    host.ui().slotMenu = false;
+    host.view().dropThumbnails();
+    host.pop();
+  }
+
+  void saveTo(Host& host, int sel) const {
+    const std::string path = slots_[size_t(sel)].path;
+    if (!host.save(path)) return;
+    std::vector<std::string> list{QUICK_PATH};
+    if (sel == 0) list.push_back(path);
+    list.insert(list.end(), paths_.begin() + 1, paths_.end());
+    if (!playerfiles::writeSaveList(list)) {
+      std::cerr << "gloamreach: could not write the list of saves in " << shownPath("save") << std::endl;
+      host.ui().info = dstring("Saved, but the list of saves couldn't be updated.", "已存档，但存档列表无法写入")
+                           .in(host.ui().language);
+    }
+  }
+
+  void loadFrom(Host& host, int sel) const {
+    const SlotInfo& s = slots_[size_t(sel)];
+    if (s.exists && host.load(s.path)) return;
+    Ui& ui = host.ui();
+    const std::string why =
+        s.exists ? ui.info : dstring("There's no save in this slot.", "这个存档位没有存档").in(ui.language);
+    // From the start there is no game to go back to: the menu stays, with the reason.
+    if (atStart_) {
+      openSlots(host, false, true);
+      ui.sel = sel, ui.page = sel / PER_PAGE;
+      ui.info = why + dstring(" N starts a new game.", "按 N 开始新游戏").in(ui.language);
+    } else {
+      ui.info = why;
+    }
+  }
+
+  bool saving_ = false;
+  bool atStart_ = false;  // the load menu the game started in (no game behind it)
+  std::vector<SlotInfo> slots_;
+  std::vector<std::string> paths_;
+};
+
+// What the menu shows of a slot.
+Ui::Slot shownSlot(const SlotInfo& s, bool newSave, bool first, int L) {
+  Ui::Slot u;
+  u.time = s.time;
+  u.thumb = s.thumb ? s.path + ".png" : "";
+  u.place = s.place.in(L);
+  if (newSave) {
+    u.label = dstring("Create a new save", "新建存档").in(L);
+  } else if (s.exists && !s.problem.ok()) {
+    // A file that cannot be loaded says so, instead of whatever its first bytes spell.
+    u.damaged = true;
+    u.time = dstring("Damaged save", "存档已损坏").in(L);
+    u.label = saveProblemText(s.problem).in(L);
+  } else if (first) {
+    u.label = dstring("Load autosave", "读取快速存档").in(L);
+  } else if (playerfiles::isAutosavePath(s.path)) {
+    u.label = dstring("Earlier game's autosave", "之前一局的自动存档").in(L);
+  }
+  return u;
+}
+
+}  // namespace
+
+void openSlots(Host& host, bool saving, bool atStart) {
+  std::vector<std::string> paths = playerfiles::readSaveList();
+  std::vector<SlotInfo> slots;
+  for (const std::string& p : paths) slots.push_back(readSlot(p));
+  // The load menu also offers the autosaves of earlier games, newest first, after the saves.
+  if (!saving)
+    for (const std::string& p : playerfiles::earlierAutosaves()) slots.push_back(readSlot(p));
+  // The first slot of the save menu makes a new save instead of showing the quick save.
+  if (saving) {
+    slots[0] = SlotInfo{};
+    slots[0].path = newSavePath(paths);
+  }
+  Ui& ui = host.ui();
+  ui.slotMenu = true;
+  ui.saving = saving;
+  ui.page = ui.sel = 0;
+  ui.slots.clear();
+  for (size_t k = 0; k < slots.size(); ++k) {
+    checkSlot(slots[k], host.tower());
+    ui.slots.push_back(shownSlot(slots[k], saving && k == 0, k == 0, ui.language));
+  }
+  open<Slots>(host, saving, atStart, std::move(slots), std::move(paths));
+}
+
+bool setAsideLastGame(Host& host) {
+  if (playerfiles::setAsideAutosave()) return true;
+  host.ui().info = dstring("No new game: the last autosave can't be kept (disk full?).",
+                           "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
+                       .in(host.ui().language);
+  return false;
+}
+
+void refuseNewGame(Host& host) {
+  // The load menu the game starts in, with the reason kept on the message line: the player can
+  // load the last game, or try again with N once there is room.
+  Ui& ui = host.ui();
+  const std::string why = ui.info;
+  closeDialog(host);
+  ui.visible = 1;
+  while (host.depth() > 1) host.pop();
+  openSlots(host, false, true);
+  ui.info = why + dstring(" N: try again.", "按 N 重试").in(ui.language);
+}
+
+void newGameOpening(Host& host) {
+  // A new game will write its own autosave: the last game's is set aside first, never lost; when
+  // that fails, no new game begins.
+  if (!setAsideLastGame(host)) return refuseNewGame(host);
+  host.freshGame();
+  host.ui().visible = 2;
+  host.ui().info = "";
+  const Tower& t = *host.tower();
+  startScene(host, t.dir + "/text/" + t.opening + ".txt", false);
+}
+
+}  // namespace modes

@@ -1,0 +1,218 @@
+#pragma once
+// The tower editor: a second program on the game's rules, view and platform. The floor is drawn as
+// play draws it; a palette, a floor list, the rules of the floor and the solver's check sit around
+// it. Every edit is undoable; the check runs on a worker thread and restarts after each edit.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/draft.h"
+#include "platform/events.h"
+#include "view/assets.h"
+#include "view/view.h"
+
+namespace editor {
+
+struct EditorConfig {
+  double rate = 2.25;  // page height / 480
+  int width = 1920;    // the page in pixels
+  int height = 1080;
+  std::string font;
+  int language = 0;           // 0 English, 1 Chinese
+  std::string towerDir;       // the folder edited and saved
+  std::string assets = ".";   // the game's data (pictures shared by every tower)
+  double checkSeconds = 180;  // the solver's time for one check (it runs beside the editing)
+  bool autoCheck = true;      // a check starts a moment after each edit
+  // Where unsaved edits are kept between sessions (empty: nowhere); a crash or a kill loses at
+  // most the last few seconds.
+  std::string autosaveDir;
+};
+
+// The palette's groups, in order.
+enum class Group { Terrain, Doors, Gems, Items, Monsters, Persons, Stairs, Count };
+
+enum class Tool { Paint, Rect, Erase, Link, Gate, Story, Seal, Button, Place };
+
+// What the check found: a line and, when it has one, the floor and cell it is about.
+struct Finding {
+  std::string text;
+  int f = -1, x = -1, y = -1;
+};
+
+class Editor {
+ public:
+  Editor(const EditorConfig& config, platform::EventSource& events, Assets& assets);
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  // Reads the tower of the folder, or starts a new one from the template where the folder holds
+  // none; false (with the problems on the message line) when a tower there cannot be read.
+  bool open();
+  // Edits until the window is closed (and unsaved changes were settled).
+  void run();
+  // Handles the script's events until it is used up; for tests.
+  void runUntilIdle();
+  void handle(const platform::InputEvent& e);
+  // Draws the whole page / only the board with its overlays.
+  void compose();
+  void composeBoard();
+
+  // ---- the edits, each undoable ----
+  void paint(int x, int y, int code);
+  void fillRect(int x0, int y0, int x1, int y1, int code);
+  void addFloor(bool duplicate);
+  void removeFloor();
+  void moveFloor(int by);
+  void addLink(int f, int x, int y, int tf, int tx, int ty);
+  void addGate(const std::vector<RuleCell>& guards, const std::vector<RuleCell>& opens);
+  void removeRule(size_t index);
+  // A rule of the current floor, put after its other rules; selected.
+  void addRule(Rule r);
+  // Changes the selected rule (one undo step); false when none is selected.
+  bool editSelected(const std::function<void(Rule&)>& change);
+  void setMonster(int kind, int hp, int atk, int def);
+  bool undo();
+  bool redo();
+  // Writes the folder after the check; a tower with problems is written as a draft only when
+  // asked (draftOk), with its problems listed.
+  bool save(bool draftOk);
+  void newTower();
+  // Plays the tower as it is now, from New Game or from the cell under the pointer, in the same
+  // window; Ctrl+E (or closing the window) comes back. False when it cannot be played.
+  bool play(bool fromPointer);
+  World lastPlay;  // the world as the last test play left it
+
+  // Keeps the draft in the autosave folder; on opening, edits kept there that are newer than the
+  // folder's tower come back (one undo shows the saved tower). Saving or quitting removes them.
+  bool autosave();
+  std::string autosavePath() const;
+
+  // ---- the check ----
+  void startCheck();
+  bool checkRunning() const;
+  // Waits for the running check to end (tests, benchmarks).
+  void waitForCheck();
+  int checksStarted() const { return checksStarted_; }
+  int checksCancelled() const { return checksCancelled_; }
+
+  Draft draft;
+  int floor = 0;
+  Tool tool = Tool::Paint;
+  Group group = Group::Terrain;
+  int brush = 100;
+  bool unsaved = false;
+  bool quitAsked = false;  // quitting waits for an answer about unsaved changes
+  bool quit = false;
+  std::string message;     // the message line
+  std::string checkState;  // the check's first line
+  std::vector<Finding> findings;
+  int selectedRule = -1;                   // index into draft.tower.rules
+  int markF = -1, markX = -1, markY = -1;  // a cell a finding pointed at
+
+  // The table values of the brush's tile (a monster, a gem or potion, a weapon or accessory, the
+  // merchant), or of the start hero for other tiles: a title and up to three values that the
+  // form beside the board steps up and down.
+  struct Field {
+    std::string label;
+    std::function<int&(Tower&)> ref;
+    int lo, hi;
+  };
+  std::string formTitle() const;
+  std::vector<Field> formFields() const;
+  // Steps value k of the form up (+1) or down (-1) by a tenth (at least 1).
+  void stepField(int k, int by);
+
+  // The codes of a palette group, in order.
+  std::vector<int> paletteOf(Group g) const;
+  // The name of a tile for the designer, in the editor's language.
+  std::string tileName(int code) const;
+  // What a cell holds, for the hover line (a monster: its statistics and the fight's cost).
+  std::string describeCell(int f, int x, int y) const;
+
+  // Layout (units: 480 to the page's height).
+  static constexpr int BOARD_ROW = 20, BOARD_COL = 170, CELL = 32;
+  static constexpr int PALETTE_ROW = 64, PALETTE_COL = 6;
+  static constexpr int PANEL_COL = 594;
+  static constexpr int TOOLS_ROW = 22, TOOL_H = 18, TOOL_COUNT = 9;
+  static constexpr int FLOOR_ROW = 94, FLOOR_LINES = 7, LINE = 15;
+  static constexpr int FORM_ROW = 232;
+  static constexpr int RULE_ROW = 264, RULE_LINES = 6;
+  static constexpr int CHECK_ROW = 374, CHECK_LINES = 4, FIND_LINE = 13;
+  // The keys of the tools, in the order of Tool.
+  static constexpr const char* TOOL_KEYS = "PRELGYXBV";
+
+ private:
+  void snapshot();
+  void changed(bool boardOnly = false);
+  void drawFooter();
+  World drawingWorld() const;
+  void drawPanel();
+  void drawPalette();
+  void drawOverlays();
+  // Draws text at a layout position; a text wider than width units (0: any) is cut with "...".
+  void text(int row, int col, const std::string& s, int size = 12, uint32_t colour = 0xFFFFFF, int weight = 0,
+            int width = 0);
+  void fill(int row, int col, int h, int w, uint32_t rgb);
+  void frame(int row, int col, int h, int w, uint32_t rgb, int thick = 1);
+  bool boardCell(int lx, int ly, int& x, int& y) const;
+  void mouseDown(const platform::InputEvent& e);
+  void mouseUp(const platform::InputEvent& e);
+  void mouseMove(const platform::InputEvent& e);
+  void key(const platform::InputEvent& e);
+  void clickPanel(int row, int col);
+  void boardClick(int x, int y, int button);
+  void finishCheck();
+  void collect();
+  void askQuit();
+  int freeFlag() const;
+  std::vector<std::string> toolNames() const;
+
+  EditorConfig config_;
+  platform::EventSource& events_;
+  Assets& assets_;
+  View view_;
+  // An undo step: a whole tower as it was, or the cells one edit changed on one floor.
+  struct CellChange {
+    int x, y;
+    Tile before, after;
+  };
+  struct Change {
+    bool whole = false;
+    Tower tower;
+    int f = -1;
+    std::vector<CellChange> cells;
+  };
+  void setCell(int x, int y, const Tile& t);
+  std::vector<Change> undo_, redo_;
+  bool stroke_ = false;      // a drag of paint is under way (one undo step)
+  bool strokeOpen_ = false;  // and its undo step is made
+  int rectX_ = -1, rectY_ = -1;
+  int hoverX_ = -1, hoverY_ = -1;
+  std::string hover_;
+  int paletteScroll_ = 0;
+  int linkF_ = -1, linkX_ = -1, linkY_ = -1;      // a link's first cell, chosen
+  std::vector<RuleCell> gateGuards_, gateOpens_;  // a gate's (or a place rule's) cells, being chosen
+  bool gateOpening_ = false;
+  int pendingF_ = -1, pendingX_ = -1, pendingY_ = -1;  // a seal's or a button's first cell
+  bool dirty_ = true;
+  bool boardDirty_ = false;  // only the board and the lines under it need drawing
+
+  // The check on its worker thread.
+  struct Job;
+  std::shared_ptr<Job> job_;
+  std::vector<std::shared_ptr<Job>> retired_;
+  uint64_t checkDue_ = 0;  // when the check after an edit starts (0: none due)
+  uint64_t autosaveDue_ = 0;
+  void dropAutosave();
+  int checksStarted_ = 0, checksCancelled_ = 0;
+};
+
+// Runs the editor in a window: `gloamreach --edit [DIR]`. Returns the exit status.
+int runEditor(const EditorConfig& config);
+
+}  // namespace editor

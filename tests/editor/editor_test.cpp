@@ -1,0 +1,444 @@
+// Scripted editing sessions: the editor driven through its event queue as a designer drives it
+// with the mouse and keys, then the saved folder read by the game's reader and climbed.
+#include "editor/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "launcher/cmdline.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "rules/tower_write.h"
+#include "solver/solver.h"
+#include "tests/support/files.h"
+#include "tests/support/tower.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::Editor;
+using platform::InputEvent;
+
+class EditorSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(GLOAMREACH_RUN_DIR);  // the game's pictures
+    platform::window::setHeadless(true);
+    initgraph(853, 480);
+    assets_ = std::make_unique<Assets>(1.0, "黑体");
+    assets_->load();
+  }
+  void TearDown() override { fs::current_path(old_); }
+
+  std::unique_ptr<Editor> editorOn(const std::string& dir, bool autoCheck = false) {
+    editor::EditorConfig c;
+    c.rate = 1.0, c.width = 853, c.height = 480, c.font = "黑体";
+    c.towerDir = dir;
+    c.assets = GLOAMREACH_RUN_DIR;
+    c.autoCheck = autoCheck;
+    auto ed = std::make_unique<Editor>(c, in_, *assets_);
+    EXPECT_TRUE(ed->open());
+    return ed;
+  }
+  // A click at a layout position (row, column): the page is at scale 1.
+  void click(int row, int col, int button = 1) {
+    InputEvent e;
+    e.type = InputEvent::MouseMove, e.x = col, e.y = row;
+    in_.push(e, in_.end() + 1);
+    e.type = InputEvent::MouseDown, e.button = button;
+    in_.push(e, in_.end() + 1);
+    e.type = InputEvent::MouseUp;
+    in_.push(e, in_.end() + 10);
+  }
+  void cell(int x, int y, int button = 1) {
+    click(Editor::BOARD_ROW + x * Editor::CELL + 16, Editor::BOARD_COL + y * Editor::CELL + 16, button);
+  }
+  void key(int vk, bool ctrl = false) {
+    if (ctrl)
+      in_.press({platform::VK_CONTROL, vk});
+    else
+      in_.press({vk});
+  }
+  void run(Editor& ed) { ed.runUntilIdle(); }
+
+  platform::ScriptedEvents in_;
+  std::unique_ptr<Assets> assets_;
+  fs::path old_;
+};
+
+const Rule* linkAt(const Tower& t, int f, int x, int y) {
+  for (const Rule& r : t.rules)
+    if (r.kind == RuleKind::Link && r.floor == f && r.at.size() == 1 && r.at[0] == RuleCell{x, y}) return &r;
+  return nullptr;
+}
+
+// From the template to a saved tower the game climbs, with the mouse and a few keys.
+TEST_F(EditorSession, ANewTowerMadeWithTheMouseIsSavedReadBackAndClimbed) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  ASSERT_EQ(ed->draft.tower.floors.size(), 2u);
+  const MonsterKind before = ed->draft.tower.monsters[0];
+
+  // The monsters' group, its first tile, a cell: painted.
+  click(46, 14);
+  click(Editor::PALETTE_ROW + 10, Editor::PALETTE_COL + 10);
+  cell(5, 3);
+  // The monster's HP one step up on the form beside the board.
+  click(Editor::FORM_ROW + 5, Editor::PANEL_COL + 74);
+  // A gate: its guard, Enter, the cell it opens, Enter.
+  key('G');
+  cell(5, 3);
+  key(platform::VK_RETURN);
+  cell(4, 3);
+  key(platform::VK_RETURN);
+  run(*ed);
+  const Tower& t = ed->draft.tower;
+  EXPECT_EQ(t.floors[0].cell[5][3], (Tile{T_MONSTER, 0}));
+  EXPECT_EQ(t.monsters[0].hp, before.hp + std::max(1, before.hp / 10));
+  const Rule* gate = nullptr;
+  for (const Rule& r : t.rules)
+    if (r.kind == RuleKind::Gate) gate = &r;
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->guards, (std::vector<RuleCell>{{5, 3}}));
+  EXPECT_EQ(gate->opens, (std::vector<RuleCell>{{4, 3}}));
+
+  // A floor added after the first: the link that led to the second now leads to the third.
+  ASSERT_NE(linkAt(t, 0, 1, 6), nullptr);
+  click(Editor::FLOOR_ROW + Editor::FLOOR_LINES * Editor::LINE + 9, Editor::PANEL_COL + 10);
+  run(*ed);
+  ASSERT_EQ(t.floors.size(), 3u);
+  EXPECT_EQ(ed->floor, 1);
+  EXPECT_EQ(linkAt(t, 0, 1, 6)->tf, 2);
+  EXPECT_EQ(linkAt(t, 2, 11, 6)->tf, 0);
+
+  // Links through the new floor: the first floor's stairs to it, and on to the top.
+  key('L');
+  key(platform::VK_DOWN);
+  cell(1, 6);
+  key(platform::VK_UP);
+  cell(11, 6);
+  cell(1, 6);
+  key(platform::VK_UP);
+  cell(10, 6);
+  run(*ed);
+  EXPECT_EQ(linkAt(t, 0, 1, 6)->tf, 1);
+  ASSERT_NE(linkAt(t, 1, 1, 6), nullptr);
+  EXPECT_EQ(linkAt(t, 1, 1, 6)->tf, 2);
+
+  // Undo takes the last link back, redo puts it again.
+  key('Z', true);
+  run(*ed);
+  EXPECT_EQ(linkAt(t, 1, 1, 6), nullptr);
+  key('Y', true);
+  run(*ed);
+  ASSERT_NE(linkAt(t, 1, 1, 6), nullptr);
+
+  // Saved, the folder reads back as the tower edited, and the game climbs it.
+  key('S', true);
+  run(*ed);
+  EXPECT_FALSE(ed->unsaved) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  EXPECT_EQ(writeTowerFiles(*back), writeTowerFiles(ed->draft.tower));
+  solver::Budget budget;
+  budget.seconds = 30;
+  budget.threads = 1;
+  budget.firstClimb = true;
+  const solver::Result r = solver::solve(newGame(back, 0), budget, solver::sceneFiles(dir.str()));
+  EXPECT_EQ(r.verdict, solver::Result::Verdict::Won) << r.stuck;
+}
+
+// Every rule kind the mouse places, edited with the keys, survives saving and reading back.
+TEST_F(EditorSession, SealsButtonsPlacesAndStoriesArePlacedEditedAndSaved) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  key('G');
+  cell(5, 5);
+  key(platform::VK_RETURN);
+  cell(6, 5);
+  key(platform::VK_RETURN);
+  key('X');
+  cell(3, 3);
+  cell(4, 3);
+  // The seal locks teleport until the floor's gate opens.
+  key('T');
+  key('B');
+  cell(2, 2);
+  key(platform::VK_UP);
+  cell(3, 9);
+  key(platform::VK_DOWN);
+  key('V');
+  cell(7, 7);
+  key(platform::VK_RETURN);
+  cell(8, 8);
+  key('Y');
+  cell(9, 9);
+  key('F');
+  key('S', true);
+  run(*ed);
+  EXPECT_FALSE(ed->unsaved) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  std::map<RuleKind, const Rule*> byKind;
+  for (const Rule& r : back->rules)
+    if (r.floor == 0) byKind[r.kind] = &r;
+  ASSERT_EQ(byKind.count(RuleKind::Gate), 1u);
+  ASSERT_EQ(byKind.count(RuleKind::Seal), 1u);
+  const Rule& seal = *byKind[RuleKind::Seal];
+  EXPECT_EQ(seal.at, (std::vector<RuleCell>{{3, 3}}));
+  EXPECT_EQ(seal.opens, (std::vector<RuleCell>{{4, 3}}));
+  EXPECT_EQ(seal.until, byKind[RuleKind::Gate]->flag);
+  ASSERT_EQ(byKind.count(RuleKind::Button), 1u);
+  const Rule& button = *byKind[RuleKind::Button];
+  EXPECT_EQ(std::tie(button.tf, button.tx, button.ty), std::make_tuple(1, 3, 9));
+  ASSERT_EQ(byKind.count(RuleKind::Place), 1u);
+  EXPECT_EQ(byKind[RuleKind::Place]->guards, (std::vector<RuleCell>{{7, 7}}));
+  EXPECT_EQ(byKind[RuleKind::Place]->placeCell, (RuleCell{8, 8}));
+  EXPECT_EQ(byKind[RuleKind::Place]->placeCode, ed->brush);
+  ASSERT_EQ(byKind.count(RuleKind::Story), 1u);
+  EXPECT_EQ(byKind[RuleKind::Story]->at, (std::vector<RuleCell>{{9, 9}}));
+  EXPECT_EQ(byKind[RuleKind::Story]->dir, 0);
+  // Each one-time rule has a flag of its own.
+  std::set<int> flags;
+  for (const Rule& r : back->rules)
+    if (r.flag >= 0) {
+      EXPECT_TRUE(flags.insert(r.flag).second) << r.flag;
+    }
+}
+
+// Test play: the game plays the draft as it is, in its own folders, and the editor comes back to
+// the same tower.
+TEST_F(EditorSession, TestPlayPlaysTheDraftAndComesBackToItUnchanged) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  const std::map<std::string, std::string> before = editor::draftFiles(ed->draft);
+  key('P', true);
+  in_.pause(200);
+  key(platform::VK_SPACE);  // the opening's one line
+  in_.pause(200);
+  key(platform::VK_UP);
+  in_.pause(300);
+  key('E', true);
+  run(*ed);
+  EXPECT_EQ(ed->message.find("Cannot"), std::string::npos) << ed->message;
+  const Player& h = ed->lastPlay.hero;
+  EXPECT_EQ(std::tie(h.nowf, h.nowx, h.nowy), std::make_tuple(0, 10, 6));
+  EXPECT_EQ(editor::draftFiles(ed->draft), before);
+  EXPECT_FALSE(ed->quit);
+  // Nothing of play was left in the game's folder or the tower's.
+  EXPECT_FALSE(fs::exists(fs::path(GLOAMREACH_RUN_DIR) / "save" / "quicksave.sav") &&
+               fs::last_write_time(fs::path(GLOAMREACH_RUN_DIR) / "save" / "quicksave.sav") >
+                   fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_FALSE(fs::exists(dir / "tower.txt"));
+}
+
+// Edits left unsaved (the session killed) come back in the next session, over the saved tower.
+TEST_F(EditorSession, UnsavedEditsComeBackAfterACrashAndGoOnceSaved) {
+  testfiles::TempDir dir, kept;
+  {
+    auto first = editorOn(dir.str());
+    ASSERT_TRUE(first->save(false));
+  }
+  auto edit = [&] {
+    editor::EditorConfig c;
+    c.rate = 1.0, c.width = 853, c.height = 480, c.font = "黑体";
+    c.towerDir = dir.str(), c.assets = GLOAMREACH_RUN_DIR, c.autoCheck = false, c.autosaveDir = kept.str();
+    auto ed = std::make_unique<Editor>(c, in_, *assets_);
+    EXPECT_TRUE(ed->open());
+    return ed;
+  };
+  const Tower saved = *loadTower(dir.str());
+  {
+    auto ed = edit();
+    ed->paint(3, 3, 9900);
+    ASSERT_TRUE(ed->autosave());
+  }  // no save, no quit: as a killed session leaves it
+  auto ed = edit();
+  EXPECT_EQ(ed->draft.tower.floors[0].cell[3][3], (Tile{T_MONSTER, 0}));
+  EXPECT_TRUE(ed->unsaved);
+  EXPECT_TRUE(ed->undo());
+  EXPECT_TRUE(ed->draft.tower.floors[0] == saved.floors[0]);
+  EXPECT_TRUE(ed->redo());
+  ASSERT_TRUE(ed->save(false));
+  EXPECT_TRUE(fs::is_empty(kept.path()));
+  EXPECT_EQ(loadTower(dir.str())->floors[0].cell[3][3], (Tile{T_MONSTER, 0}));
+}
+
+TEST_F(EditorSession, PaintingDragsRightClickPicksAndEveryStrokeUndoesWhole) {
+  testfiles::TempDir dir;
+  std::vector<TowerProblem> problems;
+  editor::Draft d;
+  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
+  std::string error;
+  ASSERT_TRUE(editor::saveDraft(d, dir.str(), error));
+  auto ed = editorOn(dir.str());
+  const Floor original = ed->draft.tower.floors[size_t(ed->floor)];
+  // Right click on a wall takes it as the brush; a drag paints three cells in one stroke.
+  int wx = -1, wy = -1;
+  for (int x = 0; x < 13 && wx < 0; ++x)
+    for (int y = 0; y < 13; ++y)
+      if (original.cell[size_t(x)][size_t(y)].kind == T_WALL) wx = x, wy = y;
+  ASSERT_GE(wx, 0);
+  cell(wx, wy, 3);
+  InputEvent e;
+  auto at = [&](int x, int y, InputEvent::Type type) {
+    e = InputEvent{};
+    e.type = type, e.button = 1;
+    e.x = Editor::BOARD_COL + y * Editor::CELL + 16, e.y = Editor::BOARD_ROW + x * Editor::CELL + 16;
+    in_.push(e, in_.end() + 5);
+  };
+  at(6, 2, InputEvent::MouseDown);
+  at(6, 3, InputEvent::MouseMove);
+  at(6, 4, InputEvent::MouseMove);
+  at(6, 4, InputEvent::MouseUp);
+  run(*ed);
+  const Tile wall = original.cell[size_t(wx)][size_t(wy)];
+  EXPECT_EQ(ed->brush, wall.code());
+  const Floor& now = ed->draft.tower.floors[size_t(ed->floor)];
+  for (int y : {2, 3, 4}) EXPECT_EQ(now.cell[6][size_t(y)], wall);
+  // A rectangle with the erase brush... then one undo for each stroke.
+  key('R');
+  click(Editor::PALETTE_ROW + 10, Editor::PALETTE_COL + 10);  // the first terrain tile: floor
+  at(8, 2, InputEvent::MouseDown);
+  at(9, 4, InputEvent::MouseMove);
+  at(9, 4, InputEvent::MouseUp);
+  run(*ed);
+  for (int x : {8, 9})
+    for (int y : {2, 3, 4}) EXPECT_EQ(now.cell[size_t(x)][size_t(y)], Tile{});
+  key('Z', true);
+  run(*ed);
+  EXPECT_EQ(ed->draft.tower.floors[size_t(ed->floor)].cell[6][3], wall);
+  key('Z', true);
+  run(*ed);
+  EXPECT_TRUE(ed->draft.tower.floors[size_t(ed->floor)] == original);
+  EXPECT_FALSE(ed->undo());
+}
+
+TEST_F(EditorSession, RemovingAFloorReportsTheLinksLeftPointingAtIt) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  ed->floor = 1;
+  ed->removeFloor();
+  EXPECT_EQ(ed->draft.tower.floors.size(), 1u);
+  EXPECT_NE(ed->message.find("1 rule"), std::string::npos) << ed->message;
+  // The check lists it by file and line instead of climbing; saving as is is refused.
+  ed->startCheck();
+  ASSERT_FALSE(ed->findings.empty());
+  EXPECT_NE(ed->findings[0].text.find("rules.txt:"), std::string::npos) << ed->findings[0].text;
+  EXPECT_FALSE(ed->save(false));
+  EXPECT_FALSE(fs::exists(dir / "tower.txt"));
+  // As a draft it is written, problems and all; undo brings the floor back.
+  EXPECT_TRUE(ed->save(true));
+  EXPECT_TRUE(fs::exists(dir / "tower.txt"));
+  EXPECT_TRUE(ed->undo());
+  EXPECT_EQ(ed->draft.tower.floors.size(), 2u);
+}
+
+TEST_F(EditorSession, AnEditCancelsTheRunningCheckAndTheNextOneAnswers) {
+  // The shipped tower's climb takes the solver a while: an edit lands while it runs.
+  testfiles::TempDir dir;
+  copyShippedTower(dir.str());
+  auto ed = editorOn(dir.str(), true);
+  ed->startCheck();
+  ASSERT_TRUE(ed->checkRunning());
+  ed->paint(6, 6, 100);
+  EXPECT_FALSE(ed->checkRunning());
+  EXPECT_EQ(ed->checksCancelled(), 1);
+  // The undo is one more edit: the check starts again once the edits settle, and answers.
+  EXPECT_TRUE(ed->undo());
+  ed->draft = editor::Draft{};
+  std::vector<TowerProblem> problems;
+  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, ed->draft, problems));
+  ed->startCheck();
+  ed->waitForCheck();
+  EXPECT_EQ(ed->checksStarted(), 2);
+  EXPECT_NE(ed->checkState.find("Finishable"), std::string::npos) << ed->checkState;
+}
+
+TEST_F(EditorSession, QuittingWithUnsavedChangesAsksFirst) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  InputEvent q;
+  q.type = InputEvent::Quit;
+  in_.push(q, 10);
+  run(*ed);
+  EXPECT_FALSE(ed->quit);
+  EXPECT_TRUE(ed->quitAsked);
+  // Esc keeps editing; D then quits without writing anything.
+  key(platform::VK_ESCAPE);
+  run(*ed);
+  EXPECT_FALSE(ed->quit);
+  in_.push(q, in_.end() + 10);
+  key('D');
+  run(*ed);
+  EXPECT_TRUE(ed->quit);
+  EXPECT_FALSE(fs::exists(dir / "tower.txt"));
+}
+
+TEST_F(EditorSession, HoverSaysWhatAMonsterCostsTheHero) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  // The template's monster stands at 6,6 on the first floor.
+  const int kind = ed->draft.tower.floors[0].cell[6][6].variant;
+  ASSERT_EQ(ed->draft.tower.floors[0].cell[6][6].kind, T_MONSTER);
+  const std::string s = ed->describeCell(0, 6, 6);
+  EXPECT_NE(s.find(ed->draft.tower.monsters[size_t(kind)].name.en), std::string::npos) << s;
+  EXPECT_NE(s.find("HP " + std::to_string(ed->draft.tower.monsters[size_t(kind)].hp)), std::string::npos) << s;
+  EXPECT_TRUE(s.find("costs the hero") != std::string::npos || s.find("cannot win") != std::string::npos) << s;
+  // A stronger monster costs more: the cost follows the table at once.
+  const auto cost = [&] {
+    const std::string t = ed->describeCell(0, 6, 6);
+    const size_t at = t.find("costs the hero ");
+    return at == std::string::npos ? -1 : std::stoi(t.substr(at + 15));
+  };
+  const int c0 = cost();
+  const MonsterKind m = ed->draft.tower.monsters[size_t(kind)];
+  const Player& h = ed->draft.tower.hero;
+  ed->setMonster(kind, m.hp * 20, m.atk + h.calcDef() + h.calcMag() + 1000, m.def);
+  EXPECT_GT(cost(), c0);
+  // With the monster as the brush, a digit gives it an ability (magic attack: through defence).
+  ed->brush = 9900 + kind;
+  const int plain = m.spc;
+  InputEvent e;
+  e.type = InputEvent::KeyDown, e.key = '1';
+  ed->handle(e);
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].spc, plain ^ A_MAGIC);
+  EXPECT_NE(ed->formTitle().find("magic-attack"), std::string::npos) << ed->formTitle();
+  EXPECT_TRUE(ed->undo());
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].spc, plain);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditCommandLine, TheFolderIsOptionalAndOtherOptionsStayOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool edit;
+    std::string dir;
+    int language;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"--edit"}, true, "", -1, false},
+      {{"--edit", "mytower"}, true, "mytower", -1, false},
+      {{"--edit=mytower"}, true, "mytower", -1, false},
+      {{"--edit", "--lang", "zh"}, true, "", 1, false},
+      {{"--edit="}, true, "", -1, true},
+      {{"--lang", "en"}, false, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = parseCommandLine(c.args);
+    EXPECT_EQ(!p.error.empty(), c.error) << c.args[0] << ": " << p.error;
+    if (c.error) continue;
+    EXPECT_EQ(p.options.edit, c.edit) << c.args[0];
+    EXPECT_EQ(p.options.editDir, c.dir) << c.args[0];
+    EXPECT_EQ(p.options.language, c.language) << c.args[0];
+  }
+}
+
+}  // namespace

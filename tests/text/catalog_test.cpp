@@ -1,0 +1,169 @@
+// Catalogues: the compiled .mo files are read whole or not at all, every language has every text
+// English has with the same places, and a folder of catalogues adds languages.
+#include "text/catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <regex>
+#include <set>
+
+#include "tests/support/files.h"
+
+namespace {
+
+// A .mo file of the given pairs in one byte order, laid out as msgfmt lays it out (no hash table).
+std::string moBytes(const std::vector<std::pair<std::string, std::string>>& pairs, bool bigEndian = false) {
+  std::string out;
+  auto word = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += char(bigEndian ? (v >> (24 - 8 * i)) & 0xFF : (v >> (8 * i)) & 0xFF);
+  };
+  const uint32_t n = uint32_t(pairs.size()), ids = 28, texts = ids + 8 * n;
+  uint32_t at = texts + 8 * n;
+  word(0x950412de), word(0), word(n), word(ids), word(texts), word(0), word(at);
+  std::string strings;
+  for (int side = 0; side < 2; ++side)
+    for (const auto& p : pairs) {
+      const std::string& s = side == 0 ? p.first : p.second;
+      word(uint32_t(s.size())), word(at);
+      strings += s + '\0';
+      at += uint32_t(s.size() + 1);
+    }
+  return out + strings;
+}
+
+// The places {n} a text fills.
+std::multiset<std::string> places(const std::string& s) {
+  std::multiset<std::string> out;
+  static const std::regex place(R"(\{[0-9]+\})");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), place); it != std::sregex_iterator(); ++it)
+    out.insert(it->str());
+  return out;
+}
+
+TEST(Catalog, ReadsBothByteOrdersAndSkipsTheHeader) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                                                                  {"save.done", "Game saved."},
+                                                                  {"slot.none", "这个存档位没有存档"},
+                                                                  {std::string("\0nameless", 9), "left out: no id"}};
+  for (bool big : {false, true}) {
+    text::Catalog c;
+    std::string why;
+    ASSERT_TRUE(c.read(moBytes(pairs, big), &why)) << why;
+    EXPECT_EQ(c.ids(), (std::vector<std::string>{"save.done", "slot.none"}));
+    EXPECT_EQ(*c.find("slot.none"), "这个存档位没有存档");
+    EXPECT_EQ(c.find("nothing"), nullptr);
+  }
+}
+
+TEST(Catalog, RefusesBytesThatAreNoWholeCatalogue) {
+  const std::string good = moBytes({{"a.b", "text"}});
+  std::string badMagic = good, pastEnd = good, noNul = good;
+  badMagic[0] = 'x';
+  pastEnd[28 + 4] = char(0xF0);   // the id's offset, far past the end
+  noNul[noNul.size() - 1] = 'x';  // the last string runs off the end
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"empty", ""},
+               {"cut short", good.substr(0, 20)},
+               {"another file", badMagic},
+               {"offset outside", pastEnd},
+               {"no end to a string", noNul},
+               {"strings cut", good.substr(0, good.size() - 3)}};
+  for (const auto& c : cases) {
+    text::Catalog cat;
+    ASSERT_TRUE(cat.read(good));
+    std::string why;
+    EXPECT_FALSE(cat.read(c.bytes, &why)) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+    EXPECT_EQ(cat.size(), 0u) << c.what << ": nothing is kept of a catalogue that was refused";
+  }
+}
+
+TEST(Catalog, EveryLanguageHasEveryTextWithTheSamePlaces) {
+  const text::Library& lib = text::library();
+  const text::Catalog* en = lib.catalog("en");
+  ASSERT_NE(en, nullptr);
+  ASSERT_GT(en->size(), 100u);
+  const std::vector<std::string> codes = lib.codes();
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], "en");
+  EXPECT_EQ(codes[1], "zh_CN");
+  for (const std::string& code : codes) {
+    const text::Catalog* c = lib.catalog(code);
+    for (const std::string& id : en->ids()) {
+      const std::string* t = c->find(id);
+      ASSERT_NE(t, nullptr) << code << " has no text for " << id;
+      // Chinese may leave a place out (it says less), never invent one.
+      const std::multiset<std::string> want = places(*en->find(id)), got = places(*t);
+      for (const std::string& p : got) EXPECT_TRUE(want.count(p)) << code << " " << id << ": " << *t;
+      if (code == "en") {
+        EXPECT_EQ(got, want);
+      }
+    }
+    EXPECT_EQ(c->size(), en->size()) << code << " has texts English does not";
+  }
+}
+
+TEST(Catalog, TheShippedFilesAreTheCataloguesBuiltIn) {
+  for (const std::string& code : {std::string("en"), std::string("zh_CN")}) {
+    text::Catalog shipped;
+    ASSERT_TRUE(shipped.read(testfiles::slurp(std::string(GLOAMREACH_RUN_DIR) + "/lang/" + code + ".mo"))) << code;
+    const text::Catalog* built = text::library().catalog(code);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(shipped.ids(), built->ids()) << code;
+  }
+}
+
+TEST(Library, AFolderAddsLanguagesAndReplacesTextsAndReportsJunk) {
+  testfiles::TempDir dir;
+  testfiles::spit(dir.path() / "de.mo", moBytes({{"line.saved", "Spiel gespeichert."}}));
+  testfiles::spit(dir.path() / "en.mo", moBytes({{"line.saved", "Saved!"}}));
+  testfiles::spit(dir.path() / "broken.mo", "not a catalogue");
+  testfiles::spit(dir.path() / "notes.txt", "ignored");
+  text::Library lib;
+  std::vector<std::string> problems;
+  lib.addFolder(dir.path().string(), &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("broken.mo"), std::string::npos);
+  EXPECT_EQ(lib.codes(), (std::vector<std::string>{"en", "zh_CN", "de"}));
+  EXPECT_EQ(lib.lookup("de", "line.saved"), "Spiel gespeichert.");
+  EXPECT_EQ(lib.lookup("en", "line.saved"), "Saved!");
+  // What German lacks is said in English; what no catalogue has shows its id.
+  EXPECT_EQ(lib.lookup("de", "line.loaded"), "Game loaded.");
+  EXPECT_EQ(lib.lookup("de", "no.such.text"), "no.such.text");
+  text::Library missing;
+  missing.addFolder((dir.path() / "nowhere").string(), &problems);
+  EXPECT_EQ(problems.size(), 1u);
+}
+
+TEST(Pseudo, IsAccentedFortyPercentLongerAndKeepsItsPlaces) {
+  const auto length = [](const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  for (const std::string english : {"Game saved.", "Couldn't write {0} (disk full?): not remembered.", "HP:", "A"}) {
+    const std::string p = text::pseudo(english);
+    SCOPED_TRACE(p);
+    EXPECT_GE(length(p) * 10, length(english) * 14);
+    EXPECT_EQ(places(p), places(english));
+    EXPECT_EQ(p.front(), '[');
+    EXPECT_EQ(p.back(), ']');
+    for (char c : std::string("GaeSdH")) EXPECT_EQ(p.find(c), std::string::npos) << "not accented: " << c;
+  }
+  EXPECT_EQ(text::library().lookup(text::PSEUDO, "line.saved"), text::pseudo("Game saved."));
+}
+
+TEST(Library, TheEnvironmentChoosesTheLanguage) {
+  unsetenv("GLOAMREACH_LANG");
+  EXPECT_EQ(text::codeFor(0), "en");
+  EXPECT_EQ(text::codeFor(1), "zh_CN");
+  setenv("GLOAMREACH_LANG", "pseudo", 1);
+  EXPECT_EQ(text::codeFor(0), "pseudo");
+  EXPECT_EQ(text::codeFor(1), "pseudo");
+  unsetenv("GLOAMREACH_LANG");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The page says its messages when it draws them: every catalogue text fits its place in both
+// languages at the smallest and the largest window, and a change of language or of the player's
+// keys changes what the page shows at once.
+#include <cstdio>
+#include <map>
+#include <regex>
+
+#include "page.h"
+#include "text/message.h"
+
+namespace {
+
+using text::Action;
+using text::Arg;
+using text::Fixed;
+using text::msg;
+
+// The catalogue id's message with its places filled as the game fills them: a key's name as the
+// default keys have it (one character), unless the message holds more (a number, a file name, a
+// reason, a monster's name, a floor), given at its longest.
+text::Message sample(const std::string& id) {
+  static const std::map<std::string, std::vector<std::string>, std::less<>> LONGER = {
+      {"line.write_failed", {"controls.ini"}},
+      {"line.load_failed", {"damaged at line 12345"}},
+      {"line.new_game_offer", {"Couldn't load: damaged at line 12345."}},
+      {"line.try_again", {"No new game: the last autosave can't be kept."}},
+      {"line.replay_unplayable", {"it was recorded on a different tower"}},
+      {"line.replay_refused", {"12345"}},
+      {"line.replay_diverged", {"12345"}},
+      {"line.hover.cannot_win", {"Skeleton Captain"}},
+      {"line.hover.free", {"Skeleton Captain"}},
+      {"line.hover.costs", {"Skeleton Captain", "12345"}},
+      {"line.hover.costs_lower", {"Skeleton Captain", "12345", "123"}},
+      {"line.hint_next_here", {"the yellow key", "Floor 20", "12345"}},
+      {"line.hint_next_there", {"the yellow key", "Floor 20", "12345"}},
+      {"line.hint_next_item", {"a Magic Crystal", "12345"}},
+      {"line.shop_pad", {"1200 Hit Points"}},
+      {"score.stats", {"12345/12345/12345"}},
+      {"score.hp", {"123456"}},
+      {"dialog.shop_offer", {"1200", " [1] 3 Attack [2] 3 Defence [3] 1200 HP"}},
+      {"dialog.shop_poor", {"1200"}},
+  };
+  static const std::regex place(R"(\{([0-9]+)\})");
+  const std::string en = text::library().lookup("en", id);
+  size_t places = 0;
+  for (auto it = std::sregex_iterator(en.begin(), en.end(), place); it != std::sregex_iterator(); ++it)
+    places = std::max(places, size_t(std::stoi((*it)[1]) + 1));
+  std::vector<Arg> args(places, Arg("X"));
+  if (auto it = LONGER.find(id); it != LONGER.end())
+    for (size_t i = 0; i < places && i < it->second.size(); ++i) args[i] = it->second[i];
+  return text::Message::of(id, args);
+}
+
+struct Overflow {
+  std::string code, id, words;
+  int size, room, width;  // pixels
+};
+
+// The texts of a language that do not fit their places on a page of the given height.
+std::vector<Overflow> overflows(const std::string& code, int width, int height) {
+  platform::window::setHeadless(true);
+  initgraph(width, height);
+  Assets assets(height / 480.0, "黑体");
+  std::vector<Overflow> out;
+  const text::Voice say(code);
+  int placed = 0;
+  for (const std::string& id : text::library().catalog("en")->ids()) {
+    const std::optional<TextPlace> place = View::placeOf(id);
+    if (!place) continue;
+    ++placed;
+    const std::string words = say(sample(id));
+    settextstyle(assets.px(place->size), 0, assets.font);
+    // A place that reaches the page's edge has the strip the widest windows add beyond the layout.
+    const int w = textwidth(words);
+    const int room = place->right < 0 ? width - assets.px(place->col) : assets.px(place->right) - assets.px(place->col);
+    if (w > room) out.push_back({code, id, words, assets.px(place->size), room, w});
+  }
+  EXPECT_GT(placed, 100) << "the view places most texts";
+  return out;
+}
+
+TEST(Messages, EveryTextFitsItsPlaceInBothLanguagesAtTheSmallestAndLargestWindow) {
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1460, 1080}})
+    for (const char* code : {"en", "zh_CN"})
+      for (const Overflow& o : overflows(code, w, h))
+        ADD_FAILURE() << code << " at " << w << " x " << h << ": " << o.id << " \"" << o.words << "\" is " << o.width
+                      << " px wide at " << o.size << " px, in " << o.room << " px";
+}
+
+TEST(Messages, ThePseudoLanguageShowsWhereLayoutsWouldBreak) {
+  // Not a failure: a list for whoever makes room before a longer language comes.
+  const std::vector<Overflow> found = overflows(std::string(text::PSEUDO), 640, 480);
+  for (const Overflow& o : found) std::printf("pseudo overflows: %s (%d px in %d)\n", o.id.c_str(), o.width, o.room);
+  RecordProperty("pseudo_overflows", int(found.size()));
+}
+
+using Switch = Page;
+
+TEST_F(Switch, ALanguageChangeSaysEveryConvertedTextAnewAtOnce) {
+  // The walking page with the sidebar and the message line; then the score card and the defeat
+  // screen, which say the most.
+  ui.info = msg("line.saved");
+  const std::vector<std::function<void(Ui&)>> screens = {[](Ui&) {}, [](Ui& u) { u.score = true; },
+                                                         [](Ui& u) { u.visible = 3; }};
+  for (const auto& screen : screens) {
+    Ui english = ui;
+    screen(english);
+    compose(w, english);
+    const Pixels before = box(0, 0, 480, 640);
+    Ui switched = english;
+    switched.language = 1;
+    compose(w, switched);
+    const Pixels after = box(0, 0, 480, 640);
+    // The page as a game started in Chinese draws it.
+    Ui fresh;
+    fresh.showTag = false;
+    fresh.language = 1;
+    fresh.info = msg("line.saved");
+    screen(fresh);
+    compose(w, fresh);
+    EXPECT_EQ(after, box(0, 0, 480, 640));
+    EXPECT_NE(after, before);
+  }
+  // The message line itself: the same message, the words of the new language.
+  ui.language = 1;
+  compose(w, ui);
+  const Pixels line = box(440, 0, 40, 640);
+  Ui said = ui;
+  said.info = "已存档";
+  compose(w, said);
+  EXPECT_EQ(line, box(440, 0, 40, 640));
+}
+
+TEST_F(Switch, AMovedKeyOrAGamepadIsNamedAtOnce) {
+  const text::Message manual =
+      msg("line.manual_open", Arg::key(Action::Manual), Arg::key(Fixed::Cancel), Arg::key(Fixed::Confirm));
+  const struct {
+    std::vector<std::string> manualKeys;
+    bool pad;
+    const char* said;
+  } cases[] = {
+      {{"X"}, false, "Monster manual: X, Esc or Space closes it."},
+      {{"K"}, false, "Monster manual: K, Esc or Space closes it."},
+      {{"K"}, true, "Monster manual: X, B or A closes it."},
+  };
+  for (const auto& c : cases) {
+    Ui u = ui;
+    u.info = manual;
+    u.keys.keyboard[size_t(Action::Manual)] = c.manualKeys;
+    u.pad = c.pad;
+    compose(w, u);
+    const Pixels shown = box(440, 170, 40, 470);
+    u.info = c.said;
+    compose(w, u);
+    EXPECT_EQ(shown, box(440, 170, 40, 470)) << c.said;
+  }
+}
+
+}  // namespace
