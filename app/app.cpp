@@ -117,6 +117,7 @@ struct App::ModeState {
   // Slots
   bool saving = false;
   bool atStart = false;  // the load menu the game started in (no game behind it)
+  bool continuing = false;  // it was opened to continue the last game: Esc continues it too
   std::vector<SlotInfo> slots;
   std::vector<std::string> paths;
   // Shop
@@ -163,6 +164,7 @@ void App::start() {
     if (controlsUnwritten) std::cerr << "gloamreach: could not write " << shownPath(controlsFile()) << std::endl;
   }
   for (const std::string& p : problems) std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
+  for (const std::string& p : problems) controlsProblems_.push_back(printable(p));
   world = newGame(tower, config_.language);
   history_.begin(world, towerId_, world.language, "");
   modes_.clear();
@@ -183,10 +185,22 @@ void App::start() {
   } else if (config_.loadGame) {
     ui.visible = 1;
     openSlots(false, true);
+  } else if (config_.continueGame && std::filesystem::exists(QUICK_PATH)) {
+    ui.visible = 1;
+    openSlots(false, true);
+    top().continuing = true;
+    if (!ui.slots.empty() && !ui.slots[0].damaged)
+      ui.slots[0].label = dstring("Continue the last game", "继续上一局").in(ui.language);
+    ui.info = dstring("Space: continue the last game. N: new game.", "空格：继续上一局　N：新游戏").in(ui.language);
   } else {
     newGameOpening();
   }
   if (controlsUnwritten) writeFailed("controls.ini");
+  // The keys the game could not use are said in the game too, not only on the terminal.
+  if (!controlsProblems_.empty())
+    ui.info = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
+                      "controls.ini 中有无法使用的行：按 F1 在按键页查看")
+                  .in(ui.language);
   redraw();
 }
 
@@ -383,6 +397,7 @@ void App::drain() {
         m.kind = Mode::Score;
         push(m);
         ui.score = true;
+        finishClimb();
         continue;
       }
       default: break;
@@ -470,7 +485,9 @@ void App::key(const InputEvent& e, bool own) {
   // stay as they are. A key goes up as what it went down as.
   int vk = raw;
   if (down) {
-    if (!own && !ctrl && mode() != Mode::Replay && mode() != Mode::Shop) vk = controls_.translate(raw);
+    if (!own && !ctrl && mode() != Mode::Replay && mode() != Mode::Shop && mode() != Mode::Score &&
+        !ui.settings.capturing)
+      vk = controls_.translate(raw);
     downAs_[raw] = vk;
   } else if (downAs_[raw] != 0) {
     vk = downAs_[raw];
@@ -596,6 +613,8 @@ void App::key(const InputEvent& e, bool own) {
         pop();
         newGameOpening();
       } else if (vk == VK_ESCAPE || vk == VK_SPACE) {
+        // Leaving the Continue menu goes on with the last game, never into a new one.
+        if (vk == VK_ESCAPE && m.continuing) ui.sel = ui.page = 0, vk = VK_SPACE;
         const int sel = ui.sel;
         ui.slotMenu = false;
         view.dropThumbnails();
@@ -636,6 +655,7 @@ void App::key(const InputEvent& e, bool own) {
       }
       break;
     }
+    case Mode::Score: scoreKey(vk); break;
     case Mode::Pause:
       if (vk == 'P' && ctrl) {
         ui.info = "";
@@ -888,7 +908,7 @@ void App::toggleFullscreen() {
 // ---- the settings screen ----
 
 namespace {
-enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
+enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_REPEAT, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
 }
 
 void App::openSettings() {
@@ -913,6 +933,7 @@ void App::fillSettings() {
       {dstring("Full screen", "全屏").in(L), onOff(platform::fullscreen())},
       {dstring("Music volume", "音乐音量").in(L), std::to_string(sound.musicVolume() / 10) + "/10"},
       {dstring("Effects volume", "音效音量").in(L), std::to_string(sound.effectVolume() / 10) + "/10"},
+      {dstring("Key repeat after", "按住重复延迟").in(L), std::to_string(config_.repeatDelay) + " ms"},
       {dstring("Debug Mode", "调试模式").in(L), onOff(config_.debug)},
       {dstring("Keys", "按键").in(L), ""},
       {dstring("Back to the game", "返回游戏").in(L), ""},
@@ -923,22 +944,21 @@ void App::fillSettings() {
       dstring("Full screen: also F11 or Alt+Enter", "全屏：也可按 F11 或 Alt+回车"),
       dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
       dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
+      dstring("How long a held key waits before it repeats; a shorter tap is one step",
+              "按住按键多久后开始连续移动；更短的轻按只走一步"),
       dstring("Story scenes play through without waiting for keys", "剧情对话自动播放，无需按键"),
-      dstring("Space shows the keys; change them in controls.ini", "空格查看按键；在 controls.ini 中修改"),
+      dstring("Space shows the keys and changes them", "空格查看并更改按键"),
       dstring("Esc or F1 also closes the settings", "Esc 或 F1 也可关闭设置"),
   };
-  s.about = s.keys ? dstring("Edit controls.ini in the game's folder to change keys", "修改游戏文件夹中的 controls.ini 以更改按键").in(L)
-                   : ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
-  s.keyRows.clear();
-  for (int a = 0; a < int(Action::Count); ++a)
-    s.keyRows.push_back({Controls::label(Action(a)).in(L), keysText(controls_, Action(a))});
+  if (!s.keys) s.about = ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
+  fillKeysPage();
   dirty_ = true;
 }
 
 void App::settingsKey(int vk) {
   Ui::Settings& s = ui.settings;
   if (s.keys) {
-    if (vk == VK_ESCAPE || vk == VK_SPACE || vk == VK_RETURN || vk == VK_F1) s.keys = false;
+    keysPageKey(vk);
     fillSettings();
     return;
   }
@@ -974,12 +994,17 @@ void App::settingsKey(int vk) {
         if (!sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step)) writeFailed("sound.ini");
         sound.effect("menu_move");
         break;
+      case S_REPEAT:
+        config_.repeatDelay = std::clamp(config_.repeatDelay + 50 * step, MIN_REPEAT_DELAY, MAX_REPEAT_DELAY);
+        if (config_.rememberRepeatDelay && !config_.rememberRepeatDelay(config_.repeatDelay))
+          writeFailed("setting.ini");
+        break;
       case S_DEBUG:
         config_.debug = !config_.debug;
         remember = true;
         break;
       case S_KEYS:
-        if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT) s.keys = true;
+        if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT) s.keys = true, s.about.clear();
         break;
       default: break;
     }
@@ -1029,8 +1054,9 @@ void App::walkKey(int vk, bool ctrl) {
   if (d >= 0 || vk == VK_BACK) {
     if (d >= 0) move(d);
     else undo();
+    // The first repeat waits longer than the rest: a tap is one step.
     repeatKey_ = vk;
-    repeatDue_ = events_.now() + REPEAT_MS;
+    repeatDue_ = events_.now() + uint64_t(std::max(config_.repeatDelay, int(REPEAT_MS)));
     return;
   }
   auto openMenu = [&](Ui::Panel panel, int n, const dstring& how) {
@@ -1189,7 +1215,11 @@ void App::openSlots(bool saving, bool atStart) {
     Ui::Slot u;
     u.time = s.time;
     u.thumb = s.thumb ? s.path + ".png" : "";
-    u.place = s.place.in(L);
+    u.number = int(k);
+    if (s.exists && s.problem.ok()) {
+      u.place = slotFloor(s).in(L);
+      u.stats = slotStats(s).in(L);
+    }
     if (saving && k == 0) {
       u.label = dstring("Create a new save", "新建存档").in(L);
     } else if (s.exists && !s.problem.ok()) {
@@ -1353,6 +1383,8 @@ bool App::load(const std::string& path) {
   world.here().explored = true;
   ui.frame = 0;
   ui.info = dstring("Game loaded.", "成功读档").in(ui.language);
+  // Loaded from the score card: the card goes, the loaded game plays.
+  if (mode() == Mode::Score) ui.score = false, pop();
   return true;
 }
 

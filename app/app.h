@@ -17,12 +17,18 @@
 #include "app/sound.h"
 #include "view/view.h"
 
+// The range of the delay before a held key repeats, in ms.
+constexpr int MIN_REPEAT_DELAY = 150, MAX_REPEAT_DELAY = 1000;
+
 struct AppConfig {
   double rate = 1.0;  // window height / 480
   std::string font;
   int language = 0;
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
+  // Started from the desktop: with a last game to go back to, the load menu opens with Continue
+  // first; a new game (and the last game's autosave set aside) only when the player asks (N).
+  bool continueGame = false;
   bool sound = false;    // play sound (the real game; tests stay silent)
   std::string savePath;  // a save to start from instead (the command line's --load)
   std::string replayPath;  // a recording to play in the window (--replay)
@@ -31,6 +37,11 @@ struct AppConfig {
   int size = 0;
   // Remembers what the settings screen changed (setting.ini); false when it could not be written.
   std::function<bool(int language, int size, bool debug)> rememberSettings;
+  // How long a held direction (or Backspace) waits before it repeats, in ms; then it repeats
+  // every 150 ms. A tap shorter than this is one step.
+  int repeatDelay = 300;  // MIN_REPEAT_DELAY .. MAX_REPEAT_DELAY
+  // Remembers a new repeat delay from the settings screen (setting.ini); false when not written.
+  std::function<bool(int repeatDelay)> rememberRepeatDelay;
 };
 
 class App {
@@ -68,6 +79,8 @@ class App {
   bool undo();
   // The game's recording so far (from New Game or the last load).
   const History& history() const { return history_; }
+  // The player has asked to quit (the window closed, or Esc on the score card).
+  bool quitting() const { return quit_; }
   // Starts playing a recording in the window; false (with the reason on the message line and the
   // error stream) when it cannot be played here.
   bool startReplay(const std::string& path);
@@ -98,6 +111,9 @@ class App {
   void openSettings();
   void settingsKey(int vk);
   void fillSettings();
+  // The key page of the settings screen: choosing an action and giving it a key by pressing it.
+  void keysPageKey(int vk);
+  void fillKeysPage();
   void toggleFullscreen();
   // Says on the message line that a file of the player's could not be written.
   void writeFailed(const std::string& file);
@@ -117,6 +133,9 @@ class App {
   void startDoors();
   void doorFrame(uint64_t now);
   void defeat();
+  // The score card: its record of the climb, and its keys (new game, load, quit).
+  void finishClimb();
+  void scoreKey(int vk);
   void closeDialog();
   Events stepRecorded(const Command& c);
   void replayStep();
@@ -131,6 +150,7 @@ class App {
   int downAs_[256] = {};  // the key each held key went down as (after the player's controls)
   int padAs_[platform::PAD_COUNT] = {};  // the key each held gamepad button went down as
   Controls controls_;
+  std::vector<std::string> controlsProblems_;  // what controls.ini holds that could not be used
   std::deque<int> walking_;  // the steps left of a walk by the mouse
   uint64_t walkDue_ = 0;
   int hovered_ = -1;  // the board cell under the pointer (x * 13 + y), -1 none

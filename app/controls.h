@@ -79,3 +79,11 @@ std::string controlsText(const Controls& c);
 std::string keyName(int vk);
 // The keys of an action as the settings screen lists them ("W / Up").
 std::string keysText(const Controls& c, Action a);
+// Whether the player can give the key to an action (it has a name and is not fixed).
+bool bindable(int vk);
+// Makes vk the action's key, as pressing it on the keys page does: it replaces the action's keys
+// (a walking action keeps its arrow, so menus still turn with the arrows) and leaves any other
+// action that had it. Returns that action, or Action::Count when none had it.
+Action bindKey(Controls& c, Action a, int vk);
+// Gives the action its default keys back, taking them from any other action.
+void resetKeys(Controls& c, Action a);

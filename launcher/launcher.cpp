@@ -71,6 +71,8 @@ struct Words {
   const char* heading;
   const char* resolution;
   const char* font;
+  const char* heiti;  // the two built-in faces, 12 columns each, named in the language
+  const char* songti;
   const char* newCustom;  // 12 columns, as the font names
   const char* myCustom;
   const char* debug;
@@ -82,12 +84,12 @@ struct Words {
   const char* fontPrompt;
 };
 const Words WORDS[2] = {
-    {"Game Launcher", "&e  Game Launcher - Settings", "&e Set Resolution", "&e  Set Font ", " New Custom ",
-     " My  Custom ", "&fDebug Mode", "&eSet Language", " New  Game ", " Load Game ", "&f  Start  ",
-     "&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start",
+    {"Game Launcher", "&e  Game Launcher - Settings", "&e Set Resolution", "&e  Set Font ", " Heiti sans ",
+     "Songti serif", " New Custom ", " My  Custom ", "&fDebug Mode", "&eSet Language", " New  Game ", " Load Game ",
+     "&f  Start  ", "&7Tab//Left//Right: next list  Up//Down: choose  D: Debug Mode  Enter//Space: Start",
      "&eEnter the name of your font:/n"},
-    {"游戏启动器", "&e  游戏启动器 - 设置", "&e 分辨率", "&e  字体", "  新自定义  ", "  我的字体  ", "&f调试模式",
-     "&e语言", "   新游戏  ", "  读取存档 ", "&f  开始   ",
+    {"游戏启动器", "&e  游戏启动器 - 设置", "&e 分辨率", "&e  字体", "    黑体    ", "    宋体    ", "  新自定义  ",
+     "  我的字体  ", "&f调试模式", "&e语言", "   新游戏  ", "  读取存档 ", "&f  开始   ",
      "&7Tab//左//右：切换列表  上//下：选择  D：调试模式  回车//空格：开始", "&e请输入自定义字体名称：/n"},
 };
 
@@ -179,7 +181,7 @@ LaunchSettings defaultSettings() {
 LaunchSettings readSettings(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return defaultSettings();
-  // The five values are the first five words; nothing sensible is longer than a few hundred bytes.
+  // The values are the first words; nothing sensible is longer than a few hundred bytes.
   std::string bytes(4096, '\0');
   file.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(size_t(file.gcount()));
@@ -190,7 +192,8 @@ LaunchSettings parseSettings(const std::string& bytes) {
   LaunchSettings s = defaultSettings();
   std::vector<std::string> words;
   std::string word;
-  for (size_t read = 0; words.size() < 5 && read < bytes.size() && read < 4096; ++read) {
+  constexpr size_t VALUES = 6;
+  for (size_t read = 0; words.size() < VALUES && read < bytes.size() && read < 4096; ++read) {
     const char c = bytes[read];
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
       if (!word.empty()) words.push_back(word);
@@ -199,14 +202,16 @@ LaunchSettings parseSettings(const std::string& bytes) {
       word += c;
     }
   }
-  if (!word.empty() && words.size() < 5) words.push_back(word);
-  words.resize(5);
+  if (!word.empty() && words.size() < VALUES) words.push_back(word);
+  words.resize(VALUES);
   parseIndex(words[0], 0, RESOLUTION_MAX - 1, s.resolution);
   parseIndex(words[1], 0, 3, s.font);
   if (validStoredFontName(words[2])) s.customFont = platform::gbkToUtf8(words[2]);
   int flag = 0;
   if (parseIndex(words[3], 0, 1, flag)) s.debug = flag == 1;
   parseIndex(words[4], 0, 1, s.language);
+  // The sixth value came later: a file without it keeps the default delay.
+  parseIndex(words[5], 150, 1000, s.repeatDelay);
   // The saved custom font is offered only when there is one.
   if (s.font == 3 && s.customFont == noCustomFont()) s.font = 0;
   return s;
@@ -215,7 +220,7 @@ LaunchSettings parseSettings(const std::string& bytes) {
 std::string settingsText(const LaunchSettings& s) {
   const std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
   return std::to_string(s.resolution) + "\n" + std::to_string(s.font) + "\n" + name + "\n" + (s.debug ? "1" : "0") +
-         "\n" + std::to_string(s.language) + "\n";
+         "\n" + std::to_string(s.language) + "\n" + std::to_string(s.repeatDelay) + "\n";
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
@@ -235,7 +240,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
 
   Form mainForm(1, 1, 45, 90, nullptr, 0);
   Label infoLabel(toRaw("&fGloamreach"), 2, 20, &mainForm);
-  Label versionLabel(toRaw(version), 3, 30, &mainForm);
+  // The version right after the game's name, on its line.
+  Label versionLabel(toRaw(version), 2, 31, &mainForm);
   Label titleLabel(toRaw(w->heading), 4, 20, &mainForm);
 
   Form setResolution(5, 5, 14, 20, &mainForm, 0);
@@ -246,7 +252,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   resolution.print();
 
   Form setFont(7, 22, 14, 37, &mainForm, 0);
-  std::vector<RawText> fontItems = {toRaw("    黑体    "), toRaw("    宋体    "), toRaw(w->newCustom)};
+  std::vector<RawText> fontItems = {toRaw(w->heiti), toRaw(w->songti), toRaw(w->newCustom)};
   List fontList(toRaw(w->font), 2, 3, 10, &setFont, &fontItems, 4, 9, "");
   fontList.isChosen = saved.font;
   if (saved.customFont != noCustomFont()) fontItems.push_back(toRaw(w->myCustom));
@@ -283,6 +289,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     titleLabel.text = toRaw(w->heading);
     resolution.text = toRaw(w->resolution);
     fontList.text = toRaw(w->font);
+    fontItems[0] = toRaw(w->heiti);
+    fontItems[1] = toRaw(w->songti);
     fontItems[2] = toRaw(w->newCustom);
     if (fontItems.size() > 3) fontItems[3] = toRaw(w->myCustom);
     start.text = toRaw(w->start);
@@ -341,6 +349,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.language = chosen.language;
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
+  choice.repeatDelay = chosen.repeatDelay;
   if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
@@ -358,6 +367,7 @@ LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   choice.language = clampIndex(saved.language, 2);
   choice.debug = saved.debug;
   choice.loadGame = false;
+  choice.repeatDelay = saved.repeatDelay;
   if (saved.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
@@ -374,6 +384,7 @@ LaunchChoice runLauncher() {
     // Started without a terminal (from a desktop menu, or with output redirected).
     chosen = readSettings(platform::settingsFile(SETTING_FILE));
     choice = launchWithSettings(chosen);
+    choice.noTerminal = true;
   }
   writeSettings(platform::settingsFile(SETTING_FILE), chosen);
   // Said once, after the terminal is back as it was, so it stays in view.

@@ -26,6 +26,8 @@ struct LaunchChoice {
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
   std::string notice;  // one line to tell the player after the launcher or empty
+  int repeatDelay = 300;    // ms before a held key repeats
+  bool noTerminal = false;  // started without a terminal (from the desktop): no launcher was shown
 };
 
 // Shows the launcher (or, without a terminal, reads setting.ini), sets HEIGHT and WIDTH,
@@ -41,13 +43,14 @@ inline const std::string SETTING_FILE = "setting.ini";
 // The longest custom font name kept, in bytes as setting.ini stores it (GBK).
 constexpr size_t CUSTOM_FONT_MAX = 64;
 
-// The five values of setting.ini.
+// The values of setting.ini.
 struct LaunchSettings {
   int resolution = 0;      // row of RESOLUTIONS
   int font = 0;            // 0 黑体, 1 宋体, 2 a new custom font, 3 the saved custom font
   std::string customFont;  // noCustomFont() when none is saved
   bool debug = false;
   int language = 0;  // 0 English, 1 Chinese
+  int repeatDelay = 300;  // ms before a held key repeats (150-1000); older files have no such line
 };
 
 // The custom font name meaning "none saved" ("黑体").
