@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "app/saves.h"
 #include "app/towers.h"
@@ -196,11 +197,13 @@ void App::start() {
     newGameOpening();
   }
   if (controlsUnwritten) writeFailed("controls.ini");
-  // The keys the game could not use are said in the game too, not only on the terminal.
+  // The keys the game could not use are said in the game too, not only on the terminal: at once,
+  // or, when the start menu's own words are on the message line, once the game is loaded.
   if (!controlsProblems_.empty())
-    ui.info = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
-                      "controls.ini 中有无法使用的行：按 F1 在按键页查看")
-                  .in(ui.language);
+    keysNotice_ = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
+                          "controls.ini 中有无法使用的行：按 F1 在按键页查看")
+                      .in(ui.language);
+  if (ui.info.empty()) std::swap(ui.info, keysNotice_);
   redraw();
 }
 
@@ -1267,7 +1270,7 @@ void App::newGameOpening() {
   world = newGame(tower, world.language);
   history_.begin(world, towerId_, world.language, "");
   ui.visible = 2;
-  ui.info = "";
+  ui.info = std::exchange(keysNotice_, "");
   startScene(tower->dir + "/text/" + tower->opening + ".txt", false);
 }
 
@@ -1383,6 +1386,7 @@ bool App::load(const std::string& path) {
   world.here().explored = true;
   ui.frame = 0;
   ui.info = dstring("Game loaded.", "成功读档").in(ui.language);
+  if (!keysNotice_.empty()) ui.info = std::exchange(keysNotice_, "");
   // Loaded from the score card: the card goes, the loaded game plays.
   if (mode() == Mode::Score) ui.score = false, pop();
   return true;

@@ -151,6 +151,7 @@ class App {
   int padAs_[platform::PAD_COUNT] = {};  // the key each held gamepad button went down as
   Controls controls_;
   std::vector<std::string> controlsProblems_;  // what controls.ini holds that could not be used
+  std::string keysNotice_;                     // that notice, while it waits for the message line
   std::deque<int> walking_;  // the steps left of a walk by the mouse
   uint64_t walkDue_ = 0;
   int hovered_ = -1;  // the board cell under the pointer (x * 13 + y), -1 none

@@ -53,6 +53,19 @@ TEST_F(ContinueTest, FromTheDesktopTheLastGameComesFirst) {
   EXPECT_EQ(setAside(), before + 1);
 }
 
+// A controls.ini the game cannot wholly use is told once the Continue menu's own words are gone.
+TEST_F(ContinueTest, TheKeysNoticeWaitsForTheMenuToClose) {
+  start();
+  ASSERT_TRUE(app().save(QUICK_PATH));
+  writeFile("controls.ini", "jump = J\n");
+  startFromDesktop();
+  ASSERT_EQ(mode(), Mode::Slots);
+  EXPECT_NE(ui().info.find("N: new game"), std::string::npos) << ui().info;
+  tap({VK_SPACE});
+  play();
+  EXPECT_NE(ui().info.find("controls.ini has lines"), std::string::npos) << ui().info;
+}
+
 TEST_F(ContinueTest, WithNoLastGameTheNewGameBegins) {
   start();
   fs::remove(QUICK_PATH);
