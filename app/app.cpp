@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <utility>
 
 #include "app/saves.h"
 #include "app/towers.h"
@@ -203,7 +202,7 @@ void App::start() {
     keysNotice_ = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
                           "controls.ini 中有无法使用的行：按 F1 在按键页查看")
                       .in(ui.language);
-  if (ui.info.empty()) std::swap(ui.info, keysNotice_);
+  if (ui.info.empty()) ui.info = keysNotice_, keysNotice_.clear();
   redraw();
 }
 
@@ -1270,7 +1269,8 @@ void App::newGameOpening() {
   world = newGame(tower, world.language);
   history_.begin(world, towerId_, world.language, "");
   ui.visible = 2;
-  ui.info = std::exchange(keysNotice_, "");
+  ui.info = keysNotice_;
+  keysNotice_.clear();
   startScene(tower->dir + "/text/" + tower->opening + ".txt", false);
 }
 
@@ -1386,7 +1386,7 @@ bool App::load(const std::string& path) {
   world.here().explored = true;
   ui.frame = 0;
   ui.info = dstring("Game loaded.", "成功读档").in(ui.language);
-  if (!keysNotice_.empty()) ui.info = std::exchange(keysNotice_, "");
+  if (!keysNotice_.empty()) ui.info = keysNotice_, keysNotice_.clear();
   // Loaded from the score card: the card goes, the loaded game plays.
   if (mode() == Mode::Score) ui.score = false, pop();
   return true;
