@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/keys.h"
@@ -54,7 +55,11 @@ void App::readControls() {
     unwritten = !platform::writeFileAtomic(controlsFile(), controlsText(controls_));
     if (unwritten) std::cerr << "gloamreach: could not write " << shownPath(controlsFile()) << std::endl;
   }
-  for (const std::string& p : problems) std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
+  controlsProblems_.clear();
+  for (const std::string& p : problems) {
+    std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
+    controlsProblems_.push_back(printable(p));
+  }
   if (unwritten) writeFailed("controls.ini");
 }
 
@@ -90,10 +95,20 @@ void App::start() {
   } else if (config_.loadGame) {
     ui_.visible = 1;
     modes::openSlots(*this, false, true);
+  } else if (config_.continueGame && std::filesystem::exists(QUICK_PATH)) {
+    ui_.visible = 1;
+    modes::openContinue(*this);
   } else {
     modes::newGameOpening(*this);
   }
   if (!controlsProblem.empty()) ui_.info = controlsProblem;
+  // The keys the game could not use are said in the game too, not only on the terminal: at once,
+  // or, when the start menu's own words are on the message line, once the game is loaded.
+  if (!controlsProblems_.empty())
+    keysNotice_ = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
+                          "controls.ini 中有无法使用的行：按 F1 在按键页查看")
+                      .in(ui_.language);
+  if (ui_.info.empty()) ui_.info = takeKeysNotice();
   redraw(true, true);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls.h"
@@ -20,12 +21,18 @@
 #include "rules/world.h"
 #include "view/view.h"
 
+// The range of the delay before a held key repeats, in ms.
+constexpr int MIN_REPEAT_DELAY = 150, MAX_REPEAT_DELAY = 1000;
+
 struct AppConfig {
   double rate = 1.0;  // window height / 480
   std::string font;
   int language = 0;
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
+  // Started from the desktop: with a last game to go back to, the load menu opens with Continue
+  // first; a new game (and the last game's autosave set aside) only when the player asks (N).
+  bool continueGame = false;
   bool sound = false;    // play sound (the real game; tests stay silent)
   std::string savePath;  // a save to start from instead (the command line's --load)
   std::string replayPath;  // a recording to play in the window (--replay)
@@ -34,6 +41,11 @@ struct AppConfig {
   int size = 0;
   // Remembers what the settings screen changed (setting.ini); false when it could not be written.
   std::function<bool(int language, int size, bool debug)> rememberSettings;
+  // How long a held direction (or Backspace) waits before it repeats, in ms; then it repeats
+  // every 150 ms. A tap shorter than this is one step.
+  int repeatDelay = 300;  // MIN_REPEAT_DELAY .. MAX_REPEAT_DELAY
+  // Remembers a new repeat delay from the settings screen (setting.ini); false when not written.
+  std::function<bool(int repeatDelay)> rememberRepeatDelay;
   // Searches a hint on a worker thread (the page without threads searches between frames).
   bool hintThread = true;
 };
@@ -53,6 +65,8 @@ class App : private Host {
   void runUntilIdle();
   // The game in play, for tests and tools.
   Session& session() { return *this; }
+  // The player has asked to quit (the window closed, or Esc on the score card).
+  bool quitting() const { return quit_; }
 
  private:
   // Session
@@ -72,6 +86,10 @@ class App : private Host {
   Sound& sound() override { return sound_; }
   AppConfig& config() override { return config_; }
   const Controls& controls() const override { return controls_; }
+  Controls& playerControls() override { return controls_; }
+  const std::vector<std::string>& controlsProblems() const override { return controlsProblems_; }
+  text::Message takeKeysNotice() override { return std::exchange(keysNotice_, text::Message()); }
+  void quit() override { quit_ = true; }
   History& history() override { return history_; }
   uint64_t now() override { return events_.now(); }
   bool held(int vk) const override { return vk > 0 && vk < 256 && held_[vk]; }
@@ -113,6 +131,8 @@ class App : private Host {
   IMAGE thumb_;  // the board as last captured, for the next save's thumbnail
   Sound sound_;
   Controls controls_;
+  std::vector<std::string> controlsProblems_;  // what controls.ini holds that could not be used
+  text::Message keysNotice_;                   // that notice, while it waits for the message line
   std::vector<std::unique_ptr<Mode>> modes_;
   std::deque<Event> pending_;  // rule events not yet played
   std::deque<platform::InputEvent> deferred_;  // input that came while a door swung

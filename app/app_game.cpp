@@ -51,6 +51,9 @@ bool App::load(const std::string& path) {
   world_.here().explored = true;
   ui_.frame = 0;
   ui_.info = dstring("Game loaded.", "成功读档").in(ui_.language);
+  if (!keysNotice_.empty()) ui_.info = takeKeysNotice();
+  // Loaded from the score card: the card goes, the loaded game plays.
+  if (mode() == ModeKind::Score) ui_.score = false, pop();
   return true;
 }
 

@@ -180,9 +180,8 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
     size_t count = 0;
     std::array<bool, KEY_LIMIT> named{};
     // What is wrong with the line, told as item (the key's name) and why.
-    enum { Fine, Unknown, Fixed, Taken } wrong = Fine;
+    enum { Fine, Unknown, Fixed } wrong = Fine;
     std::string_view item;
-    int takenBy = NONE, takenKey = 0;
     const std::string_view list = l.substr(eq + 1);
     for (size_t from = 0; from <= list.size() && wrong == Fine;) {
       const size_t comma = std::min(list.find(',', from), list.size());
@@ -195,22 +194,33 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
       else if (!named[vk]) named[vk] = true, keys[count++] = vk;
     }
     // (An action left without keys, "weapons =", is the player's choice: it has none.)
-    // A key may do one thing only: the line that gives it a second job is refused.
-    for (size_t k = 0; wrong == Fine && k < count; ++k)
-      if (owner[keys[k]] != NONE && owner[keys[k]] != a) wrong = Taken, takenKey = keys[k], takenBy = owner[keys[k]];
     if (wrong != Fine) {
       problem([&] {
-        switch (wrong) {
-          case Unknown: return "no key is called \"" + std::string(item) + "\"";
-          case Fixed: return std::string(item) + " cannot be changed";
-          default: return keyName(takenKey) + " is already the key of " + Controls::name(Action(takenBy));
-        }
+        return wrong == Unknown ? "no key is called \"" + std::string(item) + "\""
+                                : std::string(item) + " cannot be changed";
       });
       continue;
     }
     // A later line for the same action replaces the earlier one's keys.
     if (set[a])
       for (int vk : c.keys[a]) owner[vk] = NONE;
+    // A key does one thing only. Named on two lines, it goes where the player moved it: away from
+    // the action it has by default, whichever line comes first. Two actions that are both the
+    // player's own choice for it: the later line takes it, and that is told.
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const int vk = keys[k], b = owner[vk];
+      if (b != NONE && b != a) {
+        if (byDefault(Action(a), vk)) continue;  // moved away earlier in the file: it stays there
+        if (!byDefault(Action(b), vk) && problems.size() < MOST)
+          problems.push_back("controls.ini line " + std::to_string(number) + ": " + keyName(vk) +
+                             " was also the key of " + Controls::name(Action(b)) + "; it is now the key of " +
+                             Controls::name(Action(a)) + " only");
+        c.keys[b].keepIf([vk](int other) { return other != vk; });
+      }
+      keys[kept++] = vk;
+    }
+    count = kept;
     for (size_t k = 0; k < count; ++k) owner[keys[k]] = a;
     c.keys[a].clear();
     for (size_t k = 0; k < count; ++k) c.keys[a].push_back(keys[k]);
@@ -256,4 +266,30 @@ text::Keys keyNames(const Controls& c) {
       if (!nameOf(vk).empty()) k.keyboard[a].emplace_back(nameOf(vk));
   }
   return k;
+}
+
+bool bindable(int vk) { return !fixedKey(vk) && !nameOf(vk).empty(); }
+
+Action bindKey(Controls& c, Action a, int vk) {
+  Action from = Action::Count;
+  for (int b = 0; b < int(Action::Count); ++b)
+    if (b != int(a) && c.keys[b].contains(vk)) {
+      from = Action(b);
+      c.keys[b].keepIf([vk](int other) { return other != vk; });
+    }
+  KeyList& keys = c.keys[int(a)];
+  const int arrow = a <= Action::Down ? Controls::own(a) : 0;
+  const bool keepArrow = arrow != 0 && arrow != vk && keys.contains(arrow);
+  keys.clear();
+  keys.push_back(vk);
+  if (keepArrow) keys.push_back(arrow);
+  return from;
+}
+
+void resetKeys(Controls& c, Action a) {
+  const Controls d = defaultControls();
+  for (int vk : d.keys[int(a)])
+    for (int b = 0; b < int(Action::Count); ++b)
+      if (b != int(a)) c.keys[b].keepIf([vk](int other) { return other != vk; });
+  c.keys[int(a)] = d.keys[int(a)];
 }

@@ -77,3 +77,11 @@ std::string keyName(int vk);
 std::string keysText(const Controls& c, Action a);
 // The player's keys for the messages that name them (the gamepad's buttons are fixed).
 text::Keys keyNames(const Controls& c);
+// Whether the player can give the key to an action (it has a name and is not fixed).
+bool bindable(int vk);
+// Makes vk the action's key, as pressing it on the keys page does: it replaces the action's keys
+// (a walking action keeps its arrow, so menus still turn with the arrows) and leaves any other
+// action that had it. Returns that action, or Action::Count when none had it.
+Action bindKey(Controls& c, Action a, int vk);
+// Gives the action its default keys back, taking them from any other action.
+void resetKeys(Controls& c, Action a);

@@ -44,7 +44,8 @@ void App::key(const InputEvent& e, bool own) {
   // stay as they are. A key goes up as what it went down as.
   int vk = raw;
   if (down) {
-    if (!own && !ctrl && !top().rawKeys()) vk = controls_.translate(raw);
+    // A key being given to an action on the keys page comes as it is.
+    if (!own && !ctrl && !top().rawKeys() && !ui_.settings.capturing) vk = controls_.translate(raw);
     downAs_[raw] = vk;
   } else if (downAs_[raw] != 0) {
     vk = downAs_[raw];

@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "platform/files.h"
-#include "playerfiles/playerfiles.h"
 #include "platform/input.h"
+#include "playerfiles/playerfiles.h"
+#include "recording/recording.h"
 #include "rules/files.h"
 #include "rules/printable.h"
-
 
 std::string newSavePath(const std::vector<std::string>& paths) {
   // The number is the length of the list, moved on past any name that is taken already.
@@ -93,5 +93,39 @@ void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   }
   World w;
   slot.problem = loadSave(bytes, tower, w);
-  if (slot.problem.ok()) slot.place = dstring(w.here().en, w.here().cn);
+  if (!slot.problem.ok()) return;
+  slot.place = dstring(w.here().en, w.here().cn);
+  slot.floor = w.floor;
+  slot.hp = w.hero.hp;
+  slot.atk = w.hero.calcAtk();
+  slot.def = w.hero.calcDef();
+  // The length of the game so far, from the recording kept beside the save.
+  std::ifstream rec(slot.path + ".rec", std::ios::binary);
+  if (!rec) return;
+  RecordingReader reader([&rec](char* buf, size_t n) {
+    rec.read(buf, std::streamsize(n));
+    return size_t(rec.gcount());
+  });
+  Recording header;
+  if (!reader.header(header)) return;
+  Recording::Step step;
+  while (reader.next(step)) {
+  }
+  if (reader.why().empty()) slot.steps = long(reader.steps());
+}
+
+dstring slotStats(const SlotInfo& s) {
+  const std::string hp = std::to_string(s.hp), atk = std::to_string(s.atk), def = std::to_string(s.def);
+  std::string en = "HP " + hp + "  Atk " + atk + "  Def " + def, cn = "生命 " + hp + "  攻击 " + atk + "  防御 " + def;
+  if (s.steps >= 0) {
+    const std::string n = std::to_string(s.steps);
+    en += "  " + n + (s.steps == 1 ? " move" : " moves");
+    cn += "  " + n + " 步";
+  }
+  return dstring(en, cn);
+}
+
+dstring slotFloor(const SlotInfo& s) {
+  const std::string n = std::to_string(s.floor);
+  return dstring("Floor " + n + ": " + s.place.en, "第 " + n + " 层：" + s.place.cn);
 }

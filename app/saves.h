@@ -17,7 +17,15 @@ struct SlotInfo {
   bool thumb = false;  // a thumbnail is drawn
   SaveProblem problem; // why the file cannot be loaded (checked by checkSlot)
   dstring place;       // the name of the floor the save stands on
+  // What the save holds, for telling saves apart (checkSlot fills them for a good save).
+  int floor = -1, hp = 0, atk = 0, def = 0;
+  long steps = -1;  // the commands of its recording; -1 when it has none that reads
 };
+
+// The line under a slot's floor: "HP 1000  Atk 10  Def 10  532 moves".
+dstring slotStats(const SlotInfo& slot);
+// The floor line of a slot: "Floor 3: The Merchant's Cell".
+dstring slotFloor(const SlotInfo& slot);
 
 // Why a save cannot be loaded, short, as a slot of the load menu shows it ("cut short at line 12").
 dstring saveProblemText(const SaveProblem& p);

@@ -81,6 +81,8 @@ std::string plain(const std::string& words) {
 struct Words {
   std::string windowTitle, heading, resolution, font, newCustom, myCustom, debug, language, newGame, loadGame, start,
       help, fontPrompt;
+  // The two built-in faces, 12 columns each as the other font names, named in the language.
+  std::string heiti, songti;
 };
 
 Words wordsFor(int language) {
@@ -98,7 +100,9 @@ Words wordsFor(int language) {
           w("launcher.load_game"),
           "&f" + w("launcher.start"),
           "&7" + w("launcher.help"),
-          "&e" + w("launcher.font_prompt") + "/n"};
+          "&e" + w("launcher.font_prompt") + "/n",
+          language == 1 ? "    黑体    " : " Heiti sans ",
+          language == 1 ? "    宋体    " : "Songti serif"};
 }
 
 // Whether fontconfig knows the face: it answers every name, and a name it does not know gets the
@@ -206,7 +210,7 @@ LaunchSettings defaultSettings() {
 LaunchSettings readSettings(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return defaultSettings();
-  // The five values are the first five words; nothing sensible is longer than a few hundred bytes.
+  // The values are the first words; nothing sensible is longer than a few hundred bytes.
   std::string bytes(4096, '\0');
   file.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(size_t(file.gcount()));
@@ -217,7 +221,8 @@ LaunchSettings parseSettings(const std::string& bytes) {
   LaunchSettings s = defaultSettings();
   std::vector<std::string> words;
   std::string word;
-  for (size_t read = 0; words.size() < 5 && read < bytes.size() && read < 4096; ++read) {
+  constexpr size_t VALUES = 6;
+  for (size_t read = 0; words.size() < VALUES && read < bytes.size() && read < 4096; ++read) {
     const char c = bytes[read];
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
       if (!word.empty()) words.push_back(word);
@@ -226,14 +231,16 @@ LaunchSettings parseSettings(const std::string& bytes) {
       word += c;
     }
   }
-  if (!word.empty() && words.size() < 5) words.push_back(word);
-  words.resize(5);
+  if (!word.empty() && words.size() < VALUES) words.push_back(word);
+  words.resize(VALUES);
   parseIndex(words[0], 0, RESOLUTION_MAX - 1, s.resolution);
   parseIndex(words[1], 0, 3, s.font);
   if (validStoredFontName(words[2])) s.customFont = platform::gbkToUtf8(words[2]);
   int flag = 0;
   if (parseIndex(words[3], 0, 1, flag)) s.debug = flag == 1;
   parseIndex(words[4], 0, 1, s.language);
+  // The sixth value came later: a file without it keeps the default delay.
+  parseIndex(words[5], 150, 1000, s.repeatDelay);
   // The saved custom font is offered only when there is one.
   if (s.font == 3 && s.customFont == noCustomFont()) s.font = 0;
   return s;
@@ -242,7 +249,7 @@ LaunchSettings parseSettings(const std::string& bytes) {
 std::string settingsText(const LaunchSettings& s) {
   const std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
   return std::to_string(s.resolution) + "\n" + std::to_string(s.font) + "\n" + name + "\n" + (s.debug ? "1" : "0") +
-         "\n" + std::to_string(s.language) + "\n";
+         "\n" + std::to_string(s.language) + "\n" + std::to_string(s.repeatDelay) + "\n";
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
@@ -263,7 +270,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
 
   Form mainForm(1, 1, 45, 90, nullptr, 0);
   Label infoLabel(toRaw("&fGloamreach"), 2, 20, &mainForm);
-  Label versionLabel(toRaw(version), 3, 30, &mainForm);
+  // The version right after the game's name, on its line.
+  Label versionLabel(toRaw(version), 2, 31, &mainForm);
   Label titleLabel(toRaw(w->heading), 4, 20, &mainForm);
 
   Form setResolution(5, 5, 14, 20, &mainForm, 0);
@@ -274,7 +282,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   resolution.print();
 
   Form setFont(7, 22, 14, 37, &mainForm, 0);
-  std::vector<RawText> fontItems = {toRaw("    黑体    "), toRaw("    宋体    "), toRaw(w->newCustom)};
+  std::vector<RawText> fontItems = {toRaw(w->heiti), toRaw(w->songti), toRaw(w->newCustom)};
   List fontList(toRaw(w->font), 2, 3, 10, &setFont, &fontItems, 4, 9, "");
   fontList.isChosen = saved.font;
   if (saved.customFont != noCustomFont()) fontItems.push_back(toRaw(w->myCustom));
@@ -328,6 +336,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     titleLabel.text = toRaw(w->heading);
     resolution.text = toRaw(w->resolution);
     fontList.text = toRaw(w->font);
+    fontItems[0] = toRaw(w->heiti);
+    fontItems[1] = toRaw(w->songti);
     fontItems[2] = toRaw(w->newCustom);
     if (fontItems.size() > 3) fontItems[3] = toRaw(w->myCustom);
     start.text = toRaw(w->start);
@@ -390,6 +400,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
   if (choosingTower) choice.towerDir = towers[size_t(clampIndex(towerList.isChosen, int(towers.size())))].dir;
+  choice.repeatDelay = chosen.repeatDelay;
   if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
@@ -406,6 +417,7 @@ LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   choice.language = clampIndex(saved.language, 2);
   choice.debug = saved.debug;
   choice.loadGame = false;
+  choice.repeatDelay = saved.repeatDelay;
   if (saved.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }
@@ -422,6 +434,7 @@ LaunchChoice runLauncher() {
     // Started without a terminal (from a desktop menu, or with output redirected).
     chosen = readSettings(platform::settingsFile(SETTING_FILE));
     choice = launchWithSettings(chosen);
+    choice.noTerminal = true;
   }
   writeSettings(platform::settingsFile(SETTING_FILE), chosen);
   // Said once, after the terminal is back as it was, so it stays in view.

@@ -29,6 +29,8 @@ struct LaunchChoice {
   bool loadGame;     // Load Game chosen instead of New Game
   std::string notice;  // one line to tell the player after the launcher or empty
   std::string towerDir;  // the tower chosen (absolute); empty: the game's own
+  int repeatDelay = 300;    // ms before a held key repeats
+  bool noTerminal = false;  // started without a terminal (from the desktop): no launcher was shown
 };
 
 // A tower the launcher offers: its folder (empty for the tower of the play folder) and its name.
@@ -55,13 +57,14 @@ inline const std::string SETTING_FILE = "setting.ini";
 // The longest custom font name kept, in bytes as setting.ini stores it (GBK).
 constexpr size_t CUSTOM_FONT_MAX = 64;
 
-// The five values of setting.ini.
+// The values of setting.ini.
 struct LaunchSettings {
   int resolution = 0;      // row of RESOLUTIONS
   int font = 0;            // 0 黑体, 1 宋体, 2 a new custom font, 3 the saved custom font
   std::string customFont;  // noCustomFont() when none is saved
   bool debug = false;
   int language = 0;  // 0 English, 1 Chinese
+  int repeatDelay = 300;  // ms before a held key repeats (150-1000); older files have no such line
 };
 
 // The custom font name meaning "none saved" ("黑体").

@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
     remembered.apply(s, language, size, debug);
     return writeSettings(platform::settingsFile(SETTING_FILE), s);
   };
+  config.repeatDelay = choice.repeatDelay;
+  config.rememberRepeatDelay = [](int delay) {
+    LaunchSettings s = readSettings(platform::settingsFile(SETTING_FILE));
+    s.repeatDelay = delay;
+    return writeSettings(platform::settingsFile(SETTING_FILE), s);
+  };
+  // Started from the desktop (no terminal, no launcher): the last game is offered first.
+  config.continueGame = choice.noTerminal;
   // The tower is read and checked as a whole before the window opens: a damaged tower stops
   // here with every problem named by file and line.
   TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);

@@ -36,6 +36,7 @@ int virtualKey(SDL_Keycode k) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
     case SDLK_F1: return 112;
     case SDLK_F11: return 122;
+    case SDLK_DELETE: return 46;
     default: return 0;
   }
 }

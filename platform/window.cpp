@@ -188,7 +188,14 @@ bool fullscreen() {
 
 void setFullscreen(bool on) {
   if (!window::win || on == fullscreen()) return;
+  // The window's size before full screen, to go back to.
+  static int windowedW = 0, windowedH = 0;
+  if (on) SDL_GetWindowSize(window::win, &windowedW, &windowedH);
   SDL_SetWindowFullscreen(window::win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager nobody tells the game that the window has its old size again, and
+  // the page would stay drawn for the whole screen, cropped: the size is set again, which makes
+  // the window's surface anew at that size.
+  if (!on && windowedW > 0 && windowedH > 0) SDL_SetWindowSize(window::win, windowedW, windowedH);
 }
 
 void resizeWindow(int width, int height) {

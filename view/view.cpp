@@ -64,7 +64,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"sidebar.equipped", {24, 30, 164}},
       {"sidebar.", {24, 30, 110}},
       {"card.", {16, 110, 152}},
-      {"manual.", {14, MANUAL_COL, MANUAL_COL + 60}},
+      {"manual.", {16, MANUAL_COL, MANUAL_COL + 60}},
       {"tool.", {16, 312, 586}},
       {"score.", {16, 215, 586}},
       {"settings.about.", {14, 200, 586}},
@@ -77,7 +77,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"action.", {14, 200, 300}},
       {"slot.damaged", {20, 280, 586}},
       {"slot.", {16, 280, 586}},
-      {"pad.legend.", {12, 12, 170}},
+      {"pad.legend.", {8, 24, 168}},
       {"defeat.title", {48, 20, 620}},
   };
   for (const auto& p : PLACES)
@@ -136,25 +136,35 @@ void View::drawTag(const World& w, const Tile& t, int x, int y) {
   const std::optional<int> dmg = calcDamage(player, foe);
   const std::string s = costText(dmg);
   setbkmode(TRANSPARENT);
-  setStyle(a_.px(12), "Arial", 900);
+  // At the smaller windows the tags are smaller still, so they cover less of the monster, and
+  // every tag is outlined in black to stand apart from the picture under it.
+  setStyle(a_.rate < 1.5 ? std::max(9, a_.px(10)) : a_.px(12), "Arial", 900);
+  COLORREF colour = WHITE;
   if (!dmg)
-    settextcolor(RGB(255, 85, 85));
+    colour = RGB(255, 85, 85);
   else if (*dmg == 0)
-    settextcolor(RGB(85, 255, 85));
+    colour = RGB(85, 255, 85);
   else if (*dmg >= player.hp)
-    settextcolor(RGB(255, 85, 85));
+    colour = RGB(255, 85, 85);
   else if (*dmg >= player.hp / 2)
-    settextcolor(RGB(255, 128, 0));
+    colour = RGB(255, 128, 0);
   else if (*dmg >= player.hp / 5)
-    settextcolor(RGB(255, 255, 85));
-  else
-    settextcolor(WHITE);
+    colour = RGB(255, 255, 85);
   const double rate = a_.rate;
+  const int edge = std::max(1, a_.px(1));
+  auto outlined = [&](int row, int col, const std::string& text, COLORREF c) {
+    const int top = a_.px(row), left = a_.px(col);
+    settextcolor(RGB(16, 10, 20));
+    for (const auto& [dx, dy] : {std::pair{-edge, 0}, {edge, 0}, {0, -edge}, {0, edge}})
+      outtextxy(left + dx, top + dy, text);
+    settextcolor(c);
+    outtextxy(left, top, text);
+  };
   // The cost sits on the cell's lower right corner, the extra attack one line above it.
-  a_.drawText(int((x + 1) * 32 + 20 - textheight(s) / rate), int((y + 1) * 32 + 170 - textwidth(s) / rate), s);
-  settextcolor(WHITE);
+  outlined(int((x + 1) * 32 + 20 - textheight(s) / rate), int((y + 1) * 32 + 170 - textwidth(s) / rate) - 1, s, colour);
   const std::string n = costText(calcNextAtk(player, foe));
-  a_.drawText(int((x + 1) * 32 + 20 - 2 * textheight(n) / rate), int((y + 1) * 32 + 170 - textwidth(n) / rate), n);
+  outlined(int((x + 1) * 32 + 20 - 2 * textheight(n) / rate), int((y + 1) * 32 + 170 - textwidth(n) / rate) - 1, n,
+           WHITE);
   setWeight(0);
 }
 
@@ -289,9 +299,9 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   settextcolor(RGB(255, 255, 255));
   const char* const labels[] = {"sidebar.hp", "sidebar.atk", "sidebar.def", "sidebar.mdef", "sidebar.souls"};
   for (int i = 0; i < 4; ++i) a_.drawText(30 + 30 * i, 30, say(labels[i]));
-  a_.drawText(280, 30, say("sidebar.equipped"));
   if (souls) a_.drawText(400, 30, say("sidebar.souls"));
 
+  drawFloorName(w, ui);
   drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
   drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
 
@@ -327,6 +337,24 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   }
 }
 
+void View::drawFloorName(const World& w, const Ui& ui) {
+  // Where the hero is, above the cards of what he wears: the floor's number, then its name, drawn
+  // smaller when it is long.
+  const int L = ui.language;
+  const std::string number = std::to_string(w.floor);
+  const Floor& f = w.here();
+  setbkmode(TRANSPARENT);
+  settextstyle(a_.px(18), 0, a_.font);
+  settextcolor(RGB(255, 220, 120));
+  a_.drawText(274, 30, dstring("Floor " + number, "第 " + number + " 层").in(L));
+  const std::string name = f.en.empty() && f.cn.empty() ? "" : dstring(f.en, f.cn).in(L);
+  int size = a_.px(16);
+  settextstyle(size, 0, a_.font);
+  while (size > a_.px(10) && textwidth(name) > a_.px(134)) settextstyle(--size, 0, a_.font);
+  settextcolor(RGB(235, 235, 235));
+  a_.drawText(294 + int((a_.px(16) - size) / 2 / a_.rate), 30, name);
+}
+
 void View::drawManual(const World& w, const Ui& ui, int f) {
   a_.uiList.draw(5, 20, 170, -1, false);
   std::vector<bool> seen(size_t(w.tower->monsterCount()), false);
@@ -357,20 +385,21 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   settextcolor(WHITE);
   a_.drawText(X - 8, Y, w.tower->monster(t.variant).name.in(L));
   // A label in grey and its value after it.
+  // Labels and values at 16 units: 16 pixels at the smallest window, readable there.
   auto field = [&](int row, int col, const char* label, const std::string& value, COLORREF colour) {
-    setStyle(a_.px(14), a_.font, 0);
+    setStyle(a_.px(16), a_.font, 0);
     settextcolor(RGB(200, 200, 210));
     const std::string l = say(label);
     a_.drawText(row, col, l);
     const int at = col + int(textwidth(l) / a_.rate) + 5;
-    setStyle(a_.px(14), "Arial", 900);
+    setStyle(a_.px(16), "Arial", 900);
     settextcolor(colour);
     a_.drawText(row, at, value);
     setWeight(0);
   };
-  field(X + 12, Y, "manual.hp", std::to_string(foe.hp), RGB(255, 85, 255));
-  field(X + 12, Y + 110, "manual.atk", std::to_string(foe.atk), RGB(255, 85, 85));
-  field(X + 12, Y + 220, "manual.def", std::to_string(foe.def), RGB(145, 199, 215));
+  field(X + 11, Y, "manual.hp", std::to_string(foe.hp), RGB(255, 85, 255));
+  field(X + 11, Y + 110, "manual.atk", std::to_string(foe.atk), RGB(255, 85, 85));
+  field(X + 11, Y + 220, "manual.def", std::to_string(foe.def), RGB(145, 199, 215));
   const Player& player = w.hero;
   const std::optional<int> dmg = calcDamage(player, foe);
   COLORREF cost = WHITE;
@@ -378,13 +407,13 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   else if (*dmg == 0) cost = RGB(85, 255, 85);
   else if (*dmg >= player.hp / 2) cost = RGB(255, 160, 64);
   else if (*dmg >= player.hp / 5) cost = RGB(255, 255, 85);
-  field(X + 30, Y, "manual.dmg", costText(dmg), cost);
+  field(X + 31, Y, "manual.dmg", costText(dmg), cost);
   std::string abilities;
   for (int k = 0; k < 10; k++)
     if (foe.spc & (1 << k)) abilities += (abilities.empty() || L == 1 ? "" : ", ") + MonSpcName[k].in(L);
-  setStyle(a_.px(14), a_.font, 0);
+  setStyle(a_.px(15), a_.font, 0);
   settextcolor(RGB(255, 220, 120));
-  a_.drawText(X + 30, Y + 110, abilities);
+  a_.drawText(X + 32, Y + 110, abilities);
 }
 
 void View::drawDialog(const World& world, const Ui& ui) {
@@ -405,7 +434,9 @@ void View::drawDialog(const World& world, const Ui& ui) {
   }
   const std::string whole = d.message.empty() ? d.text.in(ui.language) : voice(ui)(d.message);
   const std::string& measured = split ? first : whole;
-  const double w = textwidth(measured) / a_.rate;
+  // The text keeps clear of the box's border on both sides.
+  constexpr int PAD = 8;
+  const double w = textwidth(measured) / a_.rate + PAD;
   // The bar's middle: as many 16-unit pieces as the text needs, none for an empty line.
   const int n = std::max(0, int(w + 15) / 16 - 1);
   const int width = 16 * n;
@@ -414,10 +445,10 @@ void View::drawDialog(const World& world, const Ui& ui) {
   for (int i = 0; i < width / 16; ++i) a_.uiList.draw(1, 400, 192 + 16 * i, -1, false);
   settextcolor(0);
   if (split && !second.empty()) {
-    a_.drawText(406, 176, first);
-    a_.drawText(422, 176, second);
+    a_.drawText(406, 176 + PAD, first);
+    a_.drawText(422, 176 + PAD, second);
   } else {
-    a_.drawText(416, 176, split ? first : whole);
+    a_.drawText(416, 176 + PAD, split ? first : whole);
   }
   a_.uiList.draw(2, 400, 192 + width, -1, false);
   if (d.character != -1) {
@@ -485,16 +516,19 @@ void View::drawSlotMenu(const Ui& ui) {
     a_.uiList.draw(i == ui.sel ? 7 : 8, top, 202, -1, false);
     if (!slot.thumb.empty())
       if (const IMAGE* img = thumbnail(slot.thumb)) putimage(a_.px(204), a_.px(top + 2), img);
-    // Three lines beside the thumbnail, in layout units at every size: when (or that the file is
-    // damaged), what the slot is (or why it is damaged), and the floor it stands on.
-    settextstyle(a_.px(20), 0, a_.font);
+    // Four lines beside the thumbnail, in layout units at every size: its number and when it was
+    // made (or that the file is damaged), what the slot is (or why it is damaged), the floor it
+    // stands on, and the hero's hit points, attack and defence with the moves so far.
+    settextstyle(a_.px(18), 0, a_.font);
     settextcolor(slot.damaged ? RGB(255, 128, 0) : RGB(255, 255, 255));
-    a_.drawText(top + 4, 280, say(slot.time));
-    settextstyle(a_.px(16), 0, a_.font);
+    a_.drawText(top + 3, 280, (slot.number > 0 ? std::to_string(slot.number) + ".  " : std::string()) + say(slot.time));
+    settextstyle(a_.px(14), 0, a_.font);
     settextcolor(slot.damaged ? RGB(255, 170, 85) : RGB(85, 255, 85));
-    a_.drawText(top + 30, 280, say(slot.label));
+    a_.drawText(top + 23, 280, say(slot.label));
     settextcolor(RGB(200, 200, 210));
-    a_.drawText(top + 50, 280, say(slot.place));
+    a_.drawText(top + 39, 280, say(slot.place));
+    settextcolor(RGB(255, 220, 140));
+    a_.drawText(top + 55, 280, say(slot.stats));
   }
   drawPageCounter(ui.page + 1, (n - 1) / PER_PAGE + 1);
   drawMessage(ui);
@@ -521,13 +555,38 @@ void View::drawScore(const World& w, const Ui& ui) {
   // The green keys the hero carries tell how gently the tower treated him.
   const dstring diff = difficultyOf(*w.tower, p);
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
-  const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey);
-  a_.drawText(135, 215, say(msg("score.difficulty", Arg::both(diff.en, diff.cn))));
-  a_.drawText(165, 215, say(msg("score.hp", p.hp)));
-  a_.drawText(195, 215, say(msg("score.stats", adm)));
-  a_.drawText(225, 215, say(msg("score.keys", keys)));
-  a_.drawText(255, 215, say(msg("score.ending", Arg::both(w.tower->ending.en, w.tower->ending.cn))));
-  a_.drawText(285, 215, say(msg("score.version", std::string("v") + GAME_VERSION)));
+  const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey) + "/" +
+                           std::to_string(p.gkey);
+  const int L = ui.language;
+  const std::string moves = std::to_string(ui.climbs.moves);
+  const text::Message lines[] = {
+      msg("score.difficulty", Arg::both(diff.en, diff.cn)),
+      msg("score.hp", p.hp),
+      msg("score.stats", adm),
+      msg("score.keys", keys),
+      text::Message(dstring("Moves: " + moves, "步数：" + moves).in(L)),
+      msg("score.ending", Arg::both(w.tower->ending.en, w.tower->ending.cn)),
+      msg("score.version", std::string("v") + GAME_VERSION),
+  };
+  for (int i = 0; i < int(std::size(lines)); ++i) a_.drawText(130 + 24 * i, 215, say(lines[i]));
+  // The record of climbs: how many, the best, and where they are kept.
+  settextstyle(a_.px(13), 0, a_.font);
+  settextcolor(RGB(90, 60, 30));
+  const std::string n = std::to_string(ui.climbs.finished), best = std::to_string(ui.climbs.bestHp);
+  a_.drawText(300, 215,
+              ui.climbs.kept
+                  ? dstring("Climbs: " + n + ", best HP " + best, "已通关 " + n + " 次，最高生命 " + best).in(L)
+                  : dstring("Not recorded (disk full?)", "未能记录（磁盘已满？）").in(L));
+  a_.drawText(318, 215, dstring("Kept in save/climbs.txt", "记录于 save/climbs.txt").in(L));
+  // What to do next, under the card, light on the dark hill.
+  settextstyle(a_.px(16), 0, a_.font);
+  const std::string next =
+      dstring("N: new game    L: load a save    Esc: quit", "N：新游戏　　L：读取存档　　Esc：退出").in(L);
+  const int across = int((640 - textwidth(next) / a_.rate) / 2);
+  settextcolor(RGB(20, 12, 8));
+  a_.drawText(381, across + 1, next);
+  settextcolor(RGB(255, 245, 225));
+  a_.drawText(380, across, next);
 }
 
 bool View::cellAt(double rate, int px, int py, int& x, int& y) {
@@ -546,7 +605,7 @@ int View::entryAt(double rate, int px, int py) {
 }
 
 namespace {
-constexpr int SETTINGS_TOP = 84, SETTINGS_ROW = 36;
+constexpr int SETTINGS_TOP = 84, SETTINGS_ROW = 33;
 }
 
 int View::settingsRowAt(double rate, int px, int py) {
@@ -582,12 +641,17 @@ void View::drawSettings(const Ui& ui) {
     settextstyle(a_.px(14), 0, a_.font);
     const int perColumn = (int(s.keyRows.size()) + 1) / 2;
     for (int i = 0; i < int(s.keyRows.size()); ++i) {
-      const int row = 76 + 26 * (i % perColumn), col = i < perColumn ? 200 : 392;
-      settextcolor(RGB(200, 200, 200));
-      a_.drawText(row, col, say(s.keyRows[i].first));
-      settextcolor(RGB(255, 255, 140));
-      a_.drawText(row, col + 104, say(s.keyRows[i].second));
+      const int row = 72 + 24 * (i % perColumn), col = i < perColumn ? 200 : 392;
+      const bool sel = i == s.keySel;
+      settextcolor(sel ? RGB(255, 220, 90) : RGB(200, 200, 200));
+      a_.drawText(row, col - 10, (sel ? ">" : " ") + say(s.keyRows[i].first));
+      settextcolor(sel && s.capturing ? RGB(255, 128, 64) : sel ? RGB(255, 220, 90) : RGB(255, 255, 140));
+      a_.drawText(row, col + 104, sel && s.capturing ? std::string("?") : say(s.keyRows[i].second));
     }
+    // What controls.ini holds that could not be used, under the keys, above the line about them.
+    settextstyle(a_.px(12), 0, a_.font);
+    settextcolor(RGB(255, 170, 85));
+    for (int i = 0; i < int(std::min<size_t>(s.problems.size(), 3)); ++i) a_.drawText(342 + 15 * i, 200, s.problems[i]);
   } else {
     settextstyle(a_.px(18), 0, a_.font);
     for (int i = 0; i < int(s.rows.size()); ++i) {
@@ -604,12 +668,25 @@ void View::drawSettings(const Ui& ui) {
 }
 
 void View::drawPadLegend(const Ui& ui) {
-  // Under the sidebar: the gamepad's buttons, three short lines.
+  // Under the sidebar, on a dark plate of the sidebar's width: every button of the gamepad, light
+  // on dark so it reads over the bricks, all lines at the largest size at which each fits.
   const text::Voice say = voice(ui);
+  std::string lines[4];
+  for (int i = 0; i < 4; ++i) lines[i] = say(("pad.legend." + std::to_string(i + 1)).c_str());
+  IMAGE* page = GetWorkingImage();
+  for (int y = a_.px(438); y < a_.px(480); ++y)
+    for (int x = a_.px(20); x < a_.px(170); ++x) page->putpixel(x, y, RGB(28, 20, 30));
+  int size = a_.px(11);
+  auto fits = [&] {
+    settextstyle(size, 0, a_.font);
+    for (const std::string& l : lines)
+      if (textwidth(l) > a_.px(144)) return false;
+    return true;
+  };
+  while (size > a_.px(8) && !fits()) --size;
   setbkmode(TRANSPARENT);
-  settextstyle(a_.px(12), 0, a_.font);
-  settextcolor(RGB(20, 12, 4));
-  for (int i = 0; i < 3; ++i) a_.drawText(438 + 13 * i, 12, say(("pad.legend." + std::to_string(i + 1)).c_str()));
+  settextcolor(RGB(250, 240, 215));
+  for (int i = 0; i < 4; ++i) a_.drawText(439 + 10 * i, 24, lines[i]);
 }
 
 void View::redrawAround(const World& w, const Ui& ui, const HazardGrid& hazards, int i, int j, int width, int height,
@@ -709,8 +786,9 @@ void View::drawDefeat(const World& w, const Ui& ui) {
 
 void View::compose(const World& w, const Ui& ui) {
   if (ui.settings.open) return drawSettings(ui);
-  if (ui.score) return drawScore(w, ui);
+  // The load menu opens over the score card too.
   if (ui.slotMenu) return drawSlotMenu(ui);
+  if (ui.score) return drawScore(w, ui);
   if (ui.visible == 3) return drawDefeat(w, ui);
   const int f = ui.viewFloor >= 0 ? ui.viewFloor : w.floor;
   const bool manual = ui.panel == Ui::Panel::Manual;

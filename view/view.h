@@ -53,7 +53,9 @@ struct Ui {
     text::Message time;   // when it was saved; for a damaged save, that it is damaged
     std::string thumb;    // thumbnail file, empty for none
     text::Message label;  // what the slot is ("Load autosave", "Earlier autosave"), or why it is damaged
-    text::Message place;  // the floor the save stands on
+    text::Message place;  // the floor the save stands on: its number and name
+    text::Message stats;  // hit points, attack, defence and the moves so far
+    int number = 0;       // the slot's number in the list (0: the autosave, unnumbered)
     bool damaged = false;
     bool operator==(const Slot&) const = default;
   };
@@ -61,6 +63,13 @@ struct Ui {
   bool saving = false;
   std::vector<Slot> slots;
   bool score = false;  // the score card
+  struct Climbs {
+    long moves = 0;    // this climb's
+    int finished = 0;  // the climbs recorded so far, this one too
+    long bestHp = 0;   // the most hit points any of them ended with
+    bool kept = true;  // this one was recorded
+    bool operator==(const Climbs&) const = default;
+  } climbs;
 
   // The settings screen: a row per setting (label, value), the highlighted one, a line about it;
   // or, on its second page, the keys of every action.
@@ -79,6 +88,9 @@ struct Ui {
     std::vector<Row> rows;
     text::Message about;
     std::vector<Row> keyRows;
+    int keySel = 0;                     // the highlighted action on the key page
+    bool capturing = false;             // waiting for the key to give it
+    std::vector<std::string> problems;  // what controls.ini holds that could not be used
     bool operator==(const Settings&) const = default;
   } settings;
   bool pad = false;  // a gamepad is in use: its buttons are named under the sidebar
@@ -160,6 +172,7 @@ class View {
   void drawHero(const World& w, const Ui& ui);
   void drawTag(const World& w, const Tile& t, int x, int y);
   void drawSidebar(const World& w, const Ui& ui);
+  void drawFloorName(const World& w, const Ui& ui);
   void drawManual(const World& w, const Ui& ui, int f);
   void drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot);
   void drawCard(const ImageList& list, bool worn, const Equip& e, int x, int y, bool full, const Ui& ui);

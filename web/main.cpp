@@ -40,6 +40,12 @@ int main() {
     s.debug = debug;
     return writeSettings(SETTING_FILE, s);
   };
+  config.repeatDelay = choice.repeatDelay;
+  config.rememberRepeatDelay = [](int delay) {
+    LaunchSettings s = readSettings(SETTING_FILE);
+    s.repeatDelay = delay;
+    return writeSettings(SETTING_FILE, s);
+  };
   initgraph(WIDTH, HEIGHT, 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/mode_kind.h"
 #include "app/session.h"
 #include "platform/events.h"
 #include "rules/step.h"
 #include "rules/world.h"
+#include "text/message.h"
 
 class Host;
 
@@ -57,6 +59,14 @@ class Host : public Session {
   virtual struct AppConfig& config() = 0;
   virtual const struct Controls& controls() const = 0;
   virtual History& history() = 0;
+  // The player's keys, to change on the settings' keys page (which writes controls.ini).
+  virtual struct Controls& playerControls() = 0;
+  // What controls.ini holds that could not be used.
+  virtual const std::vector<std::string>& controlsProblems() const = 0;
+  // The notice about those lines while it waits for the message line (empty once said).
+  virtual text::Message takeKeysNotice() = 0;
+  // Ends the game (Esc on the score card).
+  virtual void quit() = 0;
   virtual uint64_t now() = 0;
   virtual bool held(int vk) const = 0;
 

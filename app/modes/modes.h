@@ -29,6 +29,9 @@ void openTeleport(Host& host, bool browsing);
 void refreshTeleportHint(Host& host);
 void openShop(Host& host);
 void openSlots(Host& host, bool saving, bool atStart = false);
+// Started from the desktop with a last game: the starting load menu with Continue first (Space or
+// Esc goes on with the last game, N starts a new one).
+void openContinue(Host& host);
 void openPause(Host& host);
 void openDefeat(Host& host);
 void openScore(Host& host);

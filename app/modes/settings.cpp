@@ -7,12 +7,95 @@
 #include "app/keys.h"
 #include "app/modes/modes.h"
 #include "platform/display.h"
+#include "platform/files.h"
+#include "platform/settings_folder.h"
 #include "rules/printable.h"
 
 namespace modes {
 namespace {
 
-enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
+enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_REPEAT, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
+constexpr int ACTIONS = int(Action::Count);
+
+// The keys page's words.
+const dstring HOW("Up/Down: action. Space: press its new key. Delete: its defaults. Esc: back.",
+                  "上下：选择动作　空格：按下新按键　Delete：恢复默认　Esc：返回");
+const dstring PRESS("Press the new key (Esc: keep the old one).", "请按下新按键（Esc：保留原按键）");
+const dstring CANNOT(" can't be changed; press another key.", " 不能更改，请按其他按键");
+const dstring UNNAMED("That key can't be used; press another.", "这个按键不能使用，请按其他按键");
+const dstring UNWRITTEN("Couldn't write controls.ini (disk full?): not remembered.",
+                        "无法写入 controls.ini（磁盘已满？）：未能保存");
+
+std::string keyWord(int vk) {
+  switch (vk) {
+    case VK_SPACE: return "Space";
+    case VK_ESCAPE: return "Esc";
+    case VK_RETURN: return "Enter";
+    case 16: return "Shift";
+    case 17: return "Ctrl";
+    default: return keyName(vk);
+  }
+}
+
+// The keys page: every action with its keys, what controls.ini holds that could not be used.
+void fillKeysPage(Host& host) {
+  const int L = host.ui().language;
+  Ui::Settings& s = host.ui().settings;
+  s.keyRows.clear();
+  for (int a = 0; a < ACTIONS; ++a)
+    s.keyRows.push_back({Controls::label(Action(a)).in(L), keysText(host.controls(), Action(a))});
+  s.problems = host.controlsProblems();
+  if (s.keys && s.about.empty()) s.about = (s.capturing ? PRESS : HOW).in(L);
+}
+
+// A key on the keys page: choosing an action and giving it a key by pressing it. Every change is
+// written to controls.ini at once.
+void keysPageKey(Host& host, int vk) {
+  const int L = host.ui().language;
+  Ui::Settings& s = host.ui().settings;
+  Controls& controls = host.playerControls();
+  s.about = text::Message();
+  if (s.capturing) {
+    s.capturing = false;
+    if (vk == VK_ESCAPE) return;
+    const Action a = Action(s.keySel);
+    if (!bindable(vk)) {
+      s.capturing = true;
+      s.about = keyWord(vk).empty() ? UNNAMED.in(L) : keyWord(vk) + CANNOT.in(L);
+      return;
+    }
+    const Action from = bindKey(controls, a, vk);
+    if (from != Action::Count && from != a) {
+      const std::string was = Controls::label(from).in(L);
+      s.about = controls.keys[int(from)].empty()
+                    ? dstring(keyName(vk) + " left " + was + ", which has no key now.",
+                              keyName(vk) + " 已从“" + was + "”移走，该动作现在没有按键")
+                          .in(L)
+                    : dstring(keyName(vk) + " left " + was + ".", keyName(vk) + " 已从“" + was + "”移走").in(L);
+    }
+  } else if (vk == VK_ESCAPE || vk == VK_F1) {
+    s.keys = false;
+    return;
+  } else if (vk == VK_UP || vk == VK_DOWN) {
+    s.keySel = (s.keySel + (vk == VK_UP ? ACTIONS - 1 : 1)) % ACTIONS;
+    return;
+  } else if (vk == VK_LEFT || vk == VK_RIGHT) {
+    // The two columns of the page.
+    const int perColumn = (ACTIONS + 1) / 2;
+    s.keySel = s.keySel < perColumn ? std::min(s.keySel + perColumn, ACTIONS - 1) : s.keySel - perColumn;
+    return;
+  } else if (vk == VK_SPACE || vk == VK_RETURN) {
+    s.capturing = true;
+    return;
+  } else if (vk == VK_DELETE) {
+    resetKeys(controls, Action(s.keySel));
+  } else {
+    return;
+  }
+  // The whole file is replaced in one step.
+  if (!platform::writeFileAtomic(platform::settingsFile("controls.ini"), controlsText(controls)))
+    s.about = UNWRITTEN.in(L);
+}
 
 void fill(Host& host) {
   const int L = host.ui().language;
@@ -30,6 +113,7 @@ void fill(Host& host) {
       {dstring("Full screen", "全屏").in(L), onOff(platform::fullscreen())},
       {dstring("Music volume", "音乐音量").in(L), std::to_string(sound.musicVolume() / 10) + "/10"},
       {dstring("Effects volume", "音效音量").in(L), std::to_string(sound.effectVolume() / 10) + "/10"},
+      {dstring("Key repeat after", "按住重复延迟").in(L), std::to_string(config.repeatDelay) + " ms"},
       {dstring("Debug Mode", "调试模式").in(L), onOff(config.debug)},
       {dstring("Keys", "按键").in(L), ""},
       {dstring("Back to the game", "返回游戏").in(L), ""},
@@ -40,17 +124,14 @@ void fill(Host& host) {
       dstring("Full screen: also F11 or Alt+Enter", "全屏：也可按 F11 或 Alt+回车"),
       dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
       dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
+      dstring("How long a held key waits before it repeats; a shorter tap is one step",
+              "按住按键多久后开始连续移动；更短的轻按只走一步"),
       dstring("Story scenes play through without waiting for keys", "剧情对话自动播放，无需按键"),
-      dstring("Space shows the keys; change them in controls.ini", "空格查看按键；在 controls.ini 中修改"),
+      dstring("Space shows the keys and changes them", "空格查看并更改按键"),
       dstring("Esc or F1 also closes the settings", "Esc 或 F1 也可关闭设置"),
   };
-  s.about = s.keys ? dstring("Edit controls.ini in the game's folder to change keys",
-                             "修改游戏文件夹中的 controls.ini 以更改按键")
-                         .in(L)
-                   : ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
-  s.keyRows.clear();
-  for (int a = 0; a < int(Action::Count); ++a)
-    s.keyRows.push_back({Controls::label(Action(a)).in(L), keysText(host.controls(), Action(a))});
+  if (!s.keys) s.about = ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
+  fillKeysPage(host);
 }
 
 class Settings : public Mode {
@@ -61,7 +142,7 @@ class Settings : public Mode {
   void key(Host& host, int vk, bool) override {
     Ui::Settings& s = host.ui().settings;
     if (s.keys) {
-      if (vk == VK_ESCAPE || vk == VK_SPACE || vk == VK_RETURN || vk == VK_F1) s.keys = false;
+      keysPageKey(host, vk);
       return fill(host);
     }
     if (vk == VK_ESCAPE || vk == VK_F1 || ((vk == VK_SPACE || vk == VK_RETURN) && s.sel == S_BACK)) {
@@ -115,12 +196,18 @@ void Settings::change(Host& host, int vk, int step) {
       if (!sound.setVolumes(sound.musicVolume(), sound.effectVolume() + 10 * step)) host.writeFailed("sound.ini");
       sound.effect("menu_move");
       break;
+    case S_REPEAT:
+      config.repeatDelay = std::clamp(config.repeatDelay + 50 * step, MIN_REPEAT_DELAY, MAX_REPEAT_DELAY);
+      if (config.rememberRepeatDelay && !config.rememberRepeatDelay(config.repeatDelay))
+        host.writeFailed("setting.ini");
+      break;
     case S_DEBUG:
       config.debug = !config.debug;
       remember = true;
       break;
     case S_KEYS:
-      if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT) ui.settings.keys = true;
+      if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT)
+        ui.settings.keys = true, ui.settings.about = text::Message();
       break;
     default: break;
   }

@@ -16,6 +16,8 @@ class Slots : public Mode {
  public:
   Slots(bool saving, bool atStart, std::vector<SlotInfo> slots, std::vector<std::string> paths)
       : saving_(saving), atStart_(atStart), slots_(std::move(slots)), paths_(std::move(paths)) {}
+  // Opened to continue the last game: Esc continues it too.
+  void setContinuing() { continuing_ = true; }
   ModeKind kind() const override { return ModeKind::Slots; }
   bool pages() const override { return true; }
 
@@ -29,6 +31,10 @@ class Slots : public Mode {
       // The load menu the game starts in offers a new game too (said after a failed load).
       close(host);
       newGameOpening(host);
+    } else if (vk == VK_ESCAPE && continuing_) {
+      // Leaving the Continue menu goes on with the last game, never into a new one.
+      ui.sel = ui.page = 0;
+      key(host, VK_SPACE, false);
     } else if (vk == VK_ESCAPE) {
       const bool atStart = atStart_;
       close(host);
@@ -99,16 +105,21 @@ class Slots : public Mode {
 
   bool saving_ = false;
   bool atStart_ = false;  // the load menu the game started in (no game behind it)
+  bool continuing_ = false;
   std::vector<SlotInfo> slots_;
   std::vector<std::string> paths_;
 };
 
 // What the menu shows of a slot.
-Ui::Slot shownSlot(const SlotInfo& s, bool newSave, bool first, int L) {
+Ui::Slot shownSlot(const SlotInfo& s, int number, bool newSave, bool first, int L) {
   Ui::Slot u;
   u.time = s.time;
   u.thumb = s.thumb ? s.path + ".png" : "";
-  u.place = s.place.in(L);
+  u.number = number;
+  if (s.exists && s.problem.ok()) {
+    u.place = slotFloor(s).in(L);
+    u.stats = slotStats(s).in(L);
+  }
   if (newSave) {
     u.label = dstring("Create a new save", "新建存档").in(L);
   } else if (s.exists && !s.problem.ok()) {
@@ -145,9 +156,18 @@ void openSlots(Host& host, bool saving, bool atStart) {
   ui.slots.clear();
   for (size_t k = 0; k < slots.size(); ++k) {
     checkSlot(slots[k], host.tower());
-    ui.slots.push_back(shownSlot(slots[k], saving && k == 0, k == 0, ui.language));
+    ui.slots.push_back(shownSlot(slots[k], int(k), saving && k == 0, k == 0, ui.language));
   }
   open<Slots>(host, saving, atStart, std::move(slots), std::move(paths));
+}
+
+void openContinue(Host& host) {
+  openSlots(host, false, true);
+  static_cast<Slots&>(host.top()).setContinuing();
+  Ui& ui = host.ui();
+  if (!ui.slots.empty() && !ui.slots[0].damaged)
+    ui.slots[0].label = dstring("Continue the last game", "继续上一局").in(ui.language);
+  ui.info = dstring("Space: continue the last game. N: new game.", "空格：继续上一局　N：新游戏").in(ui.language);
 }
 
 bool setAsideLastGame(Host& host) {
@@ -176,7 +196,7 @@ void newGameOpening(Host& host) {
   if (!setAsideLastGame(host)) return refuseNewGame(host);
   host.freshGame();
   host.ui().visible = 2;
-  host.ui().info = "";
+  host.ui().info = host.takeKeysNotice();
   const Tower& t = *host.tower();
   startScene(host, t.dir + "/text/" + t.opening + ".txt", false);
 }

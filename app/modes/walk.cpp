@@ -44,8 +44,9 @@ class Walk : public Mode {
         move(host, d);
       else
         host.undo();
+      // The first repeat waits longer than the rest: a tap is one step.
       repeatKey_ = vk;
-      repeatDue_ = host.now() + REPEAT_MS;
+      repeatDue_ = host.now() + uint64_t(std::max(host.config().repeatDelay, int(REPEAT_MS)));
       return;
     }
     plain(host, vk);

@@ -66,11 +66,11 @@ TEST_F(Loop, StepsTurnsAndRefusals) {
   EXPECT_EQ(t.hero().nowy, 5);
 }
 
-TEST_F(Loop, AHeldDirectionStepsAtOnceAndThenEveryFifteenHundredthsOfASecond) {
+TEST_F(Loop, AHeldDirectionStepsAtOnceThenAfterAFirstDelayThenEveryFifteenHundredthsOfASecond) {
   start(11, 2);
-  t.press({'D'}, 1, 500);  // steps at 0, 150, 300 and 450 ms
+  t.press({'D'}, 1, 500);  // steps at 0, 300 and 450 ms
   t.play();
-  EXPECT_EQ(t.hero().nowy, 2 + 4);
+  EXPECT_EQ(t.hero().nowy, 2 + 3);
   // Two directions pressed at once both step.
   at(5, 5);
   t.press({'A', 'W'}, 1, 100);

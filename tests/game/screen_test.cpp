@@ -136,14 +136,16 @@ TEST_P(Screen, SlotLabelsSitInTheirOwnSlot) {
   t.play();
   ASSERT_EQ(t.session().mode(), ModeKind::Slots);
   ASSERT_EQ(t.ui().slots.size(), 2u);
-  const COLORREF LABEL = RGB(85, 255, 85), PLACE = RGB(200, 200, 210);
+  const COLORREF LABEL = RGB(85, 255, 85), PLACE = RGB(200, 200, 210), STATS = RGB(255, 220, 140);
   for (int k = 0; k < 2; ++k) {
     const int top = 48 + 76 * k;
-    EXPECT_TRUE(colourIn(WHITE, top + 4, top + 26, 280, 480)) << k;
-    EXPECT_TRUE(colourIn(PLACE, top + 50, top + 68, 280, 400)) << k;
+    EXPECT_TRUE(colourIn(WHITE, top + 3, top + 23, 280, 480)) << k;
+    EXPECT_TRUE(colourIn(PLACE, top + 39, top + 55, 280, 400)) << k;
+    EXPECT_TRUE(colourIn(STATS, top + 55, top + 72, 280, 400)) << k;
+    EXPECT_FALSE(colourIn(STATS, top + 76, top + 76 + 3, 280, 400)) << k;  // nothing spills into the next slot
   }
-  EXPECT_TRUE(colourIn(LABEL, 48 + 30, 48 + 48, 280, 400));
-  EXPECT_FALSE(colourIn(LABEL, 48 + 50, 48 + 76 + 76, 280, 400));
+  EXPECT_TRUE(colourIn(LABEL, 48 + 23, 48 + 39, 280, 400));
+  EXPECT_FALSE(colourIn(LABEL, 48 + 40, 48 + 76 + 76, 280, 400));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Screen, ::testing::Values(1.0, 1.5));

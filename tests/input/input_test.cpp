@@ -66,11 +66,6 @@ TEST(Controls, AKeyMovedToAnotherActionLeavesItsOldOne) {
   EXPECT_EQ(none.translate('X'), 0);
   EXPECT_EQ(readControls(controlsText(none), problems).keys, none.keys);
   EXPECT_TRUE(problems.empty());
-  // A key given to two actions is refused on the second line.
-  problems.clear();
-  readControls("manual = K\ntools = K\n", problems);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("line 2"), std::string::npos);
 }
 
 using InputTest = PlayTest;
@@ -232,7 +227,7 @@ TEST_F(InputTest, GamepadButtonsGiveTheCommandsOfTheirKeys) {
   e.type = InputEvent::PadUp;
   t.input.push(e, t.input.end() + 320);
   play();
-  EXPECT_EQ(hero().nowy, 3);
+  EXPECT_EQ(hero().nowy, 4);  // at once, and again after the first delay (300 ms)
   EXPECT_TRUE(ui().pad);
   // The keyboard takes over: the gamepad's legend goes.
   tap({'Z'});

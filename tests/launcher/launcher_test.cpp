@@ -93,6 +93,21 @@ TEST_F(Settings, ReadFallsBackPerValue) {
   }
 }
 
+// The delay before a held key repeats came after the five first values: files without it, or
+// with a value out of its range, keep the default; the hand-over carries it to the game.
+TEST_F(Settings, TheRepeatDelayIsTheSixthValue) {
+  const std::pair<std::string, int> cases[] = {
+      {"2 0 x 0 1", 300},     {"2 0 x 0 1 450", 450},  {"2 0 x 0 1 150\n", 150}, {"2 0 x 0 1 1000", 1000},
+      {"2 0 x 0 1 100", 300}, {"2 0 x 0 1 1001", 300}, {"2 0 x 0 1 fast", 300},  {"", 300},
+  };
+  for (const auto& [file, delay] : cases) {
+    SCOPED_TRACE(file);
+    spit(SETTING_FILE, file);
+    EXPECT_EQ(readSettings(SETTING_FILE).repeatDelay, delay);
+    EXPECT_EQ(launchWithSettings(readSettings(SETTING_FILE)).repeatDelay, delay);
+  }
+}
+
 // With no setting.ini yet, the game starts in the locale's language; a saved choice wins.
 TEST_F(Settings, FirstStartSpeaksTheLocalesLanguage) {
   struct Case {
@@ -122,11 +137,13 @@ TEST_F(Settings, WriteRoundTripsAndReplacesWhole) {
   s.customFont = "思源黑体";
   s.debug = true;
   s.language = 1;
+  s.repeatDelay = 450;
   ASSERT_TRUE(writeSettings(SETTING_FILE, s));
-  EXPECT_EQ(slurp(SETTING_FILE), gbk("4\n3\n思源黑体\n1\n1\n"));
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("4\n3\n思源黑体\n1\n1\n450\n"));
   EXPECT_FALSE(fs::exists(SETTING_FILE + ".tmp"));
   LaunchSettings back = readSettings(SETTING_FILE);
   EXPECT_EQ(back.customFont, "思源黑体");
+  EXPECT_EQ(back.repeatDelay, 450);
   EXPECT_EQ(back.font, 3);
   // A folder in the way: reported, nothing half-written left behind.
   EXPECT_FALSE(writeSettings("no-such-dir/setting.ini", s));
@@ -161,7 +178,8 @@ TEST_F(Settings, RunWithoutATerminalSkipsTheScreen) {
   EXPECT_EQ(c.font, "黑体");
   EXPECT_TRUE(c.debug);
   EXPECT_EQ(c.language, 1);
-  EXPECT_EQ(slurp(SETTING_FILE), "5\n0\nNoto\n1\n1\n");  // the bad font index mended
+  EXPECT_TRUE(c.noTerminal);                                  // started from the desktop: the game offers Continue
+  EXPECT_EQ(slurp(SETTING_FILE), "5\n0\nNoto\n1\n1\n300\n");  // the bad font index mended
 }
 
 // ---- the launcher screen ----
@@ -203,8 +221,8 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_FALSE(screen.cursorVisible);
   EXPECT_EQ(screen.text(2, 20, 10), "Gloamreach");
   EXPECT_EQ(screen.attr(2, 20), 0x0F);
-  EXPECT_EQ(screen.text(3, 30, 7), std::string("v") + GAME_VERSION + " ");  // the build's version
-  EXPECT_EQ(screen.attr(3, 30), 0x07);
+  EXPECT_EQ(screen.text(2, 31, 7), std::string("v") + GAME_VERSION + " ");  // the build's version, after the name
+  EXPECT_EQ(screen.attr(2, 31), 0x07);
   EXPECT_EQ(screen.text(4, 20, 26), "  Game Launcher - Settings");
   EXPECT_EQ(screen.attr(4, 22), 0x0E);
   EXPECT_EQ(screen.text(6, 7, 15), " Set Resolution");
@@ -214,9 +232,9 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
     EXPECT_EQ(highlighted(7 + i, 7), i == 2) << i;
   }
   EXPECT_EQ(screen.text(8, 24, 11), "  Set Font ");
-  EXPECT_EQ(screen.text(9, 24, 12), "    黑体    ");
+  EXPECT_EQ(screen.text(9, 24, 12), " Heiti sans ");  // the built-in faces, named in English
   EXPECT_TRUE(highlighted(9, 24));
-  EXPECT_EQ(screen.text(10, 24, 12), "    宋体    ");
+  EXPECT_EQ(screen.text(10, 24, 12), "Songti serif");
   EXPECT_EQ(screen.text(11, 24, 12), " New Custom ");
   EXPECT_EQ(screen.text(12, 24, 12), std::string(12, ' '));  // no saved custom font
   EXPECT_EQ(screen.text(6, 24, 13), "[ ]Debug Mode");
@@ -240,7 +258,7 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_FALSE(c.debug);
   EXPECT_FALSE(c.loadGame);
   EXPECT_EQ(c.notice, "");
-  EXPECT_EQ(slurp(SETTING_FILE), gbk("2\n0\n黑体\n0\n0\n"));
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("2\n0\n黑体\n0\n0\n300\n"));
 }
 
 // The launcher speaks the chosen language, and choosing the other one switches every text at once.
@@ -271,6 +289,8 @@ TEST_F(Launcher, LanguageListSwitchesTheLauncher) {
       {4, 20, "  Game Launcher - Settings", "  游戏启动器 - 设置"},
       {6, 7, " Set Resolution", " 分辨率"},
       {8, 24, "  Set Font ", "  字体"},
+      {9, 24, " Heiti sans ", "    黑体    "},
+      {10, 24, "Songti serif", "    宋体    "},
       {11, 24, " New Custom ", "  新自定义  "},
       {12, 24, " My  Custom ", "  我的字体  "},
       {6, 24, "[ ]Debug Mode", "[ ]调试模式"},
@@ -308,7 +328,7 @@ TEST_F(Launcher, EnterOrSpaceStartsAtOnce) {
     EXPECT_EQ(HEIGHT, 480);
     EXPECT_EQ(WIDTH, 640);
     EXPECT_EQ(c.font, "黑体");
-    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n0\n黑体\n0\n0\n"));  // a missing file is written whole
+    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n0\n黑体\n0\n0\n300\n"));  // a missing file is written whole
   }
 }
 
@@ -329,7 +349,7 @@ TEST_F(Launcher, MouseChoosesEverySetting) {
   EXPECT_EQ(c.language, 1);
   EXPECT_TRUE(c.debug);
   EXPECT_TRUE(c.loadGame);
-  EXPECT_EQ(slurp(SETTING_FILE), gbk("3\n1\n黑体\n1\n1\n"));
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("3\n1\n黑体\n1\n1\n300\n"));
 }
 
 TEST_F(Launcher, KeyboardChoosesEverySetting) {
@@ -370,7 +390,7 @@ TEST_F(Launcher, NewCustomFontThenMyCustom) {
     EXPECT_TRUE(screen.cursorVisible);
     EXPECT_EQ(c.font, "思源黑体");  // the first word only
     EXPECT_EQ(c.notice.substr(0, k.notice.size()), k.notice);
-    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n2\n思源黑体\n0\n" + std::to_string(k.language) + "\n"));
+    EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n2\n思源黑体\n0\n" + std::to_string(k.language) + "\n300\n"));
   }
 
   // Next time the saved font is offered as My Custom; choosing it asks nothing.
@@ -381,7 +401,7 @@ TEST_F(Launcher, NewCustomFontThenMyCustom) {
   LaunchChoice c = run();
   EXPECT_EQ(screen.text(1, 1, 22), std::string(22, ' '));
   EXPECT_EQ(c.font, "思源黑体");
-  EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n3\n思源黑体\n0\n1\n"));
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n3\n思源黑体\n0\n1\n300\n"));
 }
 
 // A font name that no installed font answers to is said once; the built-in and installed faces are not.

@@ -113,7 +113,7 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
     return screen.find("Enter/Space: Start") != std::string::npos && at(16, 35, 9) == "  Start  ";
   })) << screen;
   EXPECT_EQ(at(2, 20, 10), "Gloamreach");
-  EXPECT_EQ(at(3, 30, 7), std::string("v") + GAME_VERSION + " ");
+  EXPECT_EQ(at(2, 31, 7), std::string("v") + GAME_VERSION + " ");
   EXPECT_EQ(at(4, 20, 26), "  Game Launcher - Settings");
   EXPECT_EQ(at(6, 7, 15), " Set Resolution");
   EXPECT_EQ(at(7, 7, 15), "   640 * 480   ");
@@ -121,7 +121,7 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   EXPECT_EQ(at(11, 7, 15), "  1280 * 960   ");
   EXPECT_EQ(at(12, 7, 15), "  1460 * 1080  ");
   EXPECT_EQ(at(16, 35, 9), "  Start  ");
-  EXPECT_NE(screen.find(std::string("宋体")), std::string::npos);
+  EXPECT_NE(screen.find(std::string("Songti serif")), std::string::npos);
   EXPECT_NE(screen.find(std::string("简体 中文")), std::string::npos);
   EXPECT_NE(rows[5].find("[ ]Debug Mode"), std::string::npos);
 
@@ -144,7 +144,7 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   ASSERT_TRUE(waitFor([&] { return fs::exists(result) && slurp(result).find('\n') != std::string::npos; }));
   EXPECT_EQ(slurp(result), "height=960 width=1280 font=" + std::string("宋体") +
                                " language=0 debug=0 load=0\n");
-  EXPECT_EQ(slurp(dir / "setting.ini"), "4\n1\n\xBA\xDA\xCC\xE5\n0\n0\n");  // 黑体 in GBK
+  EXPECT_EQ(slurp(dir / "setting.ini"), "4\n1\n\xBA\xDA\xCC\xE5\n0\n0\n300\n");  // 黑体 in GBK
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The monster manual, the damage-tag switch and the score card.
+#include "playerfiles/climbs.h"
+#include "recording/recording.h"
 #include "tests/menus/play_fixture.h"
 #include "tests/support/tower.h"
 
@@ -103,7 +105,7 @@ class ScoreTest : public PlayTest {
  protected:
   std::vector<COLORREF> diffLine() {
     std::vector<COLORREF> v;
-    for (int r = 130; r < 160; ++r)
+    for (int r = 130; r < 150; ++r)
       for (int c = 210; c < 440; ++c) v.push_back(t.pixel(r, c));
     return v;
   }
@@ -116,7 +118,7 @@ class ScoreTest : public PlayTest {
     settextstyle(int(16 * a.rate), 0, a.font);
     settextcolor(0);
     setbkmode(TRANSPARENT);
-    a.drawText(135, 215, text);
+    a.drawText(130, 215, text);
     return diffLine();
   }
 };
@@ -134,9 +136,8 @@ TEST_F(ScoreTest, TheEndingLeavesTheCardUpAndItsDifficultyFollowsTheGreenKeys) {
   tap({'Z'});
   play();
   ASSERT_EQ(mode(), Mode::Score);
-  // The card never goes away: no key leaves it.
+  // Keys other than the card's own leave it up.
   tap({VK_SPACE});
-  tap({VK_ESCAPE});
   tap({'W'});
   play();
   EXPECT_EQ(mode(), Mode::Score);
@@ -149,6 +150,62 @@ TEST_F(ScoreTest, TheEndingLeavesTheCardUpAndItsDifficultyFollowsTheGreenKeys) {
     EXPECT_EQ(shown, drawnDiff(c.text));
     EXPECT_NE(shown, drawnDiff(c.language ? "难度：简单简单" : "Difficulty: Hard"));
   }
+}
+
+// The card says what comes next and does it: N a new game, L the load menu (a loaded game
+// leaves the card), Esc quits. Every finished climb is kept with its recording.
+TEST_F(ScoreTest, TheCardsKeysLeadOnAndEveryClimbIsKept) {
+  start();
+  hero().hp = 999;
+  ASSERT_TRUE(app().save("./save/save1.sav"));
+  writeFile("./save/savelist.ini", "2\n./save/quicksave.sav\n./save/save1.sav\n");
+  for (int climb = 1; climb <= 2; ++climb) {
+    SCOPED_TRACE(climb);
+    world().flags[F_LAST_FIGHT] = 1;
+    hero().hp = 500 * climb;
+    tap({'Z'});
+    play();
+    ASSERT_EQ(mode(), Mode::Score);
+    EXPECT_EQ(ui().climbs.finished, climb);
+    EXPECT_EQ(ui().climbs.bestHp, 500 * climb);
+    const std::vector<playerfiles::Climb> kept = playerfiles::readClimbs();
+    ASSERT_EQ(kept.size(), size_t(climb));
+    EXPECT_EQ(kept.back().hp, 500 * climb);
+    EXPECT_EQ(kept.back().steps, long(app().history().recording().steps.size()));
+    Recording rec;
+    EXPECT_EQ(readRecording(fileText(kept.back().recording), rec), "");
+    EXPECT_EQ(rec.steps.size(), size_t(kept.back().steps));
+    if (climb == 1) {
+      // The load menu over the card; Esc goes back to the card, a load leaves it.
+      tap({'L'});
+      play();
+      ASSERT_EQ(mode(), Mode::Slots);
+      tap({VK_ESCAPE});
+      play();
+      EXPECT_EQ(mode(), Mode::Score);
+      tap({'L'});
+      tap({VK_DOWN});
+      tap({VK_SPACE});
+      play();
+      EXPECT_EQ(mode(), Mode::Walk);
+      EXPECT_FALSE(ui().score);
+      EXPECT_EQ(hero().hp, 999);
+    } else {
+      tap({'N'});
+      play();
+      EXPECT_EQ(mode(), Mode::Walk);
+      EXPECT_FALSE(ui().score);
+      EXPECT_EQ(world().flags[F_LAST_FIGHT], 0);
+    }
+  }
+  world().flags[F_LAST_FIGHT] = 1;
+  tap({'Z'});
+  play();
+  ASSERT_EQ(mode(), Mode::Score);
+  EXPECT_FALSE(t.app->quitting());
+  tap({VK_ESCAPE});
+  play();
+  EXPECT_TRUE(t.app->quitting());
 }
 
 }  // namespace

@@ -219,13 +219,14 @@ TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
   struct Want {
     bool damaged;
     std::string time, label;
+    int hp;
   };
   const Want want[] = {
-      {false, "", "Load autosave"},
-      {false, "", ""},
-      {true, "Damaged save", "damaged at line 1"},
-      {true, "Damaged save", "cut short at line 3"},
-      {false, "", "Earlier game's autosave"},
+      {false, "", "Load autosave", 10},
+      {false, "", "", 20},
+      {true, "Damaged save", "damaged at line 1", 0},
+      {true, "Damaged save", "cut short at line 3", 0},
+      {false, "", "Earlier game's autosave", 30},
   };
   for (size_t k = 0; k < slots.size(); ++k) {
     SCOPED_TRACE(k);
@@ -236,7 +237,16 @@ TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
       EXPECT_EQ(slots[k].place, "");
     } else {
       EXPECT_EQ(std::string(slots[k].time).size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
-      EXPECT_EQ(slots[k].place, world().here().en);
+      // Which is which: the number, the floor by number and name, the hero, the moves so far.
+      EXPECT_EQ(slots[k].number, int(k));
+      EXPECT_EQ(slots[k].place, "Floor " + std::to_string(world().floor) + ": " + world().here().en);
+      const std::string stats = slots[k].stats;
+      EXPECT_EQ(stats.rfind("HP " + std::to_string(want[k].hp) + "  Atk " + std::to_string(hero().calcAtk()) +
+                                "  Def " + std::to_string(hero().calcDef()) + "  ",
+                            0),
+                0u)
+          << stats;
+      EXPECT_NE(stats.find(" moves"), std::string::npos) << stats;
     }
   }
   hero().hp = 42;

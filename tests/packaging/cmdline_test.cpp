@@ -179,7 +179,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesEveryOption) {
 }
 
 TEST(CommandLine, OptionsOverrideTheLaunchersHandOver) {
-  const LaunchChoice launcher{"font", 0, true, true, "", ""};
+  const LaunchChoice launcher{"font", 0, true, true, "", "", 300, false};
   struct Case {
     std::vector<std::string> args;
     int language, width, height;

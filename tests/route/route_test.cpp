@@ -193,7 +193,7 @@ TEST_F(Replay, TheWinningRouteEndsOnTheScoreCard) {
     q.ykey = int(r.expect["ykey"]), q.bkey = int(r.expect["bkey"]), q.rkey = int(r.expect["rkey"]);
     q.gkey = int(r.expect["gkey"]);
     expected.hero = q;
-    Ui card;
+    Ui card = t.ui();  // the card's record of climbs and moves as the game has it
     card.score = true;
     t.session().view().compose(expected, card);
     return scorePanel(t);

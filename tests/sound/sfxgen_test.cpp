@@ -121,6 +121,30 @@ TEST(SoundFiles, EveryNamedTrackIsThereLoopsWithoutASeamAtEvenLoudness) {
   EXPECT_LE(*hi - *lo, 2.0) << "music loudness spreads from " << *lo << " to " << *hi << " dBFS";
 }
 
+// Effects are heard over the music: the loudest 50 ms of every effect stands at least 6 dB above
+// the loudest track's average, as the files are shipped.
+TEST(SoundFiles, EveryEffectStandsAboveTheMusic) {
+  const fs::path run(GLOAMREACH_RUN_DIR);
+  double music = -120;
+  for (const char* name : sounds::MUSIC) {
+    auto s = readSound(run / "sound/music" / (std::string(name) + ".ogg"));
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    music = std::max(music, db(std::sqrt(sum / double(s.size())) / 32768.0));
+  }
+  const size_t window = sfx::kRate / 20;
+  for (const char* name : sounds::EFFECTS) {
+    auto s = readSound(run / "sound/effects" / (std::string(name) + ".ogg"));
+    double loudest = 0, sum = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      sum += double(s[i]) * s[i];
+      if (i >= window) sum -= double(s[i - window]) * s[i - window];
+      loudest = std::max(loudest, sum / double(std::min(i + 1, window)));
+    }
+    EXPECT_GE(db(std::sqrt(loudest) / 32768.0) - music, 6.0) << name;
+  }
+}
+
 TEST(SoundFiles, SeamCheckTellsACutFromAFlow) {
   // A sine of a whole number of periods flows round its loop; the same sine cut at its crest clicks.
   auto sine = [](size_t n, double periods) {

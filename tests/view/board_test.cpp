@@ -159,12 +159,19 @@ TEST_F(Page, DamageTagsShowTheCostAndTheNextAttack) {
     w.here().cell[4][4] = code(c.monster);
     ui.showTag = false;
     compose(w, ui);
-    setStyle(12, "Arial", 900);
+    // At 640 x 480 the tags are drawn at 10 pixels, each outlined in black, on the cell's lower
+    // right corner: the cost last, the extra attack a line above it.
+    auto tag = [&](int row, int col, const char* t, COLORREF colour) {
+      for (const auto& [dr, dc] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}})
+        text(row + dr, col + dc, t, 10, "Arial", 900, RGB(16, 10, 20));
+      text(row, col, t, 10, "Arial", 900, colour);
+    };
+    setStyle(10, "Arial", 900);
     const int h = textheight(c.cost), wd = textwidth(c.cost);
-    text(5 * 32 + 20 - h, 5 * 32 + 170 - wd, c.cost, 12, "Arial", 900, c.colour);
-    setStyle(12, "Arial", 900);
+    tag(5 * 32 + 20 - h, 5 * 32 + 170 - wd - 1, c.cost, c.colour);
+    setStyle(10, "Arial", 900);
     const int h2 = textheight(c.next), wd2 = textwidth(c.next);
-    text(5 * 32 + 20 - 2 * h2, 5 * 32 + 170 - wd2, c.next, 12, "Arial", 900, WHITE);
+    tag(5 * 32 + 20 - 2 * h2, 5 * 32 + 170 - wd2 - 1, c.next, WHITE);
     const Pixels want = cell(4, 4);
     ui.showTag = true;
     compose(w, ui);

@@ -105,19 +105,22 @@ TEST_F(Manual, ACardShowsTheAbilitiesAndAQuestionMarkForAFightThatCannotBeWon) {
   w.here().cell[1][1] = code(9902);
   w.here().cell[1][2] = code(9923);
   ASSERT_EQ(calcDamage(w.hero, foeOf(code(9923))), std::nullopt);
-  const int X = View::manualRow(2) + 30, Y = View::MANUAL_COL;
-  setStyle(14, assets().font, 0);
+  // The cost's line at 16 units (labels and values), the abilities beside it at 15.
+  const int X = View::manualRow(2) + 31, A = View::manualRow(2) + 32, Y = View::MANUAL_COL;
+  setStyle(16, assets().font, 0);
   const int h = textheight("攻击"), costAt = Y + textwidth("Dmg") + 5;
+  setStyle(15, assets().font, 0);
+  const int ha = textheight("攻击");
   compose(w, ui);
-  const Pixels abilities = box(X, Y + 110, h, 200), cost = box(X, costAt, h, 20);
+  const Pixels abilities = box(A, Y + 110, ha, 200), cost = box(X, costAt, h, 20);
 
   World empty = w;
   for (auto& row : empty.here().cell) row.fill(Tile{});
   compose(empty, ui);
   const Pixels bare = box(X, costAt, h, 20);
-  text(X, Y + 110, "Magic attack, Double strike", 14, assets().font, 0, RGB(255, 220, 120));
-  EXPECT_EQ(abilities, box(X, Y + 110, h, 200));
-  text(X, costAt, "?", 14, "Arial", 900, RGB(255, 64, 64));
+  text(A, Y + 110, "Magic attack, Double strike", 15, assets().font, 0, RGB(255, 220, 120));
+  EXPECT_EQ(abilities, box(A, Y + 110, ha, 200));
+  text(X, costAt, "?", 16, "Arial", 900, RGB(255, 64, 64));
   EXPECT_NE(box(X, costAt, h, 20), bare);
   EXPECT_EQ(cost, box(X, costAt, h, 20));
 }

@@ -38,7 +38,7 @@ Rendered renderTrack(const Track& t);
 
 // Loudness targets in dBFS; every file peaks at or below kCeilingDb.
 constexpr double kEffectLoudDb = -12;
-constexpr double kMusicRmsDb = -20;
+constexpr double kMusicRmsDb = -24;  // well under the effects: a footstep is heard over it
 constexpr double kCeilingDb = -1;
 
 // Measures a 16-bit file: peak and RMS over the whole file, and the loudest 50 ms window's RMS.
