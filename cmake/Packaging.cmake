@@ -36,25 +36,37 @@ foreach(page gloamreach gloamreach-solve)
   configure_file(${pkg_src}/${page}.6 ${pkg_out}/${page}.6 @ONLY)
 endforeach()
 
-# A climb of the whole tower, found by the solver on the built tower and shipped with the data:
-# `gloamreach --replay` shows it, and the package's test replays it with --verify. A fixed width
-# makes the search the same on every build, whatever the number of cores (width 64 takes about
-# 15 s on two cores; a sanitizer build, fifteen times slower, makes it only when asked).
-if(TARGET gloamreach-solve)
-  set(demo_climb ${GLOAMREACH_RUN_DIR}/demo/climb.rec)
-  file(GLOB demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/maps/*.txt ${PROJECT_SOURCE_DIR}/content/story/*.txt)
-  add_custom_command(OUTPUT ${demo_climb}
+# gloam_demo_recording(TARGET OUTPUT COMMENT COMMAND <args...> DEPENDS <files...> NEEDS <targets...>):
+# a recording shipped with the data in run/demo/, made at build time by COMMAND from the built
+# tower. Made by every build, except a sanitizer build (fifteen times slower) which makes it only
+# when asked.
+function(gloam_demo_recording target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;COMMENT" "COMMAND;DEPENDS;NEEDS")
+  add_custom_command(OUTPUT ${arg_OUTPUT}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${GLOAMREACH_RUN_DIR}/demo
-                     COMMAND gloamreach-solve --data ${GLOAMREACH_RUN_DIR} --width 64 --time 3600 --quiet --out ${demo_climb}
-                     DEPENDS gloamreach-solve ${demo_sources}
-                     COMMENT "Finding a climb of the tower for ${demo_climb}"
+                     COMMAND ${arg_COMMAND}
+                     DEPENDS ${arg_DEPENDS}
+                     COMMENT "${arg_COMMENT}"
                      VERBATIM)
   if(GLOAMREACH_SANITIZE)
-    add_custom_target(demo_climb DEPENDS ${demo_climb})
+    add_custom_target(${target} DEPENDS ${arg_OUTPUT})
   else()
-    add_custom_target(demo_climb ALL DEPENDS ${demo_climb})
+    add_custom_target(${target} ALL DEPENDS ${arg_OUTPUT})
   endif()
-  add_dependencies(demo_climb tower)
+  add_dependencies(${target} ${arg_NEEDS})
+endfunction()
+
+file(GLOB demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/maps/*.txt ${PROJECT_SOURCE_DIR}/content/story/*.txt)
+# A climb of the whole tower, found by the solver on the built tower: `gloamreach --replay` shows
+# it, and the package's test replays it with --verify. A fixed width makes the search the same on
+# every build, whatever the number of cores (width 64 takes about 15 s on two cores).
+if(TARGET gloamreach-solve)
+  set(demo_climb ${GLOAMREACH_RUN_DIR}/demo/climb.rec)
+  gloam_demo_recording(demo_climb OUTPUT ${demo_climb}
+                       COMMENT "Finding a climb of the tower for ${demo_climb}"
+                       COMMAND gloamreach-solve --data ${GLOAMREACH_RUN_DIR} --width 64 --time 3600 --quiet --out ${demo_climb}
+                       DEPENDS gloamreach-solve ${demo_sources}
+                       NEEDS tower)
 endif()
 
 # The hand-written climb (the route the tests walk), played by the real game through the route
@@ -63,19 +75,12 @@ endif()
 if(TARGET walker)
   set(demo_route ${GLOAMREACH_RUN_DIR}/demo/route.rec)
   set(route_plan ${PROJECT_SOURCE_DIR}/tests/tower/climb.plan)
-  add_custom_command(OUTPUT ${demo_route}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${GLOAMREACH_RUN_DIR}/demo
-                     COMMAND walker ${GLOAMREACH_RUN_DIR} ${route_plan} ${PROJECT_BINARY_DIR}/demo-route.route ${demo_route}
-                             > ${PROJECT_BINARY_DIR}/demo-route.log
-                     DEPENDS walker ${route_plan} ${demo_sources}
-                     COMMENT "Walking the hand-written climb for ${demo_route}"
-                     VERBATIM)
-  if(GLOAMREACH_SANITIZE)
-    add_custom_target(demo_route DEPENDS ${demo_route})
-  else()
-    add_custom_target(demo_route ALL DEPENDS ${demo_route})
-  endif()
-  add_dependencies(demo_route tower art)
+  gloam_demo_recording(demo_route OUTPUT ${demo_route}
+                       COMMENT "Walking the hand-written climb for ${demo_route}"
+                       COMMAND walker ${GLOAMREACH_RUN_DIR} ${route_plan} ${PROJECT_BINARY_DIR}/demo-route.route ${demo_route}
+                               > ${PROJECT_BINARY_DIR}/demo-route.log
+                       DEPENDS walker ${route_plan} ${demo_sources}
+                       NEEDS tower art)
 endif()
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -6,22 +6,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "rules/files.h"
-#include "fuzz/empty_tower.h"
-
-namespace {
-
-const TowerPtr& tower() { return emptyTower(); }
-
-}  // namespace
+#include "fuzz/fuzzed_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const World fresh = newGame(tower(), 0);
+  const World& fresh = freshGame();
   // The world read into stays fresh between inputs: most files are refused and leave it alone, so
   // it is put back only after a file was read.
   static World w = fresh;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::string err = readSave(bytes, tower(), w);
+  const std::string bytes = fuzzedBytes(data, size);
+  std::string err = readFuzzedSave(bytes, w);
   if (!err.empty()) {
     if (!(w == fresh)) std::abort();  // a refused file changed the world
     return 0;
@@ -31,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n < 0) std::abort();
   const std::string once = writeSave(w, saveTime(bytes));
   World again = fresh;
-  if (!readSave(once, tower(), again).empty()) std::abort();
+  if (!readFuzzedSave(once, again).empty()) std::abort();
   // The same world, written at the same time, is the same file: writing it a second time would
   // only repeat the first write.
   if (!(again == w)) std::abort();

@@ -6,21 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/empty_tower.h"
-#include "rules/files.h"
+#include "fuzz/fuzzed_save.h"
 #include "solver/solver.h"
 
-namespace {
-
-const TowerPtr& tower() { return emptyTower(); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const World fresh = newGame(tower(), 0);
-  static World w = fresh;
-  w = fresh;
-  if (!readSave(std::string(reinterpret_cast<const char*>(data), size), tower(), w).empty()) return 0;
+  static World w = freshGame();
+  w = freshGame();
+  if (!readFuzzedSave(fuzzedBytes(data, size), w).empty()) return 0;
   solver::Budget budget;
   budget.width = 2;
   budget.threads = 1;

@@ -2,6 +2,7 @@
 # Installs the Debian packages Gloamreach needs, by what is to be done:
 #   deps.sh play      building and playing the game
 #   deps.sh package   that, and building and checking the Debian packages
+#   deps.sh sbuild    that, and building them in a clean Debian chroot (scripts/sbuild.sh)
 #   deps.sh [test]    everything: that, and the tests, benchmarks, fuzzing and sanitizer builds
 # Idempotent: it asks apt only for what is missing, and says nothing when all is present.
 set -euo pipefail
@@ -15,6 +16,9 @@ PLAY=(
 PACKAGE=(
   debhelper dpkg-dev fakeroot file lintian appstream desktop-file-utils autopkgtest
 )
+SBUILD=(
+  sbuild mmdebstrap uidmap
+)
 TEST=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils tmux
@@ -24,8 +28,9 @@ TEST=(
 case "${1:-test}" in
   play) PACKAGES=("${PLAY[@]}") ;;
   package) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}") ;;
+  sbuild) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}" "${SBUILD[@]}") ;;
   test) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}" "${TEST[@]}") ;;
-  *) echo "usage: deps.sh [play|package|test]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [play|package|sbuild|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,6 +1,7 @@
 #include "view/view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -301,18 +302,20 @@ void View::drawSidebar(const World& w, const Ui& ui) {
   for (int i = 0; i < 4; ++i) a_.drawText(30 + 30 * i, 30, say(labels[i]));
   if (souls) a_.drawText(400, 30, say("sidebar.souls"));
 
-  drawFloorName(w, ui);
-  drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
-  drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
-
-  // The values start after the widest label of the game's two languages (and of the language
-  // shown, when that is another), so that they stay put when the language changes.
+  // The values start a little after the widest label of the game's two languages (and of the
+  // language shown, when that is another), so that they stay put when the language changes. The
+  // labels are measured in the style they are drawn in, set just above.
   int& widest = labelWidths_[say.code() + " " + std::to_string(int(24 * a_.rate))];
   if (widest == 0)
     for (const text::Voice& v : {text::Voice("en"), text::Voice("zh_CN"), say})
       for (const char* l : labels) widest = std::max(widest, textwidth(v(l)));
+  const int c = int(std::ceil(widest / a_.rate)) + 30 + LABEL_GAP;
+
+  drawFloorName(w, ui);
+  drawCard(a_.weaponList, false, p.worn(), 310, 30, false, ui);
+  drawCard(a_.accessoryList, false, p.wornAccessory(), 310, 100, false, ui);
+
   settextstyle(int(24 * a_.rate), 0, "Arial");
-  const int c = int(widest / a_.rate + 30 + 5);
   // Every value fits the sidebar, up to the largest a save may hold: a long one is drawn smaller.
   const int room = 164 - c;
   settextcolor(p.poison ? RGB(85, 255, 85) : RGB(255, 85, 255));

@@ -139,6 +139,8 @@ class View {
   // row manualRow(slot) and its lines of text from column MANUAL_COL.
   static constexpr int MANUAL_COL = 246;
   static int manualRow(int slot) { return 64 * slot - 12; }
+  // The sidebar's hero numbers start this many layout units after its widest label.
+  static constexpr int LABEL_GAP = 6;
   // Draws only floor f's board (tiles, damage tags, hazards, the floor's name), as play shows it.
   void composeBoard(const World& w, const Ui& ui, int f) { drawBoard(w, ui, f); }
   // How the page says messages for the interface state: its language, the player's keys and

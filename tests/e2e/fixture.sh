@@ -75,6 +75,32 @@ start_xvfb() {
   fi
 }
 
+# e2e_start BIN DATA SCREEN TEXT [ARG...]: what every end-to-end script does first. Skips the test
+# (exit 77) where a tool it needs is missing or the program is not built; otherwise makes a fixture
+# run folder (work, removed on exit with the program and the X server), starts a private X server of
+# size SCREEN, starts BIN in the run folder with ARG... (no terminal: the launcher is skipped; what
+# it prints goes to $work/out.txt, its process id to gpid) and waits for its window (wid).
+# Sets bin, data, work, gpid, xpid and wid; exits the script with 1 when the window never comes.
+e2e_start() {
+  local tool
+  for tool in Xvfb xdotool import convert compare identify iconv; do
+    command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+  done
+  bin=$(realpath "$1")
+  data=$(realpath "$2")
+  local screen=$3 text=$4
+  shift 4
+  [ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
+  work=$(mktemp -d)
+  gpid="" xpid=""
+  trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+  fixture_run "$data" "$work" "$text"
+  start_xvfb "$screen" "$work" || exit 1
+  (cd "$work" && exec "$bin" "$@" </dev/null >"$work/out.txt" 2>&1) &
+  gpid=$!
+  wait_window "$work/out.txt" || exit 1
+}
+
 # wait_window LOG: waits (with a deadline) for the game window to be mapped, sets wid and gives it
 # the keyboard; without a window it prints LOG and fails.
 wait_window() {

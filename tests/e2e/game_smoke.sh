@@ -3,21 +3,8 @@
 # skipped), dismisses the opening scene, and checks on screenshots that the first floor is
 # shown and that a held key moves the hero one cell.
 set -u
-bin=$(realpath "$1")
-data=$(realpath "$2")
-for tool in Xvfb xdotool import convert iconv; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
-work=$(mktemp -d)
-gpid=""; xpid=""
-trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/fixture.sh"
-fixture_run "$data" "$work" "The smoke test begins."
-start_xvfb 800x600 "$work" || exit 1
-(cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
-gpid=$!
-wait_window "$work/out.txt" || exit 1
+e2e_start "$1" "$2" 800x600 "The smoke test begins."
 # A key held for a moment (far shorter than a held key's first repeat), then released.
 hold() { xdotool keydown "$1"; sleep "${2:-0.12}"; xdotool keyup "$1"; }
 # Board cell (r, c) at 640 x 480: columns 170 + 32c, rows 20 + 32r.

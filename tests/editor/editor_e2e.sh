@@ -3,22 +3,10 @@
 # from the template in an empty folder, a monster picked from the palette and put on a cell, the
 # tower saved with Ctrl+S; the map file written then holds the monster on that cell.
 set -u
-bin=$(realpath "$1")
-data=$(realpath "$2")
-for tool in Xvfb xdotool import convert iconv; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
-work=$(mktemp -d)
-gpid=""; xpid=""
-trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../e2e/fixture.sh"
-fixture_run "$data" "$work" "The editor test begins."
-start_xvfb 2560x1440 "$work" || exit 1
+# The new tower goes into the run folder, which the editor starts in.
+e2e_start "$1" "$2" 2560x1440 "The editor test begins." --edit newtower
 tower=$work/newtower
-(cd "$work" && exec "$bin" --edit "$tower" </dev/null >"$work/out.txt" 2>&1) &
-gpid=$!
-wait_window "$work/out.txt" || exit 1
 # The page is 1920 x 1080: 2.25 pixels to a layout unit.
 at() { echo "$(( $2 * 9 / 4 )) $(( $1 * 9 / 4 ))"; }
 click() { xdotool mousemove --window "$wid" $(at "$1" "$2") click "${3:-1}"; sleep 0.2; }

@@ -3,21 +3,8 @@
 # the page shows the page scaled pixel for pixel, and clicks still land on the cell under them;
 # a window of another shape shows the page centred on a dark border.
 set -u
-bin=$(realpath "$1")
-data=$(realpath "$2")
-for tool in Xvfb xdotool import convert compare iconv; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
-work=$(mktemp -d)
-gpid=""; xpid=""
-trap 'kill $gpid $xpid 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../e2e/fixture.sh"
-fixture_run "$data" "$work" "The mouse test begins."
-start_xvfb 1600x1200 "$work" || exit 1
-(cd "$work" && exec "$bin" --new --size 640x480 </dev/null >"$work/out.txt" 2>&1) &
-gpid=$!
-wait_window "$work/out.txt" || exit 1
+e2e_start "$1" "$2" 1600x1200 "The mouse test begins." --new --size 640x480
 xdotool windowmove --sync "$wid" 0 0
 # Board cell (r, c) at scale s: columns 170 + 32c, rows 20 + 32r, times s.
 crop() { convert "$1" -crop $((32 * $5))x$((32 * $5))+$(((170 + 32 * $3) * $5))+$(((20 + 32 * $2) * $5)) +repage "$4"; }

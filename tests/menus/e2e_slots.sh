@@ -3,21 +3,8 @@
 # the hero steps away, Ctrl+L loads the save back, and Ctrl+A leaves a screenshot in
 # ./screenshot/. Started without a terminal, the game skips the launcher.
 set -u
-bin=$(realpath "$1")
-data=$(realpath "$2")
-for tool in Xvfb xdotool import convert compare iconv; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-[ -x "$bin" ] || { echo "skip: $bin not built"; exit 77; }
-work=$(mktemp -d)
-gpid=""; xpid=""
-trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../e2e/fixture.sh"
-fixture_run "$data" "$work" "The slots test begins."
-start_xvfb 800x600 "$work" || exit 1
-(cd "$work" && exec "$bin" </dev/null >"$work/out.txt" 2>&1) &
-gpid=$!
-wait_window "$work/out.txt" || exit 1
+e2e_start "$1" "$2" 800x600 "The slots test begins."
 
 fail() { echo "FAIL: $*"; echo "--- game output"; cat "$work/out.txt"; exit 1; }
 # A key held a little longer than a frame, then released.

@@ -275,19 +275,43 @@ TEST(PlayerFolder, SettingsFollowXdgConfigHomeThenHome) {
   EXPECT_EQ(settingsFolder(nullptr, nullptr), "");
 }
 
-// An older game kept its settings in the player's folder: they move to the settings folder once,
-// and a file already there is never overwritten.
-TEST(PlayerFolder, OldSettingsMoveOnceToTheSettingsFolder) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("gloamreach-settings-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  const fs::path player = root / "data/gloamreach", config = root / "config/gloamreach";
-  fs::create_directories(player);
-  auto spit = [](const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; };
-  auto slurp = [](const fs::path& p) {
+namespace fs = std::filesystem;
+
+// The player's folders in a scratch folder of each test's own, made empty for it and removed after
+// it, with the working folder put back however the test ends.
+class PlayerFolderOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = fs::temp_directory_path() / ("gloamreach-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override {
+    fs::current_path(before);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  // The data's folders (map, text, the pictures...) in each of the folders given.
+  static void makeDataFolders(std::initializer_list<fs::path> dataDirs) {
+    for (const fs::path& dir : dataDirs)
+      for (const std::string& d : dataFolders()) fs::create_directories(dir / d);
+  }
+  static void spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+  static std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
-  };
+  }
+
+  fs::path root;
+  const fs::path before = fs::current_path();
+};
+
+// An older game kept its settings in the player's folder: they move to the settings folder once,
+// and a file already there is never overwritten.
+TEST_F(PlayerFolderOnDisk, OldSettingsMoveOnceToTheSettingsFolder) {
+  const fs::path player = root / "data/gloamreach", config = root / "config/gloamreach";
+  fs::create_directories(player);
   spit(player / "setting.ini", "old settings");
   spit(player / "controls.ini", "old keys");
   std::string error;
@@ -302,15 +326,11 @@ TEST(PlayerFolder, OldSettingsMoveOnceToTheSettingsFolder) {
   ASSERT_TRUE(prepareSettingsFolder(config.string(), player.string(), error)) << error;
   EXPECT_EQ(slurp(config / "sound.ini"), "current volumes");
   EXPECT_EQ(slurp(player / "sound.ini"), "stray volumes");
-  fs::remove_all(root);
 }
 
-TEST(PlayerFolder, LinksTheDataAndKeepsThePlayersOwnCopies) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("gloamreach-player-" + std::to_string(getpid()));
-  fs::remove_all(root);
+TEST_F(PlayerFolderOnDisk, LinksTheDataAndKeepsThePlayersOwnCopies) {
   const fs::path oldData = root / "old", data = root / "data", folder = root / "home/gloamreach";
-  for (const std::string& d : dataFolders()) fs::create_directories(data / d), fs::create_directories(oldData / d);
+  makeDataFolders({data, oldData});
   std::string error;
   ASSERT_TRUE(preparePlayerFolder(folder.string(), oldData.string(), error)) << error;
   EXPECT_TRUE(fs::is_directory(folder / "save"));
@@ -319,7 +339,7 @@ TEST(PlayerFolder, LinksTheDataAndKeepsThePlayersOwnCopies) {
   // A new installation: the links follow it; the player's own map folder and saves stay.
   fs::remove(folder / "text");
   fs::create_directory(folder / "text");
-  std::ofstream(folder / "save/save1.sav") << "mine";
+  spit(folder / "save/save1.sav", "mine");
   ASSERT_TRUE(preparePlayerFolder(folder.string(), data.string(), error)) << error;
   EXPECT_EQ(fs::read_symlink(folder / "map"), data / "map");
   EXPECT_FALSE(fs::is_symlink(folder / "text"));
@@ -333,17 +353,13 @@ TEST(PlayerFolder, LinksTheDataAndKeepsThePlayersOwnCopies) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
     chmod((root / "locked").c_str(), 0755);
   }
-  fs::remove_all(root);
 }
 
 // Another tower's player files live in a folder of their own inside the play folder, which links
 // the same data; the game's own tower stays where it always was.
-TEST(PlayerFolder, AnotherTowerKeepsItsFilesApart) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("gloamreach-towers-" + std::to_string(getpid()));
-  fs::remove_all(root);
+TEST_F(PlayerFolderOnDisk, AnotherTowerKeepsItsFilesApart) {
   const fs::path play = root / "play", mine = root / "mine/hollow", theirs = root / "theirs/hollow";
-  for (const std::string& d : dataFolders()) fs::create_directories(play / d);
+  makeDataFolders({play});
   fs::create_directories(play / "save");
   fs::create_directories(mine);
   fs::create_directories(theirs);
@@ -354,7 +370,6 @@ TEST(PlayerFolder, AnotherTowerKeepsItsFilesApart) {
   EXPECT_EQ(a.rfind("towers-played/hollow-", 0), 0u) << a;
   EXPECT_EQ(towerGamesFolder((root / "a b;$(x)").string()).find_first_of(" ;$()"), std::string::npos);
 
-  const fs::path before = fs::current_path();
   fs::current_path(play);
   std::string settings;
   // The tower of the play folder itself is the game's own: nothing moves.
@@ -366,8 +381,6 @@ TEST(PlayerFolder, AnotherTowerKeepsItsFilesApart) {
   EXPECT_TRUE(fs::is_directory("screenshot"));
   EXPECT_TRUE(fs::equivalent("map", play / "map")) << "the data is the play folder's";
   EXPECT_TRUE(fs::equivalent(settings, play)) << "the settings stay shared";
-  fs::current_path(before);
-  fs::remove_all(root);
 }
 
 }  // namespace
