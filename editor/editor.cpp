@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor/testplay.h"
+#include "editor/words.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "rules/files.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr uint32_t BACK = 0x1c1c24, PANEL = 0x2a2a36, HIGHLIGHT = 0x4a4a70, GREY = 0xb0b0c0;
 constexpr uint64_t CHECK_DELAY_MS = 400, CHECK_POLL_MS = 100, AUTOSAVE_DELAY_MS = 3000;
-
-std::string tr(int language, const std::string& en, const std::string& cn) { return language == 1 ? cn : en; }
-
-std::string cellText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
 const char* const KIND_NAMES[] = {"link",   "story", "gate",     "gate each", "seal",
                                   "button", "place", "prologue", "ending",    "opening-seen"};
@@ -377,15 +374,21 @@ void Editor::stepField(int k, int by) {
   snapshot();
   int& v = fields[size_t(k)].ref(draft.tower);
   v = std::clamp(v + by * std::max(1, v / 10), fields[size_t(k)].lo, fields[size_t(k)].hi);
+  tablesChanged();
+  changed();
+}
+
+void Editor::tablesChanged() {
   // What the hero wears is kept in his bags as it was when the tower was read: the tables follow.
   Player& h = draft.tower.hero;
   for (auto* bag : {&h.wBag, &h.aBag})
     for (Equip& e : *bag) {
       const auto& list = bag == &h.wBag ? draft.tower.weapons : draft.tower.accessories;
-      if (e.id >= 1 && e.id <= int(list.size()))
-        e.atk = list[size_t(e.id - 1)].atk, e.def = list[size_t(e.id - 1)].def, e.mag = list[size_t(e.id - 1)].mag;
+      if (e.id >= 1 && e.id <= int(list.size())) {
+        const EquipDef& d = list[size_t(e.id - 1)];
+        e.atk = d.atk, e.def = d.def, e.mag = d.mag, e.name = d.name.en;
+      }
     }
-  changed();
 }
 
 void Editor::setMonster(int kind, int hp, int atk, int def) {
@@ -845,6 +848,7 @@ void Editor::compose() {
   drawPanel();
   composeBoard();
   drawFooter();
+  drawField();
   dirty_ = boardDirty_ = false;
 }
 
@@ -866,8 +870,9 @@ void Editor::drawFooter() {
   text(471, 6,
        tr(L,
           "Selected rule: S its scene  F its facing  T a seal locks teleport  Backspace deletes it.   "
-          "This floor: O no teleport  A arrival under the pointer",
-          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处"),
+          "This floor: O no teleport  A arrival under the pointer  F2 its name (Tab: the other language)",
+          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处  F2 "
+          "楼层名（Tab 换语言）"),
        9, GREY);
 }
 
@@ -1042,6 +1047,8 @@ bool Editor::boardCell(int lx, int ly, int& x, int& y) const {
 }
 
 void Editor::handle(const InputEvent& e) {
+  if (e.type == InputEvent::Text) return typeText(e.text);
+  if ((e.type == InputEvent::KeyDown || e.type == InputEvent::KeyUp) && fieldKey(e)) return;
   switch (e.type) {
     case InputEvent::Quit: askQuit(); break;
     case InputEvent::KeyDown: key(e); break;
@@ -1163,6 +1170,7 @@ void Editor::key(const InputEvent& e) {
       }
       break;
     case 'C': startCheck(); break;
+    case platform::VK_F2: renameFloor(config_.language); break;
     case 'N': newTower(); break;
     case platform::VK_UP: floor = std::min(floor + 1, int(draft.tower.floors.size()) - 1); break;
     case platform::VK_DOWN: floor = std::max(floor - 1, 0); break;
@@ -1339,6 +1347,8 @@ void Editor::clickPanel(int row, int col) {
   if (row >= FLOOR_ROW && row < FLOOR_ROW + FLOOR_LINES * LINE) {
     const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, n - FLOOR_LINES));
     const int i = first + (row - FLOOR_ROW) / LINE;
+    // A click on the floor shown names it anew.
+    if (i == floor) renameFloor(config_.language);
     if (i < n) floor = i, selectedRule = -1;
     return;
   }
@@ -1351,6 +1361,11 @@ void Editor::clickPanel(int row, int col) {
       case 4: moveFloor(-1); break;
       default: break;
     }
+    return;
+  }
+  if (row >= FORM_ROW - 13 && row < FORM_ROW - 3) {
+    // The brush monster's name: a click names it anew.
+    if (brush / 100 == T_MONSTER) renameMonster(brush % 100, config_.language);
     return;
   }
   if (row >= FORM_ROW - 3 && row < FORM_ROW + 14) {
@@ -1377,6 +1392,12 @@ void Editor::clickPanel(int row, int col) {
 void Editor::mouseDown(const InputEvent& e) {
   if (e.x < 0) return;
   const int lx = int(e.x / assets_.rate), ly = int(e.y / assets_.rate);
+  if (field_) {
+    // A click on the field keeps it open; one elsewhere keeps what was typed, then does its own work.
+    const FieldTarget& f = *field_;
+    if (ly >= f.row - 1 && ly < f.row + 13 && lx >= f.col - 1 && lx <= f.col + f.width) return;
+    commitEdit();
+  }
   int x, y;
   // A click on the board changes the board (the palette too, when it picks a tile).
   if (boardCell(lx, ly, x, y)) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,34 @@ class Editor {
   // Steps value k of the form up (+1) or down (-1) by a tenth (at least 1).
   void stepField(int k, int by);
 
+  // ---- typed text: one field at a time, drawn over what it edits ----
+  // What a field edits: a text of the tower (a name, a message) or one of its numbers. Enter (or a
+  // click elsewhere) keeps it as one undo step, Esc drops it; Tab goes on to the next field, when
+  // there is one (a name's other language).
+  struct FieldTarget {
+    std::function<std::string&(Tower&)> text;  // a text, or...
+    std::function<int&(Tower&)> number;        // ...a number from lo to hi
+    int lo = 0, hi = 0;
+    // What a text may hold: any character but a double quote (a quoted text), only what a map
+    // file's GBK holds (a floor's name), or letters, digits, - and _ (a file's or a tag's name).
+    enum class Chars { Quoted, Gbk, Word } chars = Chars::Quoted;
+    size_t maxChars = 40;
+    int row = 0, col = 0, width = 100;  // where it is drawn (layout units)
+    std::function<void()> next;         // Tab: the next field
+  };
+  void beginEdit(FieldTarget target);
+  bool editing() const { return field_.has_value(); }
+  const std::string& fieldText() const { return fieldText_; }
+  size_t fieldCursor() const { return fieldCursor_; }
+  // Typed text at the cursor (what the field cannot hold is refused, with a word on the message line).
+  void typeText(const std::string& utf8);
+  // Keeps the field's value (false when it is no change or not a value); drops it.
+  bool commitEdit();
+  void cancelEdit();
+  // The current floor's name, or a monster kind's, in a language (0 English, 1 Chinese): a field.
+  void renameFloor(int language);
+  void renameMonster(int kind, int language);
+
   // The codes of a palette group, in order.
   std::vector<int> paletteOf(Group g) const;
   // The name of a tile for the designer, in the editor's language.
@@ -171,6 +200,14 @@ class Editor {
   void askQuit();
   int freeFlag() const;
   std::vector<std::string> toolNames() const;
+
+  bool fieldKey(const platform::InputEvent& e);
+  // After a change of the tables: what the start hero wears follows the equipment's values.
+  void tablesChanged();
+  void drawField();
+  std::optional<FieldTarget> field_;
+  std::string fieldText_;
+  size_t fieldCursor_ = 0;
 
   EditorConfig config_;
   platform::EventSource& events_;

@@ -65,6 +65,12 @@ class EditorSession : public ::testing::Test {
       in_.press({vk});
   }
   void run(Editor& ed) { ed.runUntilIdle(); }
+  // Text as the window gives it while a field is open: already through the keyboard's layout.
+  void type(const std::string& utf8) {
+    InputEvent e;
+    e.type = InputEvent::Text, e.text = utf8;
+    in_.push(e, in_.end() + 5);
+  }
 
   platform::ScriptedEvents in_;
   std::unique_ptr<Assets> assets_;
@@ -409,6 +415,105 @@ TEST_F(EditorSession, HoverSaysWhatAMonsterCostsTheHero) {
   EXPECT_NE(ed->formTitle().find("magic-attack"), std::string::npos) << ed->formTitle();
   EXPECT_TRUE(ed->undo());
   EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].spc, plain);
+}
+
+// Names typed into a field: the cursor keys edit in place, Tab goes on to the other language,
+// Enter keeps both as undo steps, and the saved files read back with them.
+TEST_F(EditorSession, FloorsAndMonstersAreNamedByTypingInBothLanguages) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  const Floor before = ed->draft.tower.floors[1];
+  key(platform::VK_UP);
+  key(platform::VK_F2);
+  key(platform::VK_END);
+  for (int i = 0; i < 30; ++i) key(platform::VK_BACK);
+  type("Cryt");
+  key(platform::VK_LEFT);
+  type("p");  // "Crypt": typed before the last letter
+  key(platform::VK_END);
+  type(" Hall");
+  key(platform::VK_HOME);
+  key(platform::VK_DELETE);
+  type("c");  // the first letter again: "crypt Hall"
+  key(platform::VK_TAB);
+  key(platform::VK_END);
+  for (int i = 0; i < 30; ++i) key(platform::VK_BACK);
+  type("地窖大厅");
+  key(platform::VK_BACK);  // a whole character, never half of one
+  key(platform::VK_RETURN);
+  run(*ed);
+  EXPECT_FALSE(ed->editing());
+  EXPECT_EQ(ed->draft.tower.floors[1].en, "crypt Hall");
+  EXPECT_EQ(ed->draft.tower.floors[1].cn, "地窖大");
+  // The monster of the brush: a click on its name in the form, typed, kept with a click elsewhere.
+  ed->brush = 9900;
+  click(Editor::FORM_ROW - 8, Editor::PANEL_COL + 20);
+  key(platform::VK_END);
+  for (int i = 0; i < 40; ++i) key(platform::VK_BACK);
+  type("Moss Imp");
+  cell(2, 2);
+  run(*ed);
+  EXPECT_FALSE(ed->editing());
+  EXPECT_EQ(ed->draft.tower.monsters[0].name.en, "Moss Imp");
+  // Esc leaves a name as it was.
+  key(platform::VK_F2);
+  type("zzz");
+  key(platform::VK_ESCAPE);
+  run(*ed);
+  EXPECT_EQ(ed->draft.tower.floors[1].en, "crypt Hall");
+  ASSERT_TRUE(ed->save(false)) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  EXPECT_EQ(back->floors[1].en, "crypt Hall");
+  EXPECT_EQ(back->floors[1].cn, "地窖大");
+  EXPECT_EQ(back->monsters[0].name.en, "Moss Imp");
+  // Each kept name is one undo step: the painted cell, the monster's name, then both floor names.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ed->undo());
+  EXPECT_TRUE(ed->draft.tower.floors[1] == before);
+}
+
+// What a field refuses is what its file could not keep as typed.
+TEST_F(EditorSession, AFieldKeepsOnlyWhatItsFileCanHold) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  using Chars = Editor::FieldTarget::Chars;
+  struct Case {
+    const char* what;
+    Chars chars;
+    bool number;
+    std::string typed;
+    std::string kept;  // a text's value, or a number's digits
+  };
+  const Case cases[] = {
+      {"a map name has no emoji", Chars::Gbk, false, "Hall \xF0\x9F\x98\x80 East", "Hall  East"},
+      {"a map name keeps Chinese", Chars::Gbk, false, "东厅", "东厅"},
+      {"a quoted text has no double quote", Chars::Quoted, false, "Big \"Bat\"", "Big Bat"},
+      {"control characters go", Chars::Quoted, false, "a\tb\nc\x7f", "abc"},
+      {"broken UTF-8 goes", Chars::Quoted, false, "\xff\xC3ok\xE4\xB8", "ok"},
+      {"a word is letters, digits, - and _", Chars::Word, false, "my tower/../x_1", "mytowerx_1"},
+      {"the length is capped", Chars::Quoted, false, std::string(50, 'a'), std::string(40, 'a')},
+      {"a number takes digits only", Chars::Quoted, true, "12a-3", "123"},
+      {"a number is clamped to its range", Chars::Quoted, true, "99999999", "5000"},
+  };
+  for (const Case& c : cases) {
+    Editor::FieldTarget t;
+    t.chars = c.chars;
+    if (c.number)
+      t.number = [](Tower& x) -> int& { return x.hero.atk; }, t.lo = 0, t.hi = 5000;
+    else
+      t.text = [](Tower& x) -> std::string& { return x.floors[0].en; };
+    ed->beginEdit(t);
+    ASSERT_TRUE(ed->editing());
+    InputEvent e;
+    e.type = InputEvent::KeyDown, e.key = platform::VK_BACK;
+    for (int i = 0; i < 60; ++i) ed->handle(e);
+    e.type = InputEvent::Text, e.text = c.typed;
+    ed->handle(e);
+    e = InputEvent{};
+    e.type = InputEvent::KeyDown, e.key = platform::VK_RETURN;
+    ed->handle(e);
+    EXPECT_FALSE(ed->editing()) << c.what;
+    EXPECT_EQ(c.number ? std::to_string(ed->draft.tower.hero.atk) : ed->draft.tower.floors[0].en, c.kept) << c.what;
+  }
 }
 
 }  // namespace
