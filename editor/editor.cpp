@@ -978,7 +978,6 @@ void Editor::drawPalette() {
 
 void Editor::drawPanel() {
   const int L = config_.language;
-  const Tower& t = draft.tower;
   fill(20, PANEL_COL - 4, 420, 300, PANEL);
   const std::vector<std::string> tools = toolNames();
   for (int k = 0; k < int(tools.size()); ++k) {
@@ -987,7 +986,30 @@ void Editor::drawPanel() {
     frame(row, col, 16, 82, 0x6060a0);
     text(row + 2, col + 4, tools[size_t(k)], 10);
   }
-  text(FLOOR_ROW - 16, PANEL_COL, tr(L, "Floors", "楼层"), 12, 0xffffff, 700);
+  // The panel's two pages: the floors with their rules, and the tables.
+  for (int k = 0; k < 2; ++k) {
+    const int col = PANEL_COL + k * 127;
+    if (int(tablesShown) == k) fill(FLOOR_ROW - 17, col, 15, 125, HIGHLIGHT);
+    frame(FLOOR_ROW - 17, col, 15, 125, 0x6060a0);
+    text(FLOOR_ROW - 15, col + 4,
+         k == 0 ? tr(L, "Floors and rules", "楼层与规则") : tr(L, "Tables and story", "数据表与剧情"), 11, 0xffffff,
+         700, 118);
+  }
+  if (tablesShown) {
+    drawTables();
+  } else {
+    drawFloorsAndRules();
+  }
+  text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
+  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
+  for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
+    text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,
+         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0, 0, 252);
+}
+
+void Editor::drawFloorsAndRules() {
+  const int L = config_.language;
+  const Tower& t = draft.tower;
   const int n = int(t.floors.size());
   const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, n - FLOOR_LINES));
   for (int i = first; i < n && i < first + FLOOR_LINES; ++i) {
@@ -1032,11 +1054,6 @@ void Editor::drawPanel() {
     text(row + 1, PANEL_COL + 2, s, 10, ruleColour(r.kind), 0, 250);
     ++shown;
   }
-  text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
-  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
-  for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
-    text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,
-         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0, 0, 252);
 }
 
 // ---- input ----
@@ -1056,7 +1073,11 @@ void Editor::handle(const InputEvent& e) {
     case InputEvent::MouseUp: mouseUp(e); break;
     case InputEvent::MouseMove: mouseMove(e); break;
     case InputEvent::Wheel:
-      paletteScroll_ = std::max(0, paletteScroll_ - e.wheel);
+      // Over the tables the wheel scrolls their form, elsewhere the palette.
+      if (tablesShown && pointerCol_ >= PANEL_COL)
+        tableScroll_ = std::clamp(tableScroll_ - e.wheel, 0, 40);
+      else
+        paletteScroll_ = std::max(0, paletteScroll_ - e.wheel);
       dirty_ = true;
       break;
     case InputEvent::Exposed: dirty_ = true; break;
@@ -1231,6 +1252,7 @@ void Editor::boardClick(int x, int y, int button) {
                                                     : Group::Stairs;
     paletteScroll_ = 0;
     if (tool == Tool::Erase) tool = Tool::Paint;
+    if (tablesShown) showTableOf(brush);
     return;
   }
   markF = -1;
@@ -1328,6 +1350,7 @@ void Editor::clickPanel(int row, int col) {
       if (i < codes.size()) {
         brush = codes[i];
         if (tool != Tool::Paint && tool != Tool::Rect) tool = Tool::Paint;
+        if (tablesShown) showTableOf(brush);
       }
     }
     return;
@@ -1344,6 +1367,12 @@ void Editor::clickPanel(int row, int col) {
     return;
   }
   const int n = int(draft.tower.floors.size());
+  if (row >= FLOOR_ROW - 17 && row < FLOOR_ROW - 2) {
+    tablesShown = col >= PANEL_COL + 127;
+    if (tablesShown) showTableOf(brush);
+    return;
+  }
+  if (tablesShown && row < CHECK_ROW - 16) return clickTables(row, col);
   if (row >= FLOOR_ROW && row < FLOOR_ROW + FLOOR_LINES * LINE) {
     const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, n - FLOOR_LINES));
     const int i = first + (row - FLOOR_ROW) / LINE;
@@ -1422,6 +1451,7 @@ void Editor::mouseUp(const InputEvent& e) {
 }
 
 void Editor::mouseMove(const InputEvent& e) {
+  pointerCol_ = e.x < 0 ? -1 : int(e.x / assets_.rate);
   int x = -1, y = -1;
   if (e.x < 0 || !boardCell(int(e.x / assets_.rate), int(e.y / assets_.rate), x, y)) x = y = -1;
   if (x == hoverX_ && y == hoverY_) return;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "editor/draft.h"
@@ -32,6 +33,21 @@ struct EditorConfig {
   // most the last few seconds.
   std::string autosaveDir;
 };
+
+// A value of the tower that a field or a form reads and changes.
+template <class T>
+struct Access {
+  std::function<T(const Tower&)> get;
+  std::function<void(Tower&, T)> set;
+  explicit operator bool() const { return bool(get); }
+};
+// The access of a value the function finds in a tower.
+template <class F>
+auto access(F find) -> Access<std::remove_cvref_t<decltype(find(std::declval<Tower&>()))>> {
+  using T = std::remove_cvref_t<decltype(find(std::declval<Tower&>()))>;
+  return {[find](const Tower& t) -> T { return find(const_cast<Tower&>(t)); },
+          [find](Tower& t, T v) { find(t) = std::move(v); }};
+}
 
 // The palette's groups, in order.
 enum class Group { Terrain, Doors, Gems, Items, Monsters, Persons, Stairs, Count };
@@ -133,8 +149,8 @@ class Editor {
   // click elsewhere) keeps it as one undo step, Esc drops it; Tab goes on to the next field, when
   // there is one (a name's other language).
   struct FieldTarget {
-    std::function<std::string&(Tower&)> text;  // a text, or...
-    std::function<int&(Tower&)> number;        // ...a number from lo to hi
+    Access<std::string> text;  // a text, or...
+    Access<int> number;        // ...a number from lo to hi
     int lo = 0, hi = 0;
     // What a text may hold: any character but a double quote (a quoted text), only what a map
     // file's GBK holds (a floor's name), or letters, digits, - and _ (a file's or a tag's name).
@@ -155,6 +171,38 @@ class Editor {
   // The current floor's name, or a monster kind's, in a language (0 English, 1 Chinese): a field.
   void renameFloor(int language);
   void renameMonster(int kind, int language);
+
+  // ---- the tables: forms over the tower's files, on the panel's second page ----
+  enum class Table { Monsters, Pickups, Equipment, Merchant, Hero, Story, Count };
+  // A line of a form: a note, a number, a text, a switch, a choice among names, or a button.
+  struct Row {
+    enum class Kind { Note, Number, Text, Toggle, Choice, Button } kind = Kind::Note;
+    std::string label;
+    Access<int> number;  // Number; Toggle (0 or 1); Choice (an index into options)
+    int lo = 0, hi = 0;
+    Access<std::string> text;  // Text
+    FieldTarget::Chars chars = FieldTarget::Chars::Quoted;
+    size_t maxChars = 40;
+    std::vector<std::string> options;  // Choice: the name of each value
+    std::function<void(Editor&)> act;  // Button: what it does (itself one undo step, or none)
+    bool half = false;                 // half a line: two such rows side by side
+  };
+  bool tablesShown = false;  // the panel shows the tables instead of the floors and rules
+  Table table = Table::Monsters;
+  int record = 0;  // which of the table's entries (a monster, a gem, a weapon...) the form shows
+  int records() const;
+  std::string recordTitle() const;
+  std::vector<Row> rows() const;
+  // Row i of the form used: how < 0 steps its value down (or the choice back), > 0 up, 0 is a
+  // click on its value (a field for a number or a text, the switch flipped, the button pressed).
+  void useRow(size_t i, int how);
+  // The table and entry that describe a tile (the brush's), shown.
+  void showTableOf(int code);
+  // Changes the tower as one undo step (and what follows it), for the forms' buttons.
+  void editTower(const std::function<void(Tower&)>& change);
+  // A scene's action that needs a cell waits for a click on the board (any floor).
+  void pickActionCell(int effect, RuleAction::Kind kind);
+  static constexpr int TABLE_ROW = 132, TABLE_LINES = 17, TLINE = 13;
 
   // The codes of a palette group, in order.
   std::vector<int> paletteOf(Group g) const;
@@ -202,6 +250,18 @@ class Editor {
   std::vector<std::string> toolNames() const;
 
   bool fieldKey(const platform::InputEvent& e);
+  void drawTables();
+  void drawFloorsAndRules();
+  int pointerCol_ = -1;  // where the pointer last was (layout column)
+  void clickTables(int row, int col);
+  // Where row i of the form sits (layout units), by the rows before it.
+  struct Place {
+    int row, col, width;
+  };
+  std::vector<Place> rowPlaces(const std::vector<Row>& rs) const;
+  int tableScroll_ = 0;     // form lines scrolled past
+  int pendingEffect_ = -1;  // a scene action waiting for its cell
+  RuleAction::Kind pendingAction_ = RuleAction::Clear;
   // After a change of the tables: what the start hero wears follows the equipment's values.
   void tablesChanged();
   void drawField();

@@ -37,9 +37,9 @@ std::string trimmed(const std::string& s) {
 void Editor::beginEdit(FieldTarget target) {
   if (field_) commitEdit();
   if (target.text) {
-    fieldText_ = target.text(draft.tower);
+    fieldText_ = target.text.get(draft.tower);
   } else if (target.number) {
-    fieldText_ = std::to_string(target.number(draft.tower));
+    fieldText_ = std::to_string(target.number.get(draft.tower));
   } else {
     return;
   }
@@ -102,14 +102,14 @@ bool Editor::commitEdit() {
   if (f.number) {
     if (fieldText_.empty() || fieldText_ == "-") return false;
     const long long v = std::clamp(std::stoll(fieldText_), (long long)f.lo, (long long)f.hi);
-    if (f.number(draft.tower) == int(v)) return false;
+    if (f.number.get(draft.tower) == int(v)) return false;
     snapshot();
-    f.number(draft.tower) = int(v);
+    f.number.set(draft.tower, int(v));
   } else {
     const std::string v = trimmed(fieldText_);
-    if (f.text(draft.tower) == v) return false;
+    if (f.text.get(draft.tower) == v) return false;
     snapshot();
-    f.text(draft.tower) = v;
+    f.text.set(draft.tower, v);
   }
   tablesChanged();
   changed();
@@ -192,9 +192,9 @@ void Editor::renameFloor(int language) {
   const int f = floor;
   const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, int(draft.tower.floors.size()) - FLOOR_LINES));
   FieldTarget t;
-  t.text = [f, language](Tower& x) -> std::string& {
+  t.text = access([f, language](Tower& x) -> std::string& {
     return language == 1 ? x.floors[size_t(f)].cn : x.floors[size_t(f)].en;
-  };
+  });
   t.chars = FieldTarget::Chars::Gbk;
   t.row = FLOOR_ROW + (f - first) * LINE + 1, t.col = PANEL_COL + 16, t.width = 234;
   t.next = [this, language] { renameFloor(1 - language); };
@@ -209,10 +209,10 @@ void Editor::renameFloor(int language) {
 void Editor::renameMonster(int kind, int language) {
   if (!draft.tower.hasMonster(kind)) return;
   FieldTarget t;
-  t.text = [kind, language](Tower& x) -> std::string& {
+  t.text = access([kind, language](Tower& x) -> std::string& {
     dstring& n = x.monsters[size_t(kind)].name;
     return language == 1 ? n.cn : n.en;
-  };
+  });
   t.row = FORM_ROW - 13, t.col = PANEL_COL, t.width = 250;
   t.next = [this, kind, language] { renameMonster(kind, 1 - language); };
   message = tr(config_.language, "Monster name", "怪物名") +

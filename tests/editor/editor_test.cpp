@@ -498,9 +498,9 @@ TEST_F(EditorSession, AFieldKeepsOnlyWhatItsFileCanHold) {
     Editor::FieldTarget t;
     t.chars = c.chars;
     if (c.number)
-      t.number = [](Tower& x) -> int& { return x.hero.atk; }, t.lo = 0, t.hi = 5000;
+      t.number = editor::access([](Tower& x) -> int& { return x.hero.atk; }), t.lo = 0, t.hi = 5000;
     else
-      t.text = [](Tower& x) -> std::string& { return x.floors[0].en; };
+      t.text = editor::access([](Tower& x) -> std::string& { return x.floors[0].en; });
     ed->beginEdit(t);
     ASSERT_TRUE(ed->editing());
     InputEvent e;
@@ -514,6 +514,154 @@ TEST_F(EditorSession, AFieldKeepsOnlyWhatItsFileCanHold) {
     EXPECT_FALSE(ed->editing()) << c.what;
     EXPECT_EQ(c.number ? std::to_string(ed->draft.tower.hero.atk) : ed->draft.tower.floors[0].en, c.kept) << c.what;
   }
+}
+
+// The row of the form shown that has this label.
+size_t rowOf(const Editor& ed, const std::string& label) {
+  const std::vector<Editor::Row> rows = ed.rows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].label == label) return i;
+  ADD_FAILURE() << "no row " << label << " in " << ed.recordTitle();
+  return rows.size();
+}
+
+// Every table's form changes the tower's files as one undo step, and what the board shows follows.
+TEST_F(EditorSession, EachTableIsAFormAndEachChangeIsOneUndoStep) {
+  testfiles::TempDir dir;
+  std::vector<TowerProblem> problems;
+  editor::Draft d;
+  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
+  std::string error;
+  ASSERT_TRUE(editor::saveDraft(d, dir.str(), error));
+  auto ed = editorOn(dir.str());
+  ed->tablesShown = true;
+  using T = Editor::Table;
+  struct Case {
+    const char* what;
+    T table;
+    int record;
+    const char* row;
+    int how;                                                // -1 / +1 steps, 0 a click, 9 a value typed
+    std::string typed;                                      // what is typed when how is 9
+    std::function<bool(const Tower&, const Tower&)> holds;  // (before, after)
+  };
+  const Case cases[] = {
+      {"a monster's hit points typed", T::Monsters, 0, "HP", 9, "4321",
+       [](const Tower&, const Tower& t) { return t.monsters[0].hp == 4321; }},
+      {"a monster's ability switched on", T::Monsters, 1, "magic-attack", 0, "",
+       [](const Tower& b, const Tower& t) { return t.monsters[1].spc == (b.monsters[1].spc ^ A_MAGIC); }},
+      {"a monster's souls stepped up", T::Monsters, 1, "Souls", 1, "",
+       [](const Tower& b, const Tower& t) { return t.monsters[1].souls == b.monsters[1].souls + 1; }},
+      {"a monster's Chinese name typed", T::Monsters, 2, "Name CN", 9, "石像",
+       [](const Tower&, const Tower& t) { return t.monsters[2].name.cn == "石像"; }},
+      {"a gem gives another statistic", T::Pickups, 0, "Gives", 1, "",
+       [](const Tower& b, const Tower& t) { return int(t.gems[0].gain.stat) == (int(b.gems[0].gain.stat) + 1) % 5; }},
+      {"a potion's amount stepped down", T::Pickups, 6, "Amount", -1, "",
+       [](const Tower& b, const Tower& t) { return t.potions[0].gain.amount == b.potions[0].gain.amount - 10; }},
+      {"a door's message typed", T::Pickups, 6 + 2 + 4 + 2 + 1, "Message EN", 9, "Blue swings open.",
+       [](const Tower&, const Tower& t) { return t.doorMessages[1].en == "Blue swings open."; }},
+      {"a weapon's attack typed", T::Equipment, 0, "Attack", 9, "77",
+       [](const Tower&, const Tower& t) { return t.weapons[0].atk == 77; }},
+      {"an upgrade level added", T::Equipment, 2, "+ A level", 0, "",
+       [](const Tower& b, const Tower& t) { return t.weaponUpgrades.size() == b.weaponUpgrades.size() + 1; }},
+      {"the price rule stepped", T::Merchant, 0, "Each time more", 1, "",
+       [](const Tower& b, const Tower& t) { return t.merchant.priceStep == b.merchant.priceStep + 1; }},
+      {"a ware removed", T::Merchant, 2, "- This ware", 0, "",
+       [](const Tower& b, const Tower& t) {
+         return t.merchant.wares.size() == 2 && t.merchant.wares[1].name == b.merchant.wares[2].name;
+       }},
+      {"a ware's statistic chosen back", T::Merchant, 1, "Gives", -1, "",
+       [](const Tower& b, const Tower& t) {
+         return int(t.merchant.wares[0].gain.stat) == (int(b.merchant.wares[0].gain.stat) + 4) % 5;
+       }},
+      {"the start hero's defence typed", T::Hero, 0, "Defence", 9, "55",
+       [](const Tower&, const Tower& t) { return t.hero.def == 55 && t.hero.calcDef() == 55; }},
+      {"the start hero wears the weapon", T::Hero, 0, "Wears weapon", 1, "",
+       [](const Tower&, const Tower& t) {
+         return t.hero.worn().id == 1 && t.hero.calcAtk() == t.hero.atk + t.weapons[0].atk;
+       }},
+  };
+  for (const Case& c : cases) {
+    const Tower before = ed->draft.tower;
+    const std::map<std::string, std::string> files = writeTowerFiles(before);
+    ed->table = c.table, ed->record = c.record;
+    const size_t row = rowOf(*ed, c.row);
+    if (c.how == 9) {
+      ed->useRow(row, 0);
+      ASSERT_TRUE(ed->editing()) << c.what;
+      InputEvent e;
+      e.type = InputEvent::KeyDown, e.key = platform::VK_BACK;
+      for (int i = 0; i < 60; ++i) ed->handle(e);
+      ed->typeText(c.typed);
+      e.key = platform::VK_RETURN;
+      ed->handle(e);
+    } else {
+      ed->useRow(row, c.how);
+    }
+    EXPECT_TRUE(c.holds(before, ed->draft.tower)) << c.what;
+    EXPECT_NE(writeTowerFiles(ed->draft.tower), files) << c.what << ": the files do not change";
+    ASSERT_TRUE(ed->undo()) << c.what;
+    EXPECT_EQ(writeTowerFiles(ed->draft.tower), files) << c.what << ": one undo does not bring it back";
+    ASSERT_TRUE(ed->redo()) << c.what;
+  }
+  // All of it saved reads back as edited, and the hero's worn weapon with it.
+  ASSERT_TRUE(ed->save(false)) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  EXPECT_EQ(writeTowerFiles(*back), writeTowerFiles(ed->draft.tower));
+  EXPECT_EQ(back->hero.calcAtk(), ed->draft.tower.hero.calcAtk());
+}
+
+// A monster's values on its form show on the board's damage tags and in its form's own note.
+TEST_F(EditorSession, AMonstersFormShowsWhatTheFightCostsAtOnce) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  ed->tablesShown = true;
+  // The template's monster at 6,6 on the first floor.
+  const int kind = ed->draft.tower.floors[0].cell[6][6].variant;
+  ed->showTableOf(ed->draft.tower.floors[0].cell[6][6].code());
+  ASSERT_EQ(ed->table, Editor::Table::Monsters);
+  ASSERT_EQ(ed->record, kind);
+  auto note = [&] {
+    for (const Editor::Row& r : ed->rows())
+      if (r.kind == Editor::Row::Kind::Note && r.label.find("loses") != std::string::npos) return r.label;
+    return std::string("none");
+  };
+  const std::string first = note();
+  // An attack past the hero's defence, typed: the fight costs him now.
+  const Player& h = ed->draft.tower.hero;
+  const int attack = h.calcDef() + h.calcMag() + 50;
+  auto typeInto = [&](const char* row, int value) {
+    ed->useRow(rowOf(*ed, row), 0);
+    InputEvent e;
+    e.type = InputEvent::KeyDown, e.key = platform::VK_BACK;
+    for (int i = 0; i < 10; ++i) ed->handle(e);
+    ed->typeText(std::to_string(value));
+    e.key = platform::VK_RETURN;
+    ed->handle(e);
+  };
+  typeInto("Attack", attack);
+  typeInto("HP", 1000);
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].atk, attack);
+  EXPECT_NE(note(), first);
+  const std::string second = note();
+  const MonsterKind m = ed->draft.tower.monsters[size_t(kind)];
+  ed->useRow(rowOf(*ed, "Attack"), 1);
+  EXPECT_NE(note(), second);
+  EXPECT_NE(ed->describeCell(0, 6, 6).find("costs the hero " + note().substr(note().find("loses ") + 6)),
+            std::string::npos)
+      << ed->describeCell(0, 6, 6) << " / " << note();
+  EXPECT_EQ(ed->draft.tower.monsters[size_t(kind)].atk, m.atk + std::max(1, m.atk / 10));
+  // A new kind like it comes last, and goes again; a last kind that a map uses stays.
+  const int n = ed->draft.tower.monsterCount();
+  ed->useRow(rowOf(*ed, "+ A kind like it"), 0);
+  EXPECT_EQ(ed->draft.tower.monsterCount(), n + 1);
+  EXPECT_EQ(ed->record, n);
+  EXPECT_EQ(ed->draft.tower.monsters.back().hp, ed->draft.tower.monsters[size_t(kind)].hp);
+  ed->useRow(rowOf(*ed, "- The last kind"), 0);
+  EXPECT_EQ(ed->draft.tower.monsterCount(), n);
+  ed->paint(3, 3, 9900 + n - 1);
+  ed->useRow(rowOf(*ed, "- The last kind"), 0);
+  EXPECT_EQ(ed->draft.tower.monsterCount(), n) << "a map holds the last kind";
 }
 
 }  // namespace
