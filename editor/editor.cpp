@@ -24,9 +24,6 @@ namespace {
 constexpr uint32_t BACK = 0x1c1c24, PANEL = 0x2a2a36, HIGHLIGHT = 0x4a4a70, GREY = 0xb0b0c0;
 constexpr uint64_t CHECK_DELAY_MS = 400, CHECK_POLL_MS = 100, AUTOSAVE_DELAY_MS = 3000;
 
-const char* const KIND_NAMES[] = {"link",   "story", "gate",     "gate each", "seal",
-                                  "button", "place", "prologue", "ending",    "opening-seen"};
-
 // The colour each rule kind is outlined in.
 uint32_t ruleColour(RuleKind k) {
   switch (k) {
@@ -256,12 +253,19 @@ void Editor::moveFloor(int by) {
   changed();
 }
 
-int Editor::freeFlag() const {
+int Editor::freeFlag() const { return freeFlagIn(draft.tower); }
+
+int freeFlagIn(const Tower& t) {
   std::set<int> used;
-  const Tower& t = draft.tower;
   for (const Rule& r : t.rules) used.insert({r.flag, r.until, r.needs});
   used.insert({t.firstFightFlag, t.lastFightFlag, t.merchant.shopFlag});
   for (const auto& m : t.merchant.meetings) used.insert(m.first);
+  auto setBy = [&](const std::vector<RuleAction>& as) {
+    for (const RuleAction& a : as)
+      if (a.kind == RuleAction::SetFlag) used.insert(a.code);
+  };
+  for (const Rule& r : t.rules) setBy(r.actions);
+  for (const SceneEffect& e : t.sceneEffects) setBy(e.actions);
   for (int f = 1; f < FLAG_COUNT; ++f)
     if (!used.count(f)) return f;
   return FLAG_COUNT - 1;
@@ -773,7 +777,7 @@ std::string Editor::describeCell(int f, int x, int y) const {
       return std::find(cs.begin(), cs.end(), RuleCell{x, y}) != cs.end();
     };
     if (has(r.at) || has(r.guards) || has(r.opens) || has(r.full)) {
-      s += std::string("  [") + KIND_NAMES[int(r.kind)];
+      s += std::string("  [") + RULE_KIND_NAMES[int(r.kind)];
       if (r.kind == RuleKind::Link) s += " -> " + std::to_string(r.tf) + " " + cellText(r.tx, r.ty);
       if (!r.story.empty()) s += " " + r.story;
       s += "]";
@@ -902,7 +906,7 @@ void Editor::drawOverlays() {
       if (r.kind == RuleKind::Link)
         label(a.x, a.y, "->" + std::to_string(r.tf), c);
       else
-        label(a.x, a.y, std::string(1, char(std::toupper(KIND_NAMES[int(r.kind)][0]))), c);
+        label(a.x, a.y, std::string(1, char(std::toupper(RULE_KIND_NAMES[int(r.kind)][0]))), c);
     }
     for (const RuleCell& g : r.guards)
       cellFrame(g.x, g.y, c, thick), label(g.x, g.y, r.kind == RuleKind::Place ? "E" : "G", c);
@@ -1040,7 +1044,7 @@ void Editor::drawFloorsAndRules() {
     if (r.floor != floor) continue;
     const int row = RULE_ROW + shown * LINE;
     if (int(i) == selectedRule) fill(row, PANEL_COL, LINE, 252, HIGHLIGHT);
-    std::string s = KIND_NAMES[int(r.kind)];
+    std::string s = RULE_KIND_NAMES[int(r.kind)];
     if (r.flag >= 0) s += " #" + std::to_string(r.flag);
     if (!r.at.empty()) s += " " + cellText(r.at[0].x, r.at[0].y);
     if (r.kind == RuleKind::Link) s += " -> " + std::to_string(r.tf) + " " + cellText(r.tx, r.ty);
@@ -1212,8 +1216,9 @@ void Editor::key(const InputEvent& e) {
       }
       break;
     case platform::VK_ESCAPE:
-      if (linkF_ >= 0 || pendingF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0) {
+      if (linkF_ >= 0 || pendingF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0 || pendingList_) {
         linkF_ = -1, pendingF_ = -1, gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false, rectX_ = -1;
+        pendingList_ = nullptr;
         message.clear();
       } else {
         askQuit();
@@ -1256,6 +1261,17 @@ void Editor::boardClick(int x, int y, int button) {
     return;
   }
   markF = -1;
+  if (pendingList_) {
+    // The cell of an action that waited for one (a scene's or a rule's).
+    RuleAction a;
+    a.kind = pendingAction_, a.f = floor, a.x = x, a.y = y;
+    if (a.kind == RuleAction::Put) a.code = brush;
+    const ActionList list = std::move(pendingList_);
+    pendingList_ = nullptr;
+    editTower([&](Tower& t) { list(t).push_back(a); });
+    message = tr(config_.language, "Action added: ", "已添加动作：") + actionText(a);
+    return;
+  }
   switch (tool) {
     case Tool::Paint:
     case Tool::Erase:

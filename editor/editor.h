@@ -200,8 +200,11 @@ class Editor {
   void showTableOf(int code);
   // Changes the tower as one undo step (and what follows it), for the forms' buttons.
   void editTower(const std::function<void(Tower&)>& change);
-  // A scene's action that needs a cell waits for a click on the board (any floor).
-  void pickActionCell(int effect, RuleAction::Kind kind);
+  // An action that needs a cell (clear, put the brush's tile, open, carry) waits for a click on
+  // the board, on any floor; then it joins the list (a scene effect's or a rule's actions).
+  using ActionList = std::function<std::vector<RuleAction>&(Tower&)>;
+  void pickActionCell(ActionList list, RuleAction::Kind kind);
+  bool pickingCell() const { return bool(pendingList_); }
   static constexpr int TABLE_ROW = 132, TABLE_LINES = 17, TLINE = 13;
 
   // The codes of a palette group, in order.
@@ -260,8 +263,11 @@ class Editor {
   };
   std::vector<Place> rowPlaces(const std::vector<Row>& rs) const;
   int tableScroll_ = 0;     // form lines scrolled past
-  int pendingEffect_ = -1;  // a scene action waiting for its cell
+  ActionList pendingList_;  // an action waiting for its cell
   RuleAction::Kind pendingAction_ = RuleAction::Clear;
+  void actionRows(std::vector<Row>& out, const ActionList& list) const;
+  void storyRows(std::vector<Row>& out, int i) const;
+  std::string actionText(const RuleAction& a) const;
   // After a change of the tables: what the start hero wears follows the equipment's values.
   void tablesChanged();
   void drawField();
@@ -308,6 +314,9 @@ class Editor {
   void dropAutosave();
   int checksStarted_ = 0, checksCancelled_ = 0;
 };
+
+// The lowest flag that no rule, fight, merchant's meeting or action of the tower claims yet.
+int freeFlagIn(const Tower& t);
 
 // Runs the editor in a window: `gloamreach --edit [DIR]`. Returns the exit status.
 int runEditor(const EditorConfig& config);

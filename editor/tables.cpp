@@ -170,7 +170,7 @@ int Editor::records() const {
       return int(t.weapons.size() + t.accessories.size() + t.weaponUpgrades.size() + t.accessoryUpgrades.size());
     case Table::Merchant: return 1 + int(t.merchant.wares.size());
     case Table::Hero: return 1;
-    case Table::Story: return 3 + int(t.sceneEffects.size());
+    case Table::Story: return 4 + int(t.sceneEffects.size());
     default: return 0;
   }
 }
@@ -210,7 +210,8 @@ std::string Editor::recordTitle() const {
       if (i == 0) return tr(L, "The tower and its opening", "塔与开场");
       if (i == 1) return tr(L, "The prologue (the first fight)", "序章（第一场战斗）");
       if (i == 2) return tr(L, "The ending (the last fight)", "结局（最后一场战斗）");
-      return tr(L, "Scene effect ", "剧情效果 ") + std::to_string(i - 2);
+      if (i == 3) return tr(L, "The selected rule's actions", "选中规则的动作");
+      return tr(L, "Scene effect ", "剧情效果 ") + std::to_string(i - 3) + ": " + t.sceneEffects[size_t(i - 4)].scene;
     default: return "";
   }
 }
@@ -455,6 +456,7 @@ std::vector<Row> Editor::rows() const {
       }
       break;
     }
+    case Table::Story: storyRows(out, i); break;
     default: break;
   }
   return out;
@@ -637,9 +639,196 @@ void Editor::clickTables(int row, int col) {
   }
 }
 
-void Editor::pickActionCell(int effect, RuleAction::Kind kind) {
-  pendingEffect_ = effect, pendingAction_ = kind;
-  message = tr(config_.language, "Click the cell (Up/Down for another floor).", "点击格子（上/下键换楼层）");
+void Editor::pickActionCell(ActionList list, RuleAction::Kind kind) {
+  pendingList_ = std::move(list), pendingAction_ = kind;
+  message = tr(config_.language, "Click the cell (Up/Down for another floor; Esc: none).",
+               "点击格子（上/下键换楼层；Esc 取消）");
+}
+
+// What an action does, in a line.
+std::string Editor::actionText(const RuleAction& a) const {
+  const int L = config_.language;
+  const std::string where = " " + std::to_string(a.f) + " " + cellText(a.x, a.y);
+  switch (a.kind) {
+    case RuleAction::Clear: return tr(L, "clear", "清除") + where;
+    case RuleAction::Put: return tr(L, "put", "放置") + where + " " + tileName(a.code);
+    case RuleAction::Open: return tr(L, "open", "打开") + where;
+    case RuleAction::Carry: return tr(L, "carry the hero to", "带英雄到") + where;
+    case RuleAction::HideBoard: return tr(L, "hide the board", "隐藏地图");
+    case RuleAction::ClearBags: return tr(L, "clear the hero's bags", "清空英雄装备");
+    case RuleAction::EndGame: return tr(L, "end the game", "结束游戏");
+    case RuleAction::ScoreCard: return tr(L, "show the score card", "显示积分卡");
+    case RuleAction::OpenShop: return tr(L, "open the shop", "开店");
+    case RuleAction::SetFlag: return tr(L, "set flag ", "设置标志 ") + std::to_string(a.code);
+    case RuleAction::RemovePerson: return tr(L, "remove person ", "移除人物 ") + std::to_string(a.code);
+    case RuleAction::Hero: {
+      std::string s = tr(L, "set the hero's", "设置英雄");
+      for (const Gain& g : a.set)
+        s += std::string(" ") + (L == 1 ? STAT_CN : STAT_EN)[int(g.stat)] + " " + std::to_string(g.amount);
+      return s;
+    }
+  }
+  return "";
+}
+
+// The actions of a list, a line each (a click takes one away; its numbers step), then the buttons
+// that add one.
+void Editor::actionRows(std::vector<Row>& out, const ActionList& list) const {
+  const int L = config_.language;
+  const std::vector<RuleAction>& as = list(const_cast<Tower&>(draft.tower));
+  for (size_t k = 0; k < as.size(); ++k) {
+    out.push_back(button(
+        "x  " + actionText(as[k]),
+        [list, k](Editor& ed) { ed.editTower([list, k](Tower& x) { list(x).erase(list(x).begin() + long(k)); }); },
+        false));
+    auto code = [list, k](Tower& x) -> int& { return list(x)[k].code; };
+    if (as[k].kind == RuleAction::SetFlag)
+      out.push_back(number(tr(L, "   its flag", "   标志"), access(code), 0, FLAG_COUNT - 1));
+    if (as[k].kind == RuleAction::RemovePerson)
+      out.push_back(number(tr(L, "   its person", "   人物"), access(code), 0, 99));
+    for (size_t g = 0; g < as[k].set.size(); ++g)
+      out.push_back(number(std::string("   ") + (L == 1 ? STAT_CN : STAT_EN)[int(as[k].set[g].stat)],
+                           access([list, k, g](Tower& x) -> int& { return list(x)[k].set[g].amount; }), 0, STAT_MAX));
+  }
+  out.push_back(note(tr(L, "Add an action (a cell: click it on the board):", "添加动作（格子：在地图上点击）：")));
+  const std::pair<RuleAction::Kind, std::string> cellKinds[] = {
+      {RuleAction::Clear, tr(L, "+ clear a cell", "+ 清除格子")},
+      {RuleAction::Put, tr(L, "+ put the brush", "+ 放置画笔")},
+      {RuleAction::Open, tr(L, "+ open a door", "+ 打开门")},
+      {RuleAction::Carry, tr(L, "+ carry the hero", "+ 带走英雄")}};
+  for (const auto& [kind, label] : cellKinds)
+    out.push_back(button(label, [list, kind](Editor& ed) { ed.pickActionCell(list, kind); }));
+  const std::pair<RuleAction::Kind, std::string> plainKinds[] = {
+      {RuleAction::SetFlag, tr(L, "+ set a flag", "+ 设置标志")},
+      {RuleAction::Hero, tr(L, "+ set the hero's HP", "+ 设置英雄生命")},
+      {RuleAction::OpenShop, tr(L, "+ open the shop", "+ 开店")},
+      {RuleAction::RemovePerson, tr(L, "+ remove a person", "+ 移除人物")},
+      {RuleAction::HideBoard, tr(L, "+ hide the board", "+ 隐藏地图")},
+      {RuleAction::ClearBags, tr(L, "+ clear the bags", "+ 清空装备")},
+      {RuleAction::EndGame, tr(L, "+ end the game", "+ 结束游戏")},
+      {RuleAction::ScoreCard, tr(L, "+ the score card", "+ 积分卡")}};
+  for (const auto& [kind, label] : plainKinds)
+    out.push_back(button(label, [list, kind](Editor& ed) {
+      RuleAction a;
+      a.kind = kind;
+      if (kind == RuleAction::SetFlag) a.code = ed.freeFlag();
+      if (kind == RuleAction::Hero) a.set = {{Stat::Hp, ed.draft.tower.hero.hp}};
+      ed.editTower([list, a](Tower& x) { list(x).push_back(a); });
+    }));
+}
+
+// The story's rules: the tower's name and opening, the prologue, the ending, the actions of the
+// rule selected on the board, and what each scene does to the world.
+void Editor::storyRows(std::vector<Row>& out, int i) const {
+  const int L = config_.language;
+  const Tower& t = draft.tower;
+  std::vector<std::string> stems;
+  for (const auto& [stem, bytes] : draft.scenes) stems.push_back(stem);
+  // A scene, as a choice among the tower's scenes.
+  auto sceneOf = [stems](std::function<std::string&(Tower&)> find) -> Access<int> {
+    return {[stems, find](const Tower& x) {
+              const auto it = std::find(stems.begin(), stems.end(), find(const_cast<Tower&>(x)));
+              return it == stems.end() ? -1 : int(it - stems.begin());
+            },
+            [stems, find](Tower& x, int v) {
+              if (v >= 0 && v < int(stems.size())) find(x) = stems[size_t(v)];
+            }};
+  };
+  // The rule of a kind (the prologue's, the ending's) with its flag.
+  auto ruleOf = [](RuleKind kind, int flag) {
+    return [kind, flag](Tower& x) -> Rule& {
+      for (Rule& r : x.rules)
+        if (r.kind == kind && r.flag == flag) return r;
+      return x.rules.front();  // never: the row is shown only while the rule is there
+    };
+  };
+  auto has = [&](RuleKind kind, int flag) {
+    return std::any_of(t.rules.begin(), t.rules.end(), [&](const Rule& r) { return r.kind == kind && r.flag == flag; });
+  };
+  if (i == 0) {
+    names(out, L, tr(L, "Tower", "塔名"), [](Tower& x) -> dstring& { return x.name; });
+    out.push_back(
+        choice(tr(L, "Opening scene", "开场剧情"), sceneOf([](Tower& x) -> std::string& { return x.opening; }), stems));
+    names(out, L, tr(L, "Ending", "结局名"), [](Tower& x) -> dstring& { return x.ending; });
+    Row tag = textRow(tr(L, "Save tag", "存档标签"), access([](Tower& x) -> std::string& { return x.saveTag; }));
+    tag.chars = FieldTarget::Chars::Word;
+    out.push_back(tag);
+    out.push_back(note(tr(L, "Saves of another tag are refused: give each tower its own.",
+                          "标签不同的存档会被拒绝：每座塔应有自己的标签")));
+  } else if (i == 1 || i == 2) {
+    const bool prologue = i == 1;
+    const RuleKind kind = prologue ? RuleKind::Prologue : RuleKind::Ending;
+    const int flag = prologue ? t.firstFightFlag : t.lastFightFlag;
+    const int floorNow = floor;
+    // Turned on, the fight gets a flag of its own and a rule, on the floor in view, that plays its
+    // scene once the fight has set the flag; turned off, both go.
+    auto turn = [kind, prologue, stems, floorNow](Tower& x, bool on) {
+      int& f = prologue ? x.firstFightFlag : x.lastFightFlag;
+      std::erase_if(x.rules, [&](const Rule& r) { return r.kind == kind && r.flag == f; });
+      f = -1;
+      if (!on) return;
+      f = freeFlagIn(x);
+      Rule r;
+      r.kind = kind, r.flag = f, r.floor = floorNow;
+      r.story = stems.empty() ? x.opening : prologue ? stems.front() : stems.back();
+      x.rules.insert(std::find_if(x.rules.begin(), x.rules.end(), [&](const Rule& o) { return o.floor > floorNow; }),
+                     r);
+    };
+    if (prologue) {
+      out.push_back(toggle(tr(L, "The first fight is finished by the story", "第一场战斗由剧情结束"),
+                           {[](const Tower& x) { return x.firstFightFlag >= 0 ? 1 : 0; },
+                            [turn](Tower& x, int on) { turn(x, on != 0); }}));
+    } else {
+      std::vector<std::string> monsters{tr(L, "none", "无")};
+      for (const MonsterKind& m : t.monsters) monsters.push_back(m.name.in(L));
+      out.push_back(choice(tr(L, "The last fight", "最后一战"),
+                           {[](const Tower& x) { return x.lastFightMonster + 1; },
+                            [turn](Tower& x, int v) {
+                              if ((v > 0) != (x.lastFightMonster >= 0)) turn(x, v > 0);
+                              x.lastFightMonster = v - 1;
+                            }},
+                           monsters));
+    }
+    if (flag >= 0 && has(kind, flag)) {
+      auto rule = ruleOf(kind, flag);
+      out.push_back(choice(tr(L, "Its scene", "剧情"),
+                           sceneOf([rule](Tower& x) -> std::string& { return rule(x).story; }), stems));
+      out.push_back(number(tr(L, "Its floor (where the fight is)", "所在楼层（战斗所在）"),
+                           access([rule](Tower& x) -> int& { return rule(x).floor; }), 0, int(t.floors.size()) - 1));
+      out.push_back(note(tr(L, "Flag ", "标志 ") + std::to_string(flag)));
+    }
+  } else if (i == 3) {
+    if (selectedRule < 0 || selectedRule >= int(t.rules.size())) {
+      out.push_back(note(tr(L, "Select a rule (Floors and rules page, or click it on the board's list).",
+                            "先选择一条规则（在楼层与规则页）")));
+      return;
+    }
+    const Rule& r = t.rules[size_t(selectedRule)];
+    out.push_back(note(tr(L, "The actions of the selected ", "选中的规则的动作：") + RULE_KIND_NAMES[int(r.kind)] +
+                       tr(L, " (they run as it fires)", "（规则触发时执行）")));
+    const int k = selectedRule;
+    actionRows(out, [k](Tower& x) -> std::vector<RuleAction>& { return x.rules[size_t(k)].actions; });
+  } else {
+    const size_t e = size_t(i - 4);
+    if (e >= t.sceneEffects.size()) return;
+    auto effect = [e](Tower& x) -> SceneEffect& { return x.sceneEffects[e]; };
+    out.push_back(
+        choice(tr(L, "Scene", "剧情"), sceneOf([effect](Tower& x) -> std::string& { return effect(x).scene; }), stems));
+    out.push_back(number(tr(L, "Before line (0: at its end)", "在第几行前（0：结束时）"),
+                         access([effect](Tower& x) -> int& { return effect(x).line; }), 0, 999));
+    actionRows(out, [effect](Tower& x) -> std::vector<RuleAction>& { return effect(x).actions; });
+    out.push_back(button(tr(L, "- This scene effect", "- 删除此剧情效果"), [e](Editor& ed) {
+      ed.editTower([e](Tower& x) { x.sceneEffects.erase(x.sceneEffects.begin() + long(e)); });
+    }));
+  }
+  out.push_back(button(tr(L, "+ A scene effect", "+ 新剧情效果"), [stems](Editor& ed) {
+    ed.editTower([stems](Tower& x) {
+      SceneEffect e;
+      e.scene = stems.empty() ? x.opening : stems.front();
+      x.sceneEffects.push_back(e);
+    });
+    ed.record = ed.records() - 1;
+  }));
 }
 
 }  // namespace editor

@@ -664,6 +664,64 @@ TEST_F(EditorSession, AMonstersFormShowsWhatTheFightCostsAtOnce) {
   EXPECT_EQ(ed->draft.tower.monsterCount(), n) << "a map holds the last kind";
 }
 
+// The story's rules from the forms: the opening, the prologue, the ending, and what a scene does,
+// with the cells of its actions clicked on the board; saved, they read back as made.
+TEST_F(EditorSession, TheStorysRulesAreMadeOnTheirFormsAndSaved) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str());
+  ed->tablesShown = true;
+  ed->table = Editor::Table::Story;
+  const Tower& t = ed->draft.tower;
+  ASSERT_GE(ed->draft.scenes.size(), 1u);
+  // The prologue: on, with a flag and a rule of its own on the floor in view.
+  ed->floor = 1;
+  ed->record = 1;
+  ed->useRow(rowOf(*ed, "The first fight is finished by the story"), 0);
+  ASSERT_GE(t.firstFightFlag, 0);
+  auto ruleOf = [&](RuleKind k) -> const Rule* {
+    for (const Rule& r : t.rules)
+      if (r.kind == k) return &r;
+    return nullptr;
+  };
+  ASSERT_NE(ruleOf(RuleKind::Prologue), nullptr);
+  EXPECT_EQ(ruleOf(RuleKind::Prologue)->flag, t.firstFightFlag);
+  EXPECT_EQ(ruleOf(RuleKind::Prologue)->floor, 1);
+  // The ending: the template's monster as the last fight.
+  ed->record = 2;
+  ed->useRow(rowOf(*ed, "The last fight"), 1);
+  EXPECT_EQ(t.lastFightMonster, 0);
+  ASSERT_NE(ruleOf(RuleKind::Ending), nullptr);
+  EXPECT_EQ(ruleOf(RuleKind::Ending)->flag, t.lastFightFlag);
+  EXPECT_NE(t.lastFightFlag, t.firstFightFlag);
+  // A scene effect whose action puts the brush's tile on a cell clicked on the board.
+  ed->record = 0;
+  ed->useRow(rowOf(*ed, "+ A scene effect"), 0);
+  ASSERT_EQ(t.sceneEffects.size(), 1u);
+  EXPECT_EQ(ed->record, ed->records() - 1);
+  ed->brush = 201;
+  ed->useRow(rowOf(*ed, "+ put the brush"), 0);
+  EXPECT_TRUE(ed->pickingCell());
+  cell(4, 5);
+  run(*ed);
+  EXPECT_FALSE(ed->pickingCell());
+  ed->useRow(rowOf(*ed, "+ set a flag"), 0);
+  ASSERT_EQ(t.sceneEffects[0].actions.size(), 2u);
+  const RuleAction& put = t.sceneEffects[0].actions[0];
+  EXPECT_EQ(std::make_tuple(put.kind, put.f, put.x, put.y, put.code), std::make_tuple(RuleAction::Put, 1, 4, 5, 201));
+  const int flag = t.sceneEffects[0].actions[1].code;
+  EXPECT_TRUE(flag != t.firstFightFlag && flag != t.lastFightFlag && flag > 0) << flag;
+  ed->useRow(rowOf(*ed, "Before line (0: at its end)"), 1);
+  EXPECT_EQ(t.sceneEffects[0].line, 1);
+  ASSERT_TRUE(ed->save(false)) << ed->message;
+  const TowerPtr back = loadTower(dir.str());
+  EXPECT_EQ(writeTowerFiles(*back), writeTowerFiles(t));
+  // The prologue turned off again takes its rule with it.
+  ed->record = 1;
+  ed->useRow(rowOf(*ed, "The first fight is finished by the story"), 0);
+  EXPECT_EQ(t.firstFightFlag, -1);
+  EXPECT_EQ(ruleOf(RuleKind::Prologue), nullptr);
+}
+
 }  // namespace
 
 namespace {
