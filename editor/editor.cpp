@@ -44,10 +44,13 @@ struct Editor::Job {
   std::thread thread;
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
+  // Where the search is: the beam's width, its pass (1 for width 1, 2 for 4, ...), the depth
+  // reached in this pass and the depth the last climb took (what the bar fills towards).
+  std::atomic<int> width{0}, pass{0}, depth{0}, expectedDepth{0};
   std::mutex m;
-  std::string progress;
   World start;
-  solver::Result result;
+  solver::Result result;  // the best climb so far, then the answer
+  bool better = false;    // a better climb was found since the editor last looked
 };
 
 Editor::Editor(const EditorConfig& config, platform::EventSource& events, Assets& assets)
@@ -511,6 +514,7 @@ void Editor::startCheck() {
   job_.reset();
   ++checksStarted_;
   findings.clear();
+  bestSoFar_.clear();
   const std::vector<TowerProblem> problems = checkDraft(draft, config_.towerDir, config_.assets);
   if (!problems.empty()) {
     checkState = tr(config_.language, "Check: ", "检查：") + std::to_string(problems.size()) +
@@ -533,25 +537,9 @@ void Editor::startCheck() {
   // Every core but one: the editor itself stays quick.
   budget.threads = int(std::max(1u, std::thread::hardware_concurrency()) - 1);
   if (budget.threads < 1) budget.threads = 1;
-  budget.firstClimb = true;
   budget.memoryBytes = size_t(512) << 20;
   Job* j = job.get();
-  job->thread = std::thread([j, budget, lengths] {
-    auto scenes = [lengths](const std::string& stem) {
-      const auto it = lengths.find(stem);
-      return it == lengths.end() ? 0 : it->second;
-    };
-    solver::Result r = solver::solve(
-        j->start, budget, scenes,
-        [j](const std::string& line) {
-          std::lock_guard<std::mutex> lock(j->m);
-          j->progress = line;
-        },
-        &j->cancel);
-    std::lock_guard<std::mutex> lock(j->m);
-    j->result = std::move(r);
-    j->done = true;
-  });
+  job->thread = std::thread([j, budget, lengths] { searchBest(*j, budget, lengths); });
   job_ = job;
   checkState = tr(config_.language, "Check: the solver is climbing...", "检查：求解器正在攀登……");
   dirty_ = true;
@@ -562,7 +550,61 @@ void Editor::waitForCheck() {
   collect();
 }
 
-// Takes the finished check's answer, and joins the workers of checks that were cancelled.
+// The check's search: beams of widths 1, 4, 16, ... one after another, each from the start, until
+// one meets every state it can reach (its climb is then the best there is), time or memory runs
+// out, or an edit cancels it. Each pass's climb that ends with more hit points than the best so far
+// is shown at once; the answer is the best of them, not the first found.
+void Editor::searchBest(Job& j, const solver::Budget& budget, const std::map<std::string, int>& lengths) {
+  auto scenes = [lengths](const std::string& stem) {
+    const auto it = lengths.find(stem);
+    return it == lengths.end() ? 0 : it->second;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  solver::Result best;
+  bool won = false;
+  for (int width = 1, pass = 1;; width *= 4, ++pass) {
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    solver::Budget b = budget;
+    b.width = width;
+    b.seconds = budget.seconds - spent;
+    if (b.seconds <= 0) {
+      best.stopped = "time";
+      break;
+    }
+    j.width = width, j.pass = pass, j.depth = 0;
+    b.tick = [&j] { ++j.depth; };
+    solver::Result r = solver::solve(j.start, b, scenes, nullptr, &j.cancel);
+    if (r.verdict == solver::Result::Verdict::Won) {
+      j.expectedDepth = std::max(int(r.steps.size()), r.depth);
+      if (!won || r.finalHp > best.finalHp) {
+        best = std::move(r);
+        won = true;
+        std::lock_guard<std::mutex> lock(j.m);
+        j.result = best;
+        j.better = true;
+      } else if (r.proved) {
+        best.proved = true;
+      }
+      if (best.proved || !best.stopped.empty()) break;
+      if (!r.stopped.empty()) {
+        best.stopped = r.stopped;
+        break;
+      }
+    } else {
+      // No climb at this width: the widest pass tells where the search gets stuck.
+      if (!won) best = std::move(r);
+      if (best.proved || !best.stopped.empty()) break;
+    }
+    if (width >= budget.maxWidth) break;
+  }
+  best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::lock_guard<std::mutex> lock(j.m);
+  j.result = std::move(best);
+  j.done = true;
+}
+
+// Takes the check's progress and its better climbs as they come, then its answer; joins the
+// workers of checks that were cancelled.
 void Editor::collect() {
   std::erase_if(retired_, [](const std::shared_ptr<Job>& j) {
     if (!j->done) return false;
@@ -571,28 +613,42 @@ void Editor::collect() {
   });
   if (!job_) return;
   if (!job_->done) {
-    std::lock_guard<std::mutex> lock(job_->m);
-    if (!job_->progress.empty()) {
-      checkState = tr(config_.language, "Check: ", "检查：") + job_->progress;
-      dirty_ = true;
+    {
+      std::lock_guard<std::mutex> lock(job_->m);
+      if (job_->better) {
+        job_->better = false;
+        finishCheck(job_->result, false);
+      }
     }
+    const int L = config_.language;
+    checkProgress = {job_->pass, job_->width, job_->depth, job_->expectedDepth};
+    std::string line = tr(L, "Check: pass ", "检查：第 ") + std::to_string(checkProgress.pass) +
+                       tr(L, " (width ", " 轮（宽度 ") + std::to_string(checkProgress.width) +
+                       tr(L, "), depth ", "），深度 ") + std::to_string(checkProgress.depth);
+    if (checkProgress.expected > 0) line += " / ~" + std::to_string(checkProgress.expected);
+    if (!bestSoFar_.empty()) line += "  " + bestSoFar_;
+    if (line != checkState) checkState = line, dirty_ = true;
     return;
   }
   if (job_->thread.joinable()) job_->thread.join();
-  finishCheck();
+  checkProgress = {};
+  finishCheck(job_->result, true);
   job_.reset();
 }
 
-void Editor::finishCheck() {
-  const solver::Result& r = job_->result;
+void Editor::finishCheck(const solver::Result& r, bool final) {
   const World& start = job_->start;
   const int L = config_.language;
   findings.clear();
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.1f s", r.seconds);
   if (r.verdict == solver::Result::Verdict::Won) {
-    checkState = tr(L, "Finishable: the climb ends with ", "可通关：结束时生命 ") + std::to_string(r.finalHp) +
-                 tr(L, " HP (", "（") + std::to_string(r.moves) + tr(L, " moves, ", " 步，") + secs + tr(L, ")", "）");
+    bestSoFar_ = tr(L, "best so far: ", "目前最佳：") + std::to_string(r.finalHp) + " HP";
+    checkState = tr(L, "Finishable: the best climb ends with ", "可通关：最佳路线结束时生命 ") +
+                 std::to_string(r.finalHp) + tr(L, " HP (", "（") + std::to_string(r.moves) +
+                 tr(L, " moves, ", " 步，") + secs + (r.proved ? tr(L, ", none better", "，无更优") : "") +
+                 tr(L, ")", "）");
+    if (!final) checkState = bestSoFar_;
     // The tightest fights, and the floors where fighting costs nothing.
     std::vector<const solver::Step*> fights;
     std::map<int, int> costOnFloor;
@@ -1005,6 +1061,13 @@ void Editor::drawPanel() {
     drawFloorsAndRules();
   }
   text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
+  if (checkProgress.pass > 0 && checkProgress.expected > 0) {
+    // How far this pass of the search is, against the depth the last climb took.
+    const int w = 180 * std::min(checkProgress.depth, checkProgress.expected) / checkProgress.expected;
+    fill(CHECK_ROW - 13, PANEL_COL + 66, 8, 180, 0x202030);
+    fill(CHECK_ROW - 13, PANEL_COL + 66, 8, std::max(1, w), 0x60c060);
+    frame(CHECK_ROW - 13, PANEL_COL + 66, 8, 180, 0x6060a0);
+  }
   text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
   for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
     text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,

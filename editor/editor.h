@@ -14,6 +14,7 @@
 
 #include "editor/draft.h"
 #include "platform/events.h"
+#include "solver/solver.h"
 #include "view/assets.h"
 #include "view/view.h"
 
@@ -115,6 +116,14 @@ class Editor {
   // Waits for the running check to end (tests, benchmarks).
   void waitForCheck();
   int checksStarted() const { return checksStarted_; }
+  // Where the running check is: its pass (widths 1, 4, 16, ...), the beam's width, the depth it
+  // has reached and the depth a climb took last (0: not known yet). All 0 while none runs.
+  struct CheckProgress {
+    int pass = 0, width = 0, depth = 0, expected = 0;
+  };
+  CheckProgress checkProgress;
+  // Looks at the running check: its progress, a better climb found, its answer.
+  void poll() { collect(); }
   int checksCancelled() const { return checksCancelled_; }
 
   Draft draft;
@@ -246,8 +255,9 @@ class Editor {
   void key(const platform::InputEvent& e);
   void clickPanel(int row, int col);
   void boardClick(int x, int y, int button);
-  void finishCheck();
+  void finishCheck(const solver::Result& r, bool final);
   void collect();
+  std::string bestSoFar_;  // the best climb's hit points while the check looks for better
   void askQuit();
   int freeFlag() const;
   std::vector<std::string> toolNames() const;
@@ -307,6 +317,7 @@ class Editor {
 
   // The check on its worker thread.
   struct Job;
+  static void searchBest(Job& j, const solver::Budget& budget, const std::map<std::string, int>& lengths);
   std::shared_ptr<Job> job_;
   std::vector<std::shared_ptr<Job>> retired_;
   uint64_t checkDue_ = 0;  // when the check after an edit starts (0: none due)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "launcher/cmdline.h"
 #include "platform/graphics.h"
@@ -362,6 +363,39 @@ TEST_F(EditorSession, AnEditCancelsTheRunningCheckAndTheNextOneAnswers) {
   ed->waitForCheck();
   EXPECT_EQ(ed->checksStarted(), 2);
   EXPECT_NE(ed->checkState.find("Finishable"), std::string::npos) << ed->checkState;
+}
+
+// The check answers with the best climb it finds, not the first: on a tower whose first climb
+// (the narrowest search) is not the best, the hit points shown are those of the best, and while it
+// runs it says how far it is.
+TEST_F(EditorSession, TheCheckReportsTheBestClimbAndItsProgress) {
+  testfiles::TempDir dir;
+  auto ed = editorOn(dir.str(), true);
+  ed->draft = editor::Draft{};
+  std::vector<TowerProblem> problems;
+  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, ed->draft, problems));
+  const World start = newGame(editor::playable(ed->draft), 0);
+  solver::Budget quick;
+  quick.seconds = 60, quick.threads = 1, quick.firstClimb = true;
+  const solver::SceneLengths scenes = solver::sceneFiles(HOLLOW_DIR);
+  const solver::Result first = solver::solve(start, quick, scenes);
+  solver::Budget wide = quick;
+  wide.firstClimb = false;
+  const solver::Result best = solver::solve(start, wide, scenes);
+  ASSERT_EQ(best.verdict, solver::Result::Verdict::Won);
+  ASSERT_GT(best.finalHp, first.finalHp) << "the fixture needs a first climb that is not the best";
+  ed->startCheck();
+  bool sawProgress = false;
+  while (ed->checkRunning()) {
+    ed->poll();
+    sawProgress = sawProgress || (ed->checkProgress.pass > 0 && ed->checkState.find("depth") != std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ed->waitForCheck();
+  EXPECT_TRUE(sawProgress);
+  EXPECT_EQ(ed->checkProgress.pass, 0);
+  EXPECT_NE(ed->checkState.find("ends with " + std::to_string(best.finalHp) + " HP"), std::string::npos)
+      << ed->checkState << " (the first climb ends with " << first.finalHp << ")";
 }
 
 TEST_F(EditorSession, QuittingWithUnsavedChangesAsksFirst) {
