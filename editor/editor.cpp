@@ -574,8 +574,9 @@ void Editor::searchBest(Job& j, const solver::Budget& budget, const std::map<std
     j.width = width, j.pass = pass, j.depth = 0;
     b.tick = [&j] { ++j.depth; };
     solver::Result r = solver::solve(j.start, b, scenes, nullptr, &j.cancel);
+    // The next pass's bar fills towards the depth this one reached.
+    if (r.depth > 0) j.expectedDepth = r.depth;
     if (r.verdict == solver::Result::Verdict::Won) {
-      j.expectedDepth = std::max(int(r.steps.size()), r.depth);
       if (!won || r.finalHp > best.finalHp) {
         best = std::move(r);
         won = true;
