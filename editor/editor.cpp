@@ -626,7 +626,8 @@ void Editor::collect() {
     std::string line = tr(L, "Check: pass ", "检查：第 ") + std::to_string(checkProgress.pass) +
                        tr(L, " (width ", " 轮（宽度 ") + std::to_string(checkProgress.width) +
                        tr(L, "), depth ", "），深度 ") + std::to_string(checkProgress.depth);
-    if (checkProgress.expected > 0) line += " / ~" + std::to_string(checkProgress.expected);
+    if (checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected)
+      line += " / ~" + std::to_string(checkProgress.expected);
     if (!bestSoFar_.empty()) line += "  " + bestSoFar_;
     if (line != checkState) checkState = line, dirty_ = true;
     return;
@@ -1062,7 +1063,8 @@ void Editor::drawPanel() {
     drawFloorsAndRules();
   }
   text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
-  if (checkProgress.pass > 0 && checkProgress.expected > 0) {
+  // (Past that depth the pass goes where none went before: only the count is left.)
+  if (checkProgress.pass > 0 && checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected) {
     // How far this pass of the search is, against the depth the last climb took.
     const int w = 180 * std::min(checkProgress.depth, checkProgress.expected) / checkProgress.expected;
     fill(CHECK_ROW - 13, PANEL_COL + 66, 8, 180, 0x202030);
