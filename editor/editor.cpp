@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor/testplay.h"
+#include "editor/words.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "rules/files.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr uint32_t BACK = 0x1c1c24, PANEL = 0x2a2a36, HIGHLIGHT = 0x4a4a70, GREY = 0xb0b0c0;
 constexpr uint64_t CHECK_DELAY_MS = 400, CHECK_POLL_MS = 100, AUTOSAVE_DELAY_MS = 3000;
-
-std::string tr(int language, const std::string& en, const std::string& cn) { return language == 1 ? cn : en; }
-
-std::string cellText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
-const char* const KIND_NAMES[] = {"link",   "story", "gate",     "gate each", "seal",
-                                  "button", "place", "prologue", "ending",    "opening-seen"};
 
 // The colour each rule kind is outlined in.
 uint32_t ruleColour(RuleKind k) {
@@ -50,10 +44,13 @@ struct Editor::Job {
   std::thread thread;
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
+  // Where the search is: the beam's width, its pass (1 for width 1, 2 for 4, ...), the depth
+  // reached in this pass and the depth the last climb took (what the bar fills towards).
+  std::atomic<int> width{0}, pass{0}, depth{0}, expectedDepth{0};
   std::mutex m;
-  std::string progress;
   World start;
-  solver::Result result;
+  solver::Result result;  // the best climb so far, then the answer
+  bool better = false;    // a better climb was found since the editor last looked
 };
 
 Editor::Editor(const EditorConfig& config, platform::EventSource& events, Assets& assets)
@@ -259,12 +256,19 @@ void Editor::moveFloor(int by) {
   changed();
 }
 
-int Editor::freeFlag() const {
+int Editor::freeFlag() const { return freeFlagIn(draft.tower); }
+
+int freeFlagIn(const Tower& t) {
   std::set<int> used;
-  const Tower& t = draft.tower;
   for (const Rule& r : t.rules) used.insert({r.flag, r.until, r.needs});
   used.insert({t.firstFightFlag, t.lastFightFlag, t.merchant.shopFlag});
   for (const auto& m : t.merchant.meetings) used.insert(m.first);
+  auto setBy = [&](const std::vector<RuleAction>& as) {
+    for (const RuleAction& a : as)
+      if (a.kind == RuleAction::SetFlag) used.insert(a.code);
+  };
+  for (const Rule& r : t.rules) setBy(r.actions);
+  for (const SceneEffect& e : t.sceneEffects) setBy(e.actions);
   for (int f = 1; f < FLAG_COUNT; ++f)
     if (!used.count(f)) return f;
   return FLAG_COUNT - 1;
@@ -377,15 +381,21 @@ void Editor::stepField(int k, int by) {
   snapshot();
   int& v = fields[size_t(k)].ref(draft.tower);
   v = std::clamp(v + by * std::max(1, v / 10), fields[size_t(k)].lo, fields[size_t(k)].hi);
+  tablesChanged();
+  changed();
+}
+
+void Editor::tablesChanged() {
   // What the hero wears is kept in his bags as it was when the tower was read: the tables follow.
   Player& h = draft.tower.hero;
   for (auto* bag : {&h.wBag, &h.aBag})
     for (Equip& e : *bag) {
       const auto& list = bag == &h.wBag ? draft.tower.weapons : draft.tower.accessories;
-      if (e.id >= 1 && e.id <= int(list.size()))
-        e.atk = list[size_t(e.id - 1)].atk, e.def = list[size_t(e.id - 1)].def, e.mag = list[size_t(e.id - 1)].mag;
+      if (e.id >= 1 && e.id <= int(list.size())) {
+        const EquipDef& d = list[size_t(e.id - 1)];
+        e.atk = d.atk, e.def = d.def, e.mag = d.mag, e.name = d.name.en;
+      }
     }
-  changed();
 }
 
 void Editor::setMonster(int kind, int hp, int atk, int def) {
@@ -504,6 +514,7 @@ void Editor::startCheck() {
   job_.reset();
   ++checksStarted_;
   findings.clear();
+  bestSoFar_.clear();
   const std::vector<TowerProblem> problems = checkDraft(draft, config_.towerDir, config_.assets);
   if (!problems.empty()) {
     checkState = tr(config_.language, "Check: ", "检查：") + std::to_string(problems.size()) +
@@ -526,25 +537,9 @@ void Editor::startCheck() {
   // Every core but one: the editor itself stays quick.
   budget.threads = int(std::max(1u, std::thread::hardware_concurrency()) - 1);
   if (budget.threads < 1) budget.threads = 1;
-  budget.firstClimb = true;
   budget.memoryBytes = size_t(512) << 20;
   Job* j = job.get();
-  job->thread = std::thread([j, budget, lengths] {
-    auto scenes = [lengths](const std::string& stem) {
-      const auto it = lengths.find(stem);
-      return it == lengths.end() ? 0 : it->second;
-    };
-    solver::Result r = solver::solve(
-        j->start, budget, scenes,
-        [j](const std::string& line) {
-          std::lock_guard<std::mutex> lock(j->m);
-          j->progress = line;
-        },
-        &j->cancel);
-    std::lock_guard<std::mutex> lock(j->m);
-    j->result = std::move(r);
-    j->done = true;
-  });
+  job->thread = std::thread([j, budget, lengths] { searchBest(*j, budget, lengths); });
   job_ = job;
   checkState = tr(config_.language, "Check: the solver is climbing...", "检查：求解器正在攀登……");
   dirty_ = true;
@@ -555,7 +550,62 @@ void Editor::waitForCheck() {
   collect();
 }
 
-// Takes the finished check's answer, and joins the workers of checks that were cancelled.
+// The check's search: beams of widths 1, 4, 16, ... one after another, each from the start, until
+// one meets every state it can reach (its climb is then the best there is), time or memory runs
+// out, or an edit cancels it. Each pass's climb that ends with more hit points than the best so far
+// is shown at once; the answer is the best of them, not the first found.
+void Editor::searchBest(Job& j, const solver::Budget& budget, const std::map<std::string, int>& lengths) {
+  auto scenes = [lengths](const std::string& stem) {
+    const auto it = lengths.find(stem);
+    return it == lengths.end() ? 0 : it->second;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  solver::Result best;
+  bool won = false;
+  for (int width = 1, pass = 1;; width *= 4, ++pass) {
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    solver::Budget b = budget;
+    b.width = width;
+    b.seconds = budget.seconds - spent;
+    if (b.seconds <= 0) {
+      best.stopped = "time";
+      break;
+    }
+    j.width = width, j.pass = pass, j.depth = 0;
+    b.tick = [&j] { ++j.depth; };
+    solver::Result r = solver::solve(j.start, b, scenes, nullptr, &j.cancel);
+    // The next pass's bar fills towards the depth this one reached.
+    if (r.depth > 0) j.expectedDepth = r.depth;
+    if (r.verdict == solver::Result::Verdict::Won) {
+      if (!won || r.finalHp > best.finalHp) {
+        best = std::move(r);
+        won = true;
+        std::lock_guard<std::mutex> lock(j.m);
+        j.result = best;
+        j.better = true;
+      } else if (r.proved) {
+        best.proved = true;
+      }
+      if (best.proved || !best.stopped.empty()) break;
+      if (!r.stopped.empty()) {
+        best.stopped = r.stopped;
+        break;
+      }
+    } else {
+      // No climb at this width: the widest pass tells where the search gets stuck.
+      if (!won) best = std::move(r);
+      if (best.proved || !best.stopped.empty()) break;
+    }
+    if (width >= budget.maxWidth) break;
+  }
+  best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::lock_guard<std::mutex> lock(j.m);
+  j.result = std::move(best);
+  j.done = true;
+}
+
+// Takes the check's progress and its better climbs as they come, then its answer; joins the
+// workers of checks that were cancelled.
 void Editor::collect() {
   std::erase_if(retired_, [](const std::shared_ptr<Job>& j) {
     if (!j->done) return false;
@@ -564,28 +614,43 @@ void Editor::collect() {
   });
   if (!job_) return;
   if (!job_->done) {
-    std::lock_guard<std::mutex> lock(job_->m);
-    if (!job_->progress.empty()) {
-      checkState = tr(config_.language, "Check: ", "检查：") + job_->progress;
-      dirty_ = true;
+    {
+      std::lock_guard<std::mutex> lock(job_->m);
+      if (job_->better) {
+        job_->better = false;
+        finishCheck(job_->result, false);
+      }
     }
+    const int L = config_.language;
+    checkProgress = {job_->pass, job_->width, job_->depth, job_->expectedDepth};
+    std::string line = tr(L, "Check: pass ", "检查：第 ") + std::to_string(checkProgress.pass) +
+                       tr(L, " (width ", " 轮（宽度 ") + std::to_string(checkProgress.width) +
+                       tr(L, "), depth ", "），深度 ") + std::to_string(checkProgress.depth);
+    if (checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected)
+      line += " / ~" + std::to_string(checkProgress.expected);
+    if (!bestSoFar_.empty()) line += "  " + bestSoFar_;
+    if (line != checkState) checkState = line, dirty_ = true;
     return;
   }
   if (job_->thread.joinable()) job_->thread.join();
-  finishCheck();
+  checkProgress = {};
+  finishCheck(job_->result, true);
   job_.reset();
 }
 
-void Editor::finishCheck() {
-  const solver::Result& r = job_->result;
+void Editor::finishCheck(const solver::Result& r, bool final) {
   const World& start = job_->start;
   const int L = config_.language;
   findings.clear();
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.1f s", r.seconds);
   if (r.verdict == solver::Result::Verdict::Won) {
-    checkState = tr(L, "Finishable: the climb ends with ", "可通关：结束时生命 ") + std::to_string(r.finalHp) +
-                 tr(L, " HP (", "（") + std::to_string(r.moves) + tr(L, " moves, ", " 步，") + secs + tr(L, ")", "）");
+    bestSoFar_ = tr(L, "best so far: ", "目前最佳：") + std::to_string(r.finalHp) + " HP";
+    checkState = tr(L, "Finishable: the best climb ends with ", "可通关：最佳路线结束时生命 ") +
+                 std::to_string(r.finalHp) + tr(L, " HP (", "（") + std::to_string(r.moves) +
+                 tr(L, " moves, ", " 步，") + secs + (r.proved ? tr(L, ", none better", "，无更优") : "") +
+                 tr(L, ")", "）");
+    if (!final) checkState = bestSoFar_;
     // The tightest fights, and the floors where fighting costs nothing.
     std::vector<const solver::Step*> fights;
     std::map<int, int> costOnFloor;
@@ -770,7 +835,7 @@ std::string Editor::describeCell(int f, int x, int y) const {
       return std::find(cs.begin(), cs.end(), RuleCell{x, y}) != cs.end();
     };
     if (has(r.at) || has(r.guards) || has(r.opens) || has(r.full)) {
-      s += std::string("  [") + KIND_NAMES[int(r.kind)];
+      s += std::string("  [") + RULE_KIND_NAMES[int(r.kind)];
       if (r.kind == RuleKind::Link) s += " -> " + std::to_string(r.tf) + " " + cellText(r.tx, r.ty);
       if (!r.story.empty()) s += " " + r.story;
       s += "]";
@@ -845,6 +910,7 @@ void Editor::compose() {
   drawPanel();
   composeBoard();
   drawFooter();
+  drawField();
   dirty_ = boardDirty_ = false;
 }
 
@@ -866,8 +932,9 @@ void Editor::drawFooter() {
   text(471, 6,
        tr(L,
           "Selected rule: S its scene  F its facing  T a seal locks teleport  Backspace deletes it.   "
-          "This floor: O no teleport  A arrival under the pointer",
-          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处"),
+          "This floor: O no teleport  A arrival under the pointer  F2 its name (Tab: the other language)",
+          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处  F2 "
+          "楼层名（Tab 换语言）"),
        9, GREY);
 }
 
@@ -897,7 +964,7 @@ void Editor::drawOverlays() {
       if (r.kind == RuleKind::Link)
         label(a.x, a.y, "->" + std::to_string(r.tf), c);
       else
-        label(a.x, a.y, std::string(1, char(std::toupper(KIND_NAMES[int(r.kind)][0]))), c);
+        label(a.x, a.y, std::string(1, char(std::toupper(RULE_KIND_NAMES[int(r.kind)][0]))), c);
     }
     for (const RuleCell& g : r.guards)
       cellFrame(g.x, g.y, c, thick), label(g.x, g.y, r.kind == RuleKind::Place ? "E" : "G", c);
@@ -973,7 +1040,6 @@ void Editor::drawPalette() {
 
 void Editor::drawPanel() {
   const int L = config_.language;
-  const Tower& t = draft.tower;
   fill(20, PANEL_COL - 4, 420, 300, PANEL);
   const std::vector<std::string> tools = toolNames();
   for (int k = 0; k < int(tools.size()); ++k) {
@@ -982,7 +1048,38 @@ void Editor::drawPanel() {
     frame(row, col, 16, 82, 0x6060a0);
     text(row + 2, col + 4, tools[size_t(k)], 10);
   }
-  text(FLOOR_ROW - 16, PANEL_COL, tr(L, "Floors", "楼层"), 12, 0xffffff, 700);
+  // The panel's two pages: the floors with their rules, and the tables.
+  for (int k = 0; k < 2; ++k) {
+    const int col = PANEL_COL + k * 127;
+    if (int(tablesShown) == k) fill(FLOOR_ROW - 17, col, 15, 125, HIGHLIGHT);
+    frame(FLOOR_ROW - 17, col, 15, 125, 0x6060a0);
+    text(FLOOR_ROW - 15, col + 4,
+         k == 0 ? tr(L, "Floors and rules", "楼层与规则") : tr(L, "Tables and story", "数据表与剧情"), 11, 0xffffff,
+         700, 118);
+  }
+  if (tablesShown) {
+    drawTables();
+  } else {
+    drawFloorsAndRules();
+  }
+  text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
+  // (Past that depth the pass goes where none went before: only the count is left.)
+  if (checkProgress.pass > 0 && checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected) {
+    // How far this pass of the search is, against the depth the last climb took.
+    const int w = 180 * std::min(checkProgress.depth, checkProgress.expected) / checkProgress.expected;
+    fill(CHECK_ROW - 13, PANEL_COL + 66, 8, 180, 0x202030);
+    fill(CHECK_ROW - 13, PANEL_COL + 66, 8, std::max(1, w), 0x60c060);
+    frame(CHECK_ROW - 13, PANEL_COL + 66, 8, 180, 0x6060a0);
+  }
+  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
+  for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
+    text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,
+         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0, 0, 252);
+}
+
+void Editor::drawFloorsAndRules() {
+  const int L = config_.language;
+  const Tower& t = draft.tower;
   const int n = int(t.floors.size());
   const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, n - FLOOR_LINES));
   for (int i = first; i < n && i < first + FLOOR_LINES; ++i) {
@@ -1013,7 +1110,7 @@ void Editor::drawPanel() {
     if (r.floor != floor) continue;
     const int row = RULE_ROW + shown * LINE;
     if (int(i) == selectedRule) fill(row, PANEL_COL, LINE, 252, HIGHLIGHT);
-    std::string s = KIND_NAMES[int(r.kind)];
+    std::string s = RULE_KIND_NAMES[int(r.kind)];
     if (r.flag >= 0) s += " #" + std::to_string(r.flag);
     if (!r.at.empty()) s += " " + cellText(r.at[0].x, r.at[0].y);
     if (r.kind == RuleKind::Link) s += " -> " + std::to_string(r.tf) + " " + cellText(r.tx, r.ty);
@@ -1027,11 +1124,6 @@ void Editor::drawPanel() {
     text(row + 1, PANEL_COL + 2, s, 10, ruleColour(r.kind), 0, 250);
     ++shown;
   }
-  text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
-  text(CHECK_ROW, PANEL_COL, checkState, 10, 0xc0ffc0, 0, 252);
-  for (int k = 0; k < int(findings.size()) && k < CHECK_LINES; ++k)
-    text(CHECK_ROW + (k + 1) * FIND_LINE, PANEL_COL, findings[size_t(k)].text, 9,
-         findings[size_t(k)].f >= 0 ? 0xffd080 : 0xe0e0e0, 0, 252);
 }
 
 // ---- input ----
@@ -1042,6 +1134,8 @@ bool Editor::boardCell(int lx, int ly, int& x, int& y) const {
 }
 
 void Editor::handle(const InputEvent& e) {
+  if (e.type == InputEvent::Text) return typeText(e.text);
+  if ((e.type == InputEvent::KeyDown || e.type == InputEvent::KeyUp) && fieldKey(e)) return;
   switch (e.type) {
     case InputEvent::Quit: askQuit(); break;
     case InputEvent::KeyDown: key(e); break;
@@ -1049,7 +1143,11 @@ void Editor::handle(const InputEvent& e) {
     case InputEvent::MouseUp: mouseUp(e); break;
     case InputEvent::MouseMove: mouseMove(e); break;
     case InputEvent::Wheel:
-      paletteScroll_ = std::max(0, paletteScroll_ - e.wheel);
+      // Over the tables the wheel scrolls their form, elsewhere the palette.
+      if (tablesShown && pointerCol_ >= PANEL_COL)
+        tableScroll_ = std::clamp(tableScroll_ - e.wheel, 0, 40);
+      else
+        paletteScroll_ = std::max(0, paletteScroll_ - e.wheel);
       dirty_ = true;
       break;
     case InputEvent::Exposed: dirty_ = true; break;
@@ -1163,6 +1261,7 @@ void Editor::key(const InputEvent& e) {
       }
       break;
     case 'C': startCheck(); break;
+    case platform::VK_F2: renameFloor(config_.language); break;
     case 'N': newTower(); break;
     case platform::VK_UP: floor = std::min(floor + 1, int(draft.tower.floors.size()) - 1); break;
     case platform::VK_DOWN: floor = std::max(floor - 1, 0); break;
@@ -1183,8 +1282,9 @@ void Editor::key(const InputEvent& e) {
       }
       break;
     case platform::VK_ESCAPE:
-      if (linkF_ >= 0 || pendingF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0) {
+      if (linkF_ >= 0 || pendingF_ >= 0 || !gateGuards_.empty() || rectX_ >= 0 || pendingList_) {
         linkF_ = -1, pendingF_ = -1, gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false, rectX_ = -1;
+        pendingList_ = nullptr;
         message.clear();
       } else {
         askQuit();
@@ -1223,9 +1323,21 @@ void Editor::boardClick(int x, int y, int button) {
                                                     : Group::Stairs;
     paletteScroll_ = 0;
     if (tool == Tool::Erase) tool = Tool::Paint;
+    if (tablesShown) showTableOf(brush);
     return;
   }
   markF = -1;
+  if (pendingList_) {
+    // The cell of an action that waited for one (a scene's or a rule's).
+    RuleAction a;
+    a.kind = pendingAction_, a.f = floor, a.x = x, a.y = y;
+    if (a.kind == RuleAction::Put) a.code = brush;
+    const ActionList list = std::move(pendingList_);
+    pendingList_ = nullptr;
+    editTower([&](Tower& t) { list(t).push_back(a); });
+    message = tr(config_.language, "Action added: ", "已添加动作：") + actionText(a);
+    return;
+  }
   switch (tool) {
     case Tool::Paint:
     case Tool::Erase:
@@ -1320,6 +1432,7 @@ void Editor::clickPanel(int row, int col) {
       if (i < codes.size()) {
         brush = codes[i];
         if (tool != Tool::Paint && tool != Tool::Rect) tool = Tool::Paint;
+        if (tablesShown) showTableOf(brush);
       }
     }
     return;
@@ -1336,9 +1449,17 @@ void Editor::clickPanel(int row, int col) {
     return;
   }
   const int n = int(draft.tower.floors.size());
+  if (row >= FLOOR_ROW - 17 && row < FLOOR_ROW - 2) {
+    tablesShown = col >= PANEL_COL + 127;
+    if (tablesShown) showTableOf(brush);
+    return;
+  }
+  if (tablesShown && row < CHECK_ROW - 16) return clickTables(row, col);
   if (row >= FLOOR_ROW && row < FLOOR_ROW + FLOOR_LINES * LINE) {
     const int first = std::clamp(floor - FLOOR_LINES / 2, 0, std::max(0, n - FLOOR_LINES));
     const int i = first + (row - FLOOR_ROW) / LINE;
+    // A click on the floor shown names it anew.
+    if (i == floor) renameFloor(config_.language);
     if (i < n) floor = i, selectedRule = -1;
     return;
   }
@@ -1351,6 +1472,11 @@ void Editor::clickPanel(int row, int col) {
       case 4: moveFloor(-1); break;
       default: break;
     }
+    return;
+  }
+  if (row >= FORM_ROW - 13 && row < FORM_ROW - 3) {
+    // The brush monster's name: a click names it anew.
+    if (brush / 100 == T_MONSTER) renameMonster(brush % 100, config_.language);
     return;
   }
   if (row >= FORM_ROW - 3 && row < FORM_ROW + 14) {
@@ -1377,6 +1503,12 @@ void Editor::clickPanel(int row, int col) {
 void Editor::mouseDown(const InputEvent& e) {
   if (e.x < 0) return;
   const int lx = int(e.x / assets_.rate), ly = int(e.y / assets_.rate);
+  if (field_) {
+    // A click on the field keeps it open; one elsewhere keeps what was typed, then does its own work.
+    const FieldTarget& f = *field_;
+    if (ly >= f.row - 1 && ly < f.row + 13 && lx >= f.col - 1 && lx <= f.col + f.width) return;
+    commitEdit();
+  }
   int x, y;
   // A click on the board changes the board (the palette too, when it picks a tile).
   if (boardCell(lx, ly, x, y)) {
@@ -1401,6 +1533,7 @@ void Editor::mouseUp(const InputEvent& e) {
 }
 
 void Editor::mouseMove(const InputEvent& e) {
+  pointerCol_ = e.x < 0 ? -1 : int(e.x / assets_.rate);
   int x = -1, y = -1;
   if (e.x < 0 || !boardCell(int(e.x / assets_.rate), int(e.y / assets_.rate), x, y)) x = y = -1;
   if (x == hoverX_ && y == hoverY_) return;

@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "editor/draft.h"
 #include "platform/events.h"
+#include "solver/solver.h"
 #include "view/assets.h"
 #include "view/view.h"
 
@@ -31,6 +34,21 @@ struct EditorConfig {
   // most the last few seconds.
   std::string autosaveDir;
 };
+
+// A value of the tower that a field or a form reads and changes.
+template <class T>
+struct Access {
+  std::function<T(const Tower&)> get;
+  std::function<void(Tower&, T)> set;
+  explicit operator bool() const { return bool(get); }
+};
+// The access of a value the function finds in a tower.
+template <class F>
+auto access(F find) -> Access<std::remove_cvref_t<decltype(find(std::declval<Tower&>()))>> {
+  using T = std::remove_cvref_t<decltype(find(std::declval<Tower&>()))>;
+  return {[find](const Tower& t) -> T { return find(const_cast<Tower&>(t)); },
+          [find](Tower& t, T v) { find(t) = std::move(v); }};
+}
 
 // The palette's groups, in order.
 enum class Group { Terrain, Doors, Gems, Items, Monsters, Persons, Stairs, Count };
@@ -98,6 +116,14 @@ class Editor {
   // Waits for the running check to end (tests, benchmarks).
   void waitForCheck();
   int checksStarted() const { return checksStarted_; }
+  // Where the running check is: its pass (widths 1, 4, 16, ...), the beam's width, the depth it
+  // has reached and the depth a climb took last (0: not known yet). All 0 while none runs.
+  struct CheckProgress {
+    int pass = 0, width = 0, depth = 0, expected = 0;
+  };
+  CheckProgress checkProgress;
+  // Looks at the running check: its progress, a better climb found, its answer.
+  void poll() { collect(); }
   int checksCancelled() const { return checksCancelled_; }
 
   Draft draft;
@@ -126,6 +152,69 @@ class Editor {
   std::vector<Field> formFields() const;
   // Steps value k of the form up (+1) or down (-1) by a tenth (at least 1).
   void stepField(int k, int by);
+
+  // ---- typed text: one field at a time, drawn over what it edits ----
+  // What a field edits: a text of the tower (a name, a message) or one of its numbers. Enter (or a
+  // click elsewhere) keeps it as one undo step, Esc drops it; Tab goes on to the next field, when
+  // there is one (a name's other language).
+  struct FieldTarget {
+    Access<std::string> text;  // a text, or...
+    Access<int> number;        // ...a number from lo to hi
+    int lo = 0, hi = 0;
+    // What a text may hold: any character but a double quote (a quoted text), only what a map
+    // file's GBK holds (a floor's name), or letters, digits, - and _ (a file's or a tag's name).
+    enum class Chars { Quoted, Gbk, Word } chars = Chars::Quoted;
+    size_t maxChars = 40;
+    int row = 0, col = 0, width = 100;  // where it is drawn (layout units)
+    std::function<void()> next;         // Tab: the next field
+  };
+  void beginEdit(FieldTarget target);
+  bool editing() const { return field_.has_value(); }
+  const std::string& fieldText() const { return fieldText_; }
+  size_t fieldCursor() const { return fieldCursor_; }
+  // Typed text at the cursor (what the field cannot hold is refused, with a word on the message line).
+  void typeText(const std::string& utf8);
+  // Keeps the field's value (false when it is no change or not a value); drops it.
+  bool commitEdit();
+  void cancelEdit();
+  // The current floor's name, or a monster kind's, in a language (0 English, 1 Chinese): a field.
+  void renameFloor(int language);
+  void renameMonster(int kind, int language);
+
+  // ---- the tables: forms over the tower's files, on the panel's second page ----
+  enum class Table { Monsters, Pickups, Equipment, Merchant, Hero, Story, Count };
+  // A line of a form: a note, a number, a text, a switch, a choice among names, or a button.
+  struct Row {
+    enum class Kind { Note, Number, Text, Toggle, Choice, Button } kind = Kind::Note;
+    std::string label;
+    Access<int> number;  // Number; Toggle (0 or 1); Choice (an index into options)
+    int lo = 0, hi = 0;
+    Access<std::string> text;  // Text
+    FieldTarget::Chars chars = FieldTarget::Chars::Quoted;
+    size_t maxChars = 40;
+    std::vector<std::string> options;  // Choice: the name of each value
+    std::function<void(Editor&)> act;  // Button: what it does (itself one undo step, or none)
+    bool half = false;                 // half a line: two such rows side by side
+  };
+  bool tablesShown = false;  // the panel shows the tables instead of the floors and rules
+  Table table = Table::Monsters;
+  int record = 0;  // which of the table's entries (a monster, a gem, a weapon...) the form shows
+  int records() const;
+  std::string recordTitle() const;
+  std::vector<Row> rows() const;
+  // Row i of the form used: how < 0 steps its value down (or the choice back), > 0 up, 0 is a
+  // click on its value (a field for a number or a text, the switch flipped, the button pressed).
+  void useRow(size_t i, int how);
+  // The table and entry that describe a tile (the brush's), shown.
+  void showTableOf(int code);
+  // Changes the tower as one undo step (and what follows it), for the forms' buttons.
+  void editTower(const std::function<void(Tower&)>& change);
+  // An action that needs a cell (clear, put the brush's tile, open, carry) waits for a click on
+  // the board, on any floor; then it joins the list (a scene effect's or a rule's actions).
+  using ActionList = std::function<std::vector<RuleAction>&(Tower&)>;
+  void pickActionCell(ActionList list, RuleAction::Kind kind);
+  bool pickingCell() const { return bool(pendingList_); }
+  static constexpr int TABLE_ROW = 132, TABLE_LINES = 17, TLINE = 13;
 
   // The codes of a palette group, in order.
   std::vector<int> paletteOf(Group g) const;
@@ -166,11 +255,35 @@ class Editor {
   void key(const platform::InputEvent& e);
   void clickPanel(int row, int col);
   void boardClick(int x, int y, int button);
-  void finishCheck();
+  void finishCheck(const solver::Result& r, bool final);
   void collect();
+  std::string bestSoFar_;  // the best climb's hit points while the check looks for better
   void askQuit();
   int freeFlag() const;
   std::vector<std::string> toolNames() const;
+
+  bool fieldKey(const platform::InputEvent& e);
+  void drawTables();
+  void drawFloorsAndRules();
+  int pointerCol_ = -1;  // where the pointer last was (layout column)
+  void clickTables(int row, int col);
+  // Where row i of the form sits (layout units), by the rows before it.
+  struct Place {
+    int row, col, width;
+  };
+  std::vector<Place> rowPlaces(const std::vector<Row>& rs) const;
+  int tableScroll_ = 0;     // form lines scrolled past
+  ActionList pendingList_;  // an action waiting for its cell
+  RuleAction::Kind pendingAction_ = RuleAction::Clear;
+  void actionRows(std::vector<Row>& out, const ActionList& list) const;
+  void storyRows(std::vector<Row>& out, int i) const;
+  std::string actionText(const RuleAction& a) const;
+  // After a change of the tables: what the start hero wears follows the equipment's values.
+  void tablesChanged();
+  void drawField();
+  std::optional<FieldTarget> field_;
+  std::string fieldText_;
+  size_t fieldCursor_ = 0;
 
   EditorConfig config_;
   platform::EventSource& events_;
@@ -204,6 +317,7 @@ class Editor {
 
   // The check on its worker thread.
   struct Job;
+  static void searchBest(Job& j, const solver::Budget& budget, const std::map<std::string, int>& lengths);
   std::shared_ptr<Job> job_;
   std::vector<std::shared_ptr<Job>> retired_;
   uint64_t checkDue_ = 0;  // when the check after an edit starts (0: none due)
@@ -211,6 +325,9 @@ class Editor {
   void dropAutosave();
   int checksStarted_ = 0, checksCancelled_ = 0;
 };
+
+// The lowest flag that no rule, fight, merchant's meeting or action of the tower claims yet.
+int freeFlagIn(const Tower& t);
 
 // Runs the editor in a window: `gloamreach --edit [DIR]`. Returns the exit status.
 int runEditor(const EditorConfig& config);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -37,6 +38,9 @@ int virtualKey(SDL_Keycode k) {
     case SDLK_F1: return 112;
     case SDLK_F11: return 122;
     case SDLK_DELETE: return 46;
+    case SDLK_HOME: return 36;
+    case SDLK_END: return 35;
+    case SDLK_F2: return 113;
     default: return 0;
   }
 }
@@ -170,6 +174,13 @@ class WindowEvents : public EventSource {
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
   }
+  void textInput(bool on) override {
+    SDL_EventState(SDL_TEXTINPUT, on ? SDL_ENABLE : SDL_IGNORE);
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
 
  private:
   static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
@@ -205,6 +216,10 @@ class WindowEvents : public EventSource {
         return true;
       }
       case SDL_MOUSEWHEEL: out.type = InputEvent::Wheel, out.wheel = e.wheel.y; return true;
+      case SDL_TEXTINPUT:
+        out.type = InputEvent::Text;
+        out.text.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
+        return !out.text.empty();
       case SDL_USEREVENT: return true;  // woken: nothing but a look at the work beside the loop
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -240,6 +255,7 @@ EventSource& windowEvents() {
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+    SDL_StopTextInput();
     SDL_EventState(SDL_KEYMAPCHANGED, SDL_IGNORE);
     quiet = true;
   }

@@ -3,18 +3,34 @@
 // deadline; nothing polls. Keys are named by the same virtual-key numbers as platform/input.h.
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 struct InputEvent {
-  enum Type { None, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Wheel, PadDown, PadUp, PadAdded, Quit, Exposed } type = None;
+  enum Type {
+    None,
+    KeyDown,
+    KeyUp,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    Wheel,
+    PadDown,
+    PadUp,
+    PadAdded,
+    Quit,
+    Exposed,
+    Text
+  } type = None;
   int key = 0;        // virtual-key number (KeyDown, KeyUp)
   bool ctrl = false;  // either Ctrl key held when the key went down
   bool alt = false;   // either Alt key held
   int x = -1, y = -1; // pointer position on the page, in page pixels (-1: on the border around it)
   int button = 0;     // mouse: 1 left, 2 middle, 3 right; gamepad: a Pad button
   int wheel = 0;      // wheel steps, up positive
+  std::string text;   // Text: what was typed, UTF-8 (the keyboard's layout and input method applied)
 };
 
 // Gamepad buttons, named as on the usual controller layout. The left stick arrives as the d-pad.
@@ -41,6 +57,9 @@ class EventSource {
   // Makes a wait under way (or the next one) return at once, from any thread: work done beside the
   // loop (the hint's search) is answered without waiting for input.
   virtual void wake() {}
+  // Typed text arrives as Text events while on (a field being edited); off, keys are only keys (an
+  // input method never takes the game's letters). Off at first.
+  virtual void textInput(bool on) {}
 };
 
 // The game window's events (SDL). Pointer motion is not delivered: nothing in the game follows it.

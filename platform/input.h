@@ -21,6 +21,10 @@ enum VirtualKey : int {
   VK_UP = 38,
   VK_RIGHT = 39,
   VK_DOWN = 40,
+  VK_END = 35,
+  VK_HOME = 36,
+  VK_DELETE = 46,
+  VK_F2 = 113,
 };
 
 // Where key states come from: the terminal (while the launcher runs) or a test script. The game

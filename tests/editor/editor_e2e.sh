@@ -20,6 +20,14 @@ click $((20 + 32 * 5 + 16)) $((170 + 32 * 3 + 16))
 import -window "$wid" "$work/painted.png"
 # The keys go to the focused window, as a player's do.
 xdotool windowfocus --sync "$wid" 2>/dev/null
+# The floor's name typed through the window's text input: F2, the old name taken back, a new one,
+# Enter. (Chinese text is typed in the editor's own tests: xdotool's borrowed keys for characters
+# off the keyboard's map are given back before the window has read them.)
+xdotool key F2 End
+xdotool key --repeat 20 BackSpace
+xdotool type --delay 30 "Moss Vault"
+import -window "$wid" "$work/typing.png"
+xdotool key Return
 xdotool key ctrl+s
 saved() { [ -s "$tower/tower.txt" ] && [ -s "$tower/map/0.map" ]; }
 if ! wait_for 20 saved; then
@@ -32,6 +40,9 @@ fi
 cell=$(sed -n 8p "$tower/map/0.map" | awk '{print $4}')
 [ "$cell" = 9900 ] || { echo "map row 5, column 3 holds '$cell', not 9900"; sed -n 1,15p "$tower/map/0.map"; exit 1; }
 grep -q '^floors 2$' "$tower/tower.txt" || { echo "the saved tower is not the template's two floors"; exit 1; }
+# The map's second line: its English name.
+name=$(sed -n 2p "$tower/map/0.map" | tr -d '\r')
+[ "$name" = "Moss Vault" ] || { echo "the floor's English name is '$name', not the typed one"; exit 1; }
 [ -n "${EDITOR_E2E_KEEP:-}" ] && cp "$work"/*.png "$EDITOR_E2E_KEEP"/
 kill $gpid 2>/dev/null
 echo "editor e2e passed"
