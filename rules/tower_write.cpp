@@ -182,7 +182,9 @@ std::string equipmentText(const Tower& t) {
     for (size_t i = 0; i < l.size(); ++i)
       s += std::string(kind) + " " + std::to_string(i + 1) + " " + both(l[i].name) + " attack " +
            std::to_string(l[i].atk) + " defence " + std::to_string(l[i].def) + " magic-defence " +
-           std::to_string(l[i].mag) + (int(i) + 1 == final ? " final" : "") + "\n";
+           std::to_string(l[i].mag) + (int(i) + 1 == final ? " final" : "") +
+           (l[i].picture.empty() ? "" : " picture " + l[i].picture) + (l[i].mask.empty() ? "" : " mask " + l[i].mask) +
+           "\n";
   };
   list("weapon", t.weapons, t.finalWeapon);
   list("accessory", t.accessories, t.finalAccessory);

@@ -140,7 +140,7 @@ class View {
   static constexpr int MANUAL_COL = 246;
   static int manualRow(int slot) { return 64 * slot - 12; }
   // Draws only floor f's board (tiles, damage tags, hazards, the floor's name), as play shows it.
-  void composeBoard(const World& w, const Ui& ui, int f) { drawBoard(w, ui, f); }
+  void composeBoard(const World& w, const Ui& ui, int f);
   // How the page says messages for the interface state: its language, the player's keys and
   // whether a gamepad is in use. voice(ui)(ui.info) is the message line as shown.
   static text::Voice voice(const Ui& ui);

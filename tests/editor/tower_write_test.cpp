@@ -95,7 +95,8 @@ void expectSameTower(const Tower& a, const Tower& b) {
     ASSERT_EQ(x.size(), y.size());
     for (size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(both(x[i].name), both(y[i].name));
-      EXPECT_EQ(std::tie(x[i].atk, x[i].def, x[i].mag), std::tie(y[i].atk, y[i].def, y[i].mag));
+      EXPECT_EQ(std::tie(x[i].atk, x[i].def, x[i].mag, x[i].picture, x[i].mask),
+                std::tie(y[i].atk, y[i].def, y[i].mag, y[i].picture, y[i].mask));
     }
   };
   sameEquipment(a.weapons, b.weapons);
