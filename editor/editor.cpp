@@ -900,6 +900,7 @@ void Editor::text(int row, int col, const std::string& s, int size, uint32_t col
 }
 
 void Editor::compose() {
+  assets_.useTower(draft.tower);  // the palette shows the tower's own monsters and items
   fill(0, 0, 480, 2000, BACK);
   const int L = config_.language;
   text(2, 6,

@@ -1,11 +1,13 @@
 // The launcher screen and the settings file.
 #include "launcher/launcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -79,8 +81,8 @@ std::string plain(const std::string& words) {
 // The launcher's words in one language, with their colours; the language list switches between
 // them at once.
 struct Words {
-  std::string windowTitle, heading, resolution, font, newCustom, myCustom, debug, language, newGame, loadGame, start,
-      help, fontPrompt;
+  std::string windowTitle, heading, resolution, font, newCustom, myCustom, debug, language, newGame, loadGame,
+      editTower, start, help, fontPrompt;
   // The two built-in faces, 12 columns each as the other font names, named in the language.
   std::string heiti, songti;
 };
@@ -98,6 +100,7 @@ Words wordsFor(int language) {
           "&e" + w("launcher.language"),
           w("launcher.new_game"),
           w("launcher.load_game"),
+          w("launcher.edit_tower"),
           "&f" + w("launcher.start"),
           "&7" + w("launcher.help"),
           "&e" + w("launcher.font_prompt") + "/n",
@@ -243,13 +246,28 @@ LaunchSettings parseSettings(const std::string& bytes) {
   parseIndex(words[5], 150, 1000, s.repeatDelay);
   // The saved custom font is offered only when there is one.
   if (s.font == 3 && s.customFont == noCustomFont()) s.font = 0;
+  // The tower chosen last came later still: the seventh line, a whole folder path (it may hold
+  // blanks). Only an absolute path of printable bytes is taken.
+  size_t at = 0;
+  for (int line = 0; line < 6 && at != std::string::npos; ++line) {
+    at = bytes.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at != std::string::npos && at < bytes.size()) {
+    std::string tower = bytes.substr(at, std::min(bytes.find('\n', at), bytes.size()) - at);
+    if (!tower.empty() && tower.back() == '\r') tower.pop_back();
+    const bool printable =
+        std::all_of(tower.begin(), tower.end(), [](char c) { return (unsigned char)c >= 0x20 && c != 0x7f; });
+    if (tower.size() > 1 && tower.size() <= 4096 && tower[0] == '/' && printable) s.tower = tower;
+  }
   return s;
 }
 
 std::string settingsText(const LaunchSettings& s) {
   const std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
   return std::to_string(s.resolution) + "\n" + std::to_string(s.font) + "\n" + name + "\n" + (s.debug ? "1" : "0") +
-         "\n" + std::to_string(s.language) + "\n" + std::to_string(s.repeatDelay) + "\n";
+         "\n" + std::to_string(s.language) + "\n" + std::to_string(s.repeatDelay) + "\n" +
+         (s.tower.empty() ? "" : s.tower + "\n");
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
@@ -302,8 +320,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   languageList.print();
 
   Form saveForm(9, 40, 14, 55, &mainForm, 0);
-  std::vector<RawText> saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
-  List saveList(toRaw(""), 2, 3, 10, &saveForm, &saveItems, 2, 9, "");
+  std::vector<RawText> saveItems = {toRaw(w->newGame), toRaw(w->loadGame), toRaw(w->editTower)};
+  List saveList(toRaw(""), 2, 3, 10, &saveForm, &saveItems, 3, 9, "");
   saveList.isChosen = 0;
   saveList.print();
 
@@ -318,7 +336,10 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   std::vector<RawText> towerNames = towerItems(shown);
   Form towerForm(5, 60, 14, 86, &mainForm, 0);
   List towerList(toRaw(TOWER_HEADING[shown]), 2, 3, 20, &towerForm, &towerNames, 6, 9, "");
+  // The tower chosen last, while it is still offered; else the game's own.
   towerList.isChosen = 0;
+  for (size_t i = 1; i < towers.size(); ++i)
+    if (!saved.tower.empty() && sameFolder(towers[i].dir, saved.tower)) towerList.isChosen = int(i);
   const bool choosingTower = towers.size() > 1;
   if (choosingTower) towerList.print();
 
@@ -343,7 +364,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     start.text = toRaw(w->start);
     isDebug.text = toRaw(w->debug);
     languageList.text = toRaw(w->language);
-    saveItems = {toRaw(w->newGame), toRaw(w->loadGame)};
+    saveItems = {toRaw(w->newGame), toRaw(w->loadGame), toRaw(w->editTower)};
     helpLabel.text = toRaw(w->help);
     towerList.text = toRaw(TOWER_HEADING[language == 1 ? 1 : 0]);
     towerNames = towerItems(language);
@@ -399,7 +420,9 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   choice.language = chosen.language;
   choice.debug = chosen.debug;
   choice.loadGame = saveList.isChosen == 1;
+  choice.edit = saveList.isChosen == 2;
   if (choosingTower) choice.towerDir = towers[size_t(clampIndex(towerList.isChosen, int(towers.size())))].dir;
+  chosen.tower = choice.towerDir;
   choice.repeatDelay = chosen.repeatDelay;
   if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
@@ -418,6 +441,10 @@ LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   choice.debug = saved.debug;
   choice.loadGame = false;
   choice.repeatDelay = saved.repeatDelay;
+  // The tower chosen last, while its folder still holds a tower; else the game's own.
+  std::error_code ec;
+  if (!saved.tower.empty() && std::filesystem::is_regular_file(std::filesystem::path(saved.tower) / "tower.txt", ec))
+    choice.towerDir = saved.tower;
   if (saved.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
   return choice;
 }

@@ -31,6 +31,7 @@ struct LaunchChoice {
   std::string towerDir;  // the tower chosen (absolute); empty: the game's own
   int repeatDelay = 300;    // ms before a held key repeats
   bool noTerminal = false;  // started without a terminal (from the desktop): no launcher was shown
+  bool edit = false;        // Edit Tower chosen: the tower editor on the chosen tower instead of play
 };
 
 // A tower the launcher offers: its folder (empty for the tower of the play folder) and its name.
@@ -65,6 +66,8 @@ struct LaunchSettings {
   bool debug = false;
   int language = 0;  // 0 English, 1 Chinese
   int repeatDelay = 300;  // ms before a held key repeats (150-1000); older files have no such line
+  std::string tower;      // the tower chosen last (an absolute folder); empty: the game's own. Kept
+                          // on a line of its own after the values, and only when there is one
 };
 
 // The custom font name meaning "none saved" ("黑体").
@@ -102,8 +105,8 @@ inline constexpr LauncherText LAUNCHER_TEXTS[] = {
     {"launcher.heading", 40, false},   {"launcher.resolution", 15, false}, {"launcher.font", 12, false},
     {"launcher.new_custom", 12, true}, {"launcher.my_custom", 12, true},   {"launcher.debug", 16, false},
     {"launcher.language", 14, false},  {"launcher.new_game", 11, true},    {"launcher.load_game", 11, true},
-    {"launcher.start", 9, true},       {"launcher.help", 86, false},
+    {"launcher.edit_tower", 11, true}, {"launcher.start", 9, true},        {"launcher.help", 86, false},
 };
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
-// so the saved one, or 黑体, is used).
+// so the saved one, or 黑体, is used; the tower chosen last, while its folder still holds one).
 LaunchChoice launchWithSettings(const LaunchSettings& saved);

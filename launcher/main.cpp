@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
   LaunchChoice choice = options.skipsLauncher() ? launchWithSettings(readSettings(platform::settingsFile(SETTING_FILE))) : runLauncher();
   // The launcher says its notice itself; started without it, it is said here.
   if (options.skipsLauncher() && !choice.notice.empty()) std::fprintf(stderr, "gloamreach: %s\n", choice.notice.c_str());
+  // Edit Tower in the launcher opens the editor on the tower chosen there, as --edit DIR would: the
+  // folder is handed over as a value, never through a shell.
+  if (choice.edit)
+    return runTowerEditor(options, options.towerDir.empty() && !choice.towerDir.empty() ? choice.towerDir : towerDir);
   // A tower chosen in the launcher is played as --tower plays it, among its own player files.
   if (options.towerDir.empty() && !choice.towerDir.empty()) {
     if (int status = enterTowerFolder(choice.towerDir, settingsDir); status >= 0) return status;

@@ -625,13 +625,18 @@ void Reader::readEquipment() {
           break;
         }
         const Tok& v = l.t[++i];
-        bool ok;
+        bool ok = true;
         if (key == "attack") ok = number(v, 0, STAT_MAX, e.atk, "attack");
         else if (key == "defence") ok = number(v, 0, STAT_MAX, e.def, "defence");
         else if (key == "magic-defence") ok = number(v, 0, STAT_MAX, e.mag, "magic defence");
+        else if (key == "picture")
+          e.picture = v.s;
+        else if (key == "mask")
+          e.mask = v.s;
         else ok = unknown(key);
         if (!ok) break;
       }
+      e.line = l.n;
       list.push_back(e);
       if (final) {
         int& f = k == "weapon" ? t_.finalWeapon : t_.finalAccessory;
@@ -1073,21 +1078,32 @@ void Reader::crossCheck() {
   file_ = "merchant.txt";
   for (const MerchantStand& s : t_.merchant.stands)
     if (s.f >= t_.floorCount) problem("a stand is on a floor the tower does not have", "商人站位所在的楼层不存在");
+  // Pictures are named by their file's stem, which stays inside its folder.
+  const auto plain = [](const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+  };
   line_ = 0;
   file_ = "monsters.txt";
   for (size_t i = 0; i < t_.monsters.size(); ++i) {
     const MonsterKind& m = t_.monsters[i];
     line_ = m.line;
     if (m.picture.empty()) continue;
-    const bool plain = std::all_of(m.picture.begin(), m.picture.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
-    if (!plain) problem("monster " + std::to_string(i) + ": a picture's name is letters, digits, - and _ only",
-                        "怪物 " + std::to_string(i) + "：图片名只能包含字母、数字、- 和 _");
+    if (!plain(m.picture) || !plain(m.mask))
+      problem("monster " + std::to_string(i) + ": a picture's name is letters, digits, - and _ only",
+              "怪物 " + std::to_string(i) + "：图片名只能包含字母、数字、- 和 _");
     else if (files_.count("enemy/" + m.picture + ".bmp") == 0)
       problem("monster " + std::to_string(i) + ": its picture enemy/" + m.picture + ".bmp is missing",
               "怪物 " + std::to_string(i) + "：图片 enemy/" + m.picture + ".bmp 缺失");
   }
+  file_ = "equipment.txt";
+  for (const std::vector<EquipDef>* list : {&t_.weapons, &t_.accessories})
+    for (const EquipDef& e : *list) {
+      line_ = e.line;
+      if (!plain(e.picture) || !plain(e.mask))
+        problem("a picture's name is letters, digits, - and _ only", "图片名只能包含字母、数字、- 和 _");
+    }
   // The floors' own tiles: every monster a map holds is a kind the tower has (the map reader
   // turned others into plain floor with a warning, reported above).
   t_.byFloor.assign(size_t(t_.floorCount), {});

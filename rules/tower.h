@@ -93,6 +93,9 @@ struct ItemDef {
 struct EquipDef {
   dstring name;
   int atk = 0, def = 0, mag = 0;
+  std::string picture;  // its icon in item/ (item/<picture>.bmp); empty: weaponN or accessoryN
+  std::string mask;     // its icon's mask, when not <picture>_x
+  int line = 0;         // where it is written in the equipment file
 };
 
 struct Stats {

@@ -132,6 +132,16 @@ std::string towerText(const Tower& t) {
     s += "difficulty " + (d.greenKeys >= 0 ? "green-keys " + std::to_string(d.greenKeys) : std::string("otherwise")) +
          " " + both(d.name) + "\n";
   s += "ending " + both(t.ending) + "\n";
+  for (MusicZone z : t.music) {
+    // A zone keeps the floors the tower still has (the top ones may have been removed).
+    if (z.from >= t.floorCount) continue;
+    z.to = std::min(z.to, t.floorCount - 1);
+    s += "music " + std::to_string(z.from) + (z.to != z.from ? "-" + std::to_string(z.to) : "") + " " + z.track;
+    if (z.afterFlag >= 0) s += " after-flag " + std::to_string(z.afterFlag);
+    if (z.afterPrologue) s += " after-prologue";
+    s += "\n";
+  }
+  if (!t.saveTag.empty()) s += "save-tag " + t.saveTag + "\n";
   return s;
 }
 
@@ -182,7 +192,9 @@ std::string equipmentText(const Tower& t) {
     for (size_t i = 0; i < l.size(); ++i)
       s += std::string(kind) + " " + std::to_string(i + 1) + " " + both(l[i].name) + " attack " +
            std::to_string(l[i].atk) + " defence " + std::to_string(l[i].def) + " magic-defence " +
-           std::to_string(l[i].mag) + (int(i) + 1 == final ? " final" : "") + "\n";
+           std::to_string(l[i].mag) + (int(i) + 1 == final ? " final" : "") +
+           (l[i].picture.empty() ? "" : " picture " + l[i].picture) + (l[i].mask.empty() ? "" : " mask " + l[i].mask) +
+           "\n";
   };
   list("weapon", t.weapons, t.finalWeapon);
   list("accessory", t.accessories, t.finalAccessory);

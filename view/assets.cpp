@@ -1,6 +1,11 @@
 #include "view/assets.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <iostream>
+
+#include "rules/tower.h"
 
 namespace {
 
@@ -68,11 +73,13 @@ void Assets::loadImage(ImageList& list, const std::string& img, int across, int 
   list.list.push_back(std::move(p));
 }
 
-int Assets::enemyIndex(const std::string& name) const {
+int Assets::enemyIndexOf(const std::string& name) const {
   for (size_t i = 0; i < enemyNames_.size(); ++i)
     if (enemyNames_[i] == name) return int(i);
-  return 0;
+  return -1;
 }
+
+int Assets::enemyIndex(const std::string& name) const { return std::max(enemyIndexOf(name), 0); }
 
 void Assets::load() {
   struct Ui {
@@ -127,73 +134,98 @@ void Assets::load() {
     loadImage(blockList, t.file, 32 * t.frames, 32, mask, 32);
   }
 
-  // Monsters: two frames each; the id is the monster index.
-  struct Enemy {
-    const char* name;
-    int across, down, frame;
-    const char* mask;
-  };
-  const Enemy enemies[] = {
-      {"chief", 64, 39, 32, nullptr},       {"chief2", 192, 86, 96, nullptr},   {"slime0", 64, 32, 32, nullptr},
-      {"slime1", 64, 32, 32, nullptr},      {"skeleton0", 64, 32, 32, nullptr}, {"guard0", 64, 32, 32, nullptr},
-      {"skeleton1", 64, 32, 32, nullptr},   {"bat0", 64, 32, 32, nullptr},      {"bat1", 64, 32, 32, nullptr},
-      {"mage0", 64, 32, 32, nullptr},       {"slime2", 64, 32, 32, nullptr},    {"zombie0", 64, 32, 32, nullptr},
-      {"skeleton2", 64, 32, 32, nullptr},   {"stone", 64, 32, 32, nullptr},     {"zombie1", 64, 32, 32, nullptr},
-      {"mage1", 64, 32, 32, nullptr},       {"guard1", 64, 32, 32, nullptr},    {"slime4", 64, 32, 32, nullptr},
-      {"bat3", 64, 32, 32, nullptr},        {"skeleton3", 64, 32, 32, nullptr}, {"swordman", 64, 32, 32, nullptr},
-      {"warrior0", 64, 32, 32, nullptr},    {"warrior1", 64, 32, 32, nullptr},  {"warrior2", 64, 32, 32, nullptr},
-      {"slime3", 64, 32, 32, nullptr},      {"bat2", 64, 32, 32, nullptr},      {"witch0", 64, 32, 32, nullptr},
-      {"witch1", 64, 32, 32, nullptr},      {"demon0", 64, 32, 32, nullptr},    {"demon1", 64, 32, 32, nullptr},
-      {"warrior3", 64, 32, 32, nullptr},    {"guard2", 64, 32, 32, nullptr},    {"great", 64, 32, 32, nullptr},
-      {"tower_red", 64, 58, 32, "./enemy/tower_x.bmp"},    {"tower_blue", 64, 58, 32, "./enemy/tower_x.bmp"},
-      {"tower_green", 64, 58, 32, "./enemy/tower_x.bmp"},  {"tower_purple", 64, 58, 32, "./enemy/tower_x.bmp"},
-      {"slime5", 64, 32, 32, "./enemy/slime0_x.bmp"},
-  };
-  for (const Enemy& e : enemies) {
-    std::string file = std::string("./enemy/") + e.name + ".bmp";
-    loadImage(enemyList, file, e.across, e.down, e.mask ? e.mask : maskOf(file), e.frame);
-    enemyNames_.push_back(e.name);
-  }
-
   // Full-window backdrops.
   loadImage(cgList, "./cg/cover.png", 640, 480, "", -1);
   loadImage(cgList, "./cg/final.png", 640, 480, "", -1);
   loadImage(cgList, "./cg/defeat.png", 640, 480, "", -1);
 
-  // Equipment and tool icons.
-  const char* weapons[] = {"./item/empty.bmp", "./item/weapon1.bmp", "./item/weapon2.bmp",
-                           "./item/weapon3.bmp", "./item/weapon4.bmp", "./item/weapon5.bmp"};
-  for (int i = 0; i < 6; ++i) {
-    std::string mask = (i >= 1 && i <= 3) ? "./item/weapon_x.bmp" : maskOf(weapons[i]);
-    loadImage(weaponList, weapons[i], 64, 64, mask, -1);
+  // The icons of the tools the hero carries (ToolEntry::picture).
+  for (ItemKind k : {ItemKind::Pickaxe, ItemKind::SoulCoin, ItemKind::HolyWater, ItemKind::MagicMetal,
+                     ItemKind::MagicCrystal, ItemKind::GreatPotion, ItemKind::EarthNecklace}) {
+    const Icon icon = kindIcon(k);
+    loadImage(toolList, "./item/" + icon.picture + ".bmp", 64, 64, "./item/" + icon.mask + ".bmp", -1);
   }
-  loadImage(accessoryList, "./item/empty.bmp", 64, 64, "./item/empty_x.bmp", -1);
-  for (int i = 1; i <= 5; ++i) {
-    std::string file = "./item/accessory" + std::to_string(i) + ".bmp";
-    loadImage(accessoryList, file, 64, 64, maskOf(file), -1);
+}
+
+Assets::Icon Assets::kindIcon(ItemKind k) {
+  // The icon of each kind of item the engine knows; equipment has the tower's own.
+  switch (k) {
+    case ItemKind::HolyWater: return {"saint", "saint_x"};
+    case ItemKind::Pickaxe: return {"pickaxe", "pickaxe_x"};
+    case ItemKind::SoulCoin: return {"coin", "coin_x"};
+    case ItemKind::MagicMetal: return {"metal_red", "metal_x"};
+    case ItemKind::MagicCrystal: return {"metal_blue", "metal_x"};
+    case ItemKind::GreatPotion: return {"potion", "potion_x"};
+    case ItemKind::EarthNecklace: return {"immune", "immune_x"};
+    default: return {"empty", "empty_x"};
   }
-  const char* tools[] = {"./item/pickaxe.bmp", "./item/coin.bmp",   "./item/saint.bmp", "./item/metal_red.bmp",
-                         "./item/metal_blue.bmp", "./item/potion.bmp", "./item/immune.bmp"};
-  for (const char* t : tools) {
-    std::string file = t;
-    std::string mask = file.find("metal_") != std::string::npos ? "./item/metal_x.bmp" : maskOf(file);
-    loadImage(toolList, file, 64, 64, mask, -1);
+}
+
+std::string Assets::find(const std::string& towerDir, const std::string& file) {
+  // A tower's own picture stands in for the game's of the same name.
+  std::error_code ec;
+  if (!towerDir.empty() && towerDir != "." && std::filesystem::exists(towerDir + "/" + file, ec))
+    return towerDir + "/" + file;
+  return "./" + file;
+}
+
+void Assets::useTower(const Tower& t) {
+  // What the tower's pictures are, as a check of their names: nothing is read again while they
+  // stay the same (this runs before every drawing).
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const std::string& bytes) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;
+  };
+  mix(t.dir);
+  for (const MonsterKind& m : t.monsters) mix(m.picture), mix(m.mask);
+  for (const auto* list : {&t.weapons, &t.accessories}) {
+    mix("");
+    for (const EquipDef& e : *list) mix(e.picture), mix(e.mask);
+  }
+  for (const ItemDef& it : t.items)
+    h = ((h ^ uint64_t(it.kind)) * 1099511628211ull ^ uint64_t(it.n)) * 1099511628211ull;
+  if (loadedTower_ && h == towerCheck_) return;
+  loadedTower_ = true;
+  towerCheck_ = h;
+
+  // Monsters: two frames side by side, each half the picture's width.
+  enemyList.list.clear();
+  enemyNames_.clear();
+  for (const MonsterKind& m : t.monsters) {
+    if (m.picture.empty() || enemyIndexOf(m.picture) >= 0) continue;
+    const std::string file = find(t.dir, "enemy/" + m.picture + ".bmp");
+    const std::string mask = find(t.dir, "enemy/" + (m.mask.empty() ? m.picture + "_x" : m.mask) + ".bmp");
+    IMAGE whole;
+    loadimage(&whole, file, 0, 0, false);
+    const int across = std::max(whole.getwidth(), 2), down = std::max(whole.getheight(), 1);
+    loadImage(enemyList, file, across, down, mask, across / 2);
+    enemyNames_.push_back(m.picture);
   }
 
-  // Items on the board: the same icons at one cell.
-  const char* items[] = {"./item/empty.bmp",      "./item/weapon1.bmp",    "./item/weapon2.bmp",
-                         "./item/weapon3.bmp",    "./item/weapon4.bmp",    "./item/weapon5.bmp",
-                         "./item/accessory1.bmp", "./item/accessory2.bmp", "./item/accessory3.bmp",
-                         "./item/accessory4.bmp", "./item/accessory5.bmp", "./item/saint.bmp",
-                         "./item/pickaxe.bmp",    "./item/coin.bmp",       "./item/metal_red.bmp",
-                         "./item/metal_blue.bmp", "./item/potion.bmp",     "./item/immune.bmp"};
-  for (int i = 0; i < 18; ++i) {
-    std::string file = items[i];
-    std::string mask = (i >= 1 && i <= 3)                         ? "./item/weapon_x.bmp"
-                       : file.find("metal_") != std::string::npos ? "./item/metal_x.bmp"
-                                                                  : maskOf(file);
-    loadImage(itemList, file, 32, 32, mask, -1);
-  }
+  // Equipment: the cards' icons by number (0: none), and the items on the board by variant.
+  auto equipment = [&](bool weapon, int n) -> Icon {
+    const std::vector<EquipDef>& list = weapon ? t.weapons : t.accessories;
+    if (n < 1 || n > int(list.size())) return kindIcon(ItemKind::Nothing);
+    const EquipDef& e = list[size_t(n - 1)];
+    const std::string picture = e.picture.empty() ? (weapon ? "weapon" : "accessory") + std::to_string(n) : e.picture;
+    return {picture, e.mask.empty() ? picture + "_x" : e.mask};
+  };
+  auto load = [&](ImageList& list, const Icon& icon, int size) {
+    loadImage(list, find(t.dir, "item/" + icon.picture + ".bmp"), size, size, find(t.dir, "item/" + icon.mask + ".bmp"),
+              -1);
+  };
+  weaponList.list.clear();
+  accessoryList.list.clear();
+  for (int n = 0; n <= int(t.weapons.size()); ++n) load(weaponList, equipment(true, n), 64);
+  for (int n = 0; n <= int(t.accessories.size()); ++n) load(accessoryList, equipment(false, n), 64);
+  itemList.list.clear();
+  for (const ItemDef& it : t.items)
+    load(itemList,
+         it.kind == ItemKind::Weapon      ? equipment(true, it.n)
+         : it.kind == ItemKind::Accessory ? equipment(false, it.n)
+                                          : kindIcon(it.kind),
+         32);
 }
 
 void setStyle(int height, const std::string& face, int weight) {

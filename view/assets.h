@@ -1,12 +1,15 @@
 #pragma once
 // The game's pictures, loaded once and stretched to the window's scale, and text drawing in
 // layout units.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 
 class Assets;
+struct Tower;
+enum class ItemKind;
 
 // One picture of an image list, stretched to its display size; possibly a strip of frames.
 struct Picture {
@@ -36,8 +39,13 @@ class Assets {
   Assets(double rate, std::string font);
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;
-  // Loads every picture of the game from the run folder (the working directory).
+  // Loads the game's own pictures from the run folder (the working directory).
   void load();
+  // Loads the pictures of tower t: its monsters (enemyList, by picture name), its equipment's
+  // icons (weaponList and accessoryList, by number from 1; 0 is none) and its items (itemList, by
+  // variant). A picture in the tower's folder stands in for the game's of the same name. Nothing is
+  // read again while the tower's pictures stay the same, so it may be called before every drawing.
+  void useTower(const Tower& t);
 
   double rate;       // window height / 480
   std::string font;  // the text face
@@ -45,7 +53,7 @@ class Assets {
       itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this};
 
   // The place in enemyList of the monster picture with this name (enemy/<name>.bmp); 0 for a name
-  // the game's pictures do not hold.
+  // the tower's pictures do not hold.
   int enemyIndex(const std::string& name) const;
 
   // A layout length in pixels, truncated.
@@ -54,9 +62,19 @@ class Assets {
   void drawText(int x, int y, const std::string& text) const;
 
  private:
+  // An icon's picture and mask in item/, by stem.
+  struct Icon {
+    std::string picture, mask;
+  };
+  static Icon kindIcon(ItemKind k);
+  // The path of a picture (as "enemy/bat0.bmp"): the tower's own, else the game's.
+  static std::string find(const std::string& towerDir, const std::string& file);
+  int enemyIndexOf(const std::string& name) const;  // -1 when not loaded
   void loadImage(ImageList& list, const std::string& img, int across, int down, const std::string& mask, int len);
   IMAGE empty_;
   std::vector<std::string> enemyNames_;  // the names of enemyList's pictures, in order
+  bool loadedTower_ = false;
+  uint64_t towerCheck_ = 0;  // a check of the names of the tower's pictures loaded last
 };
 
 // Sets the text style's height, face and weight (0 normal, 900 heavy).

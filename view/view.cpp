@@ -716,6 +716,7 @@ void View::redrawAround(const World& w, const Ui& ui, const HazardGrid& hazards,
 bool View::composeCells(const World& w, const Ui& ui, const std::vector<std::pair<int, int>>& cells,
                         std::vector<PageRect>& changed) {
   if (!onlyBoard(ui)) return false;
+  if (w.tower) a_.useTower(*w.tower);
   const HazardGrid hazards = calcHazards(w, w.floor);
   // Whatever stands there (the hero, a monster) reaches at most a cell above its own.
   for (const auto& [i, j] : cells)
@@ -730,6 +731,7 @@ bool View::onlyBoard(const Ui& ui) {
 
 bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, std::vector<PageRect>& changed) {
   if (!onlyBoard(ui)) return false;
+  if (w.tower) a_.useTower(*w.tower);
   const int f = w.floor;
   if (monsters) {
     const HazardGrid hazards = calcHazards(w, f);
@@ -787,7 +789,13 @@ void View::drawDefeat(const World& w, const Ui& ui) {
   if (ui.dialog.visible) drawDialog(w, ui);
 }
 
+void View::composeBoard(const World& w, const Ui& ui, int f) {
+  if (w.tower) a_.useTower(*w.tower);
+  drawBoard(w, ui, f);
+}
+
 void View::compose(const World& w, const Ui& ui) {
+  if (w.tower) a_.useTower(*w.tower);
   if (ui.settings.open) return drawSettings(ui);
   // The load menu opens over the score card too.
   if (ui.slotMenu) return drawSlotMenu(ui);

@@ -142,7 +142,7 @@ class View {
   // The sidebar's hero numbers start this many layout units after its widest label.
   static constexpr int LABEL_GAP = 6;
   // Draws only floor f's board (tiles, damage tags, hazards, the floor's name), as play shows it.
-  void composeBoard(const World& w, const Ui& ui, int f) { drawBoard(w, ui, f); }
+  void composeBoard(const World& w, const Ui& ui, int f);
   // How the page says messages for the interface state: its language, the player's keys and
   // whether a gamepad is in use. voice(ui)(ui.info) is the message line as shown.
   static text::Voice voice(const Ui& ui);

@@ -63,6 +63,12 @@ void expectSameTower(const Tower& a, const Tower& b) {
     EXPECT_EQ(both(a.difficulty[i].name), both(b.difficulty[i].name));
   }
   EXPECT_EQ(both(a.ending), both(b.ending));
+  EXPECT_EQ(a.saveTag, b.saveTag);
+  ASSERT_EQ(a.music.size(), b.music.size());
+  for (size_t i = 0; i < a.music.size(); ++i)
+    EXPECT_EQ(
+        std::tie(a.music[i].from, a.music[i].to, a.music[i].track, a.music[i].afterFlag, a.music[i].afterPrologue),
+        std::tie(b.music[i].from, b.music[i].to, b.music[i].track, b.music[i].afterFlag, b.music[i].afterPrologue));
   ASSERT_EQ(a.monsters.size(), b.monsters.size());
   for (size_t i = 0; i < a.monsters.size(); ++i) {
     const MonsterKind &m = a.monsters[i], &n = b.monsters[i];
@@ -95,7 +101,8 @@ void expectSameTower(const Tower& a, const Tower& b) {
     ASSERT_EQ(x.size(), y.size());
     for (size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(both(x[i].name), both(y[i].name));
-      EXPECT_EQ(std::tie(x[i].atk, x[i].def, x[i].mag), std::tie(y[i].atk, y[i].def, y[i].mag));
+      EXPECT_EQ(std::tie(x[i].atk, x[i].def, x[i].mag, x[i].picture, x[i].mask),
+                std::tie(y[i].atk, y[i].def, y[i].mag, y[i].picture, y[i].mask));
     }
   };
   sameEquipment(a.weapons, b.weapons);

@@ -149,6 +149,37 @@ TEST_F(Settings, WriteRoundTripsAndReplacesWhole) {
   EXPECT_FALSE(writeSettings("no-such-dir/setting.ini", s));
 }
 
+// The tower chosen last is a line of its own after the six values: an older file has none, a
+// file with no tower chosen is written as before, and a tower whose folder is gone is not played.
+TEST_F(Settings, TheTowerChosenLastIsTheSeventhLine) {
+  const fs::path kept = fs::absolute("my towers/spire");
+  fs::create_directories(kept);
+  spit((kept / "tower.txt").string(), "name \"S\" \"S\"\n");
+  const std::string gone = fs::absolute("gone").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"0\n0\nx\n0\n0\n300\n", ""},
+      {"0\n0\nx\n0\n0\n300\n" + kept.string() + "\n", kept.string()},
+      {"0\n0\nx\n0\n0\n300\n" + kept.string() + "\r\n", kept.string()},
+      {"0\n0\nx\n0\n0\n300\n" + gone + "\n", gone},
+      {"0\n0\nx\n0\n0\n300\nrelative/spire\n", ""},
+      {"0\n0\nx\n0\n0\n300\n/a\x1b[2Jb\n", ""},
+      {"0 0 x 0 0 300\n/not/the/seventh/line\n", ""},
+  };
+  for (const auto& [file, tower] : cases) {
+    SCOPED_TRACE(file);
+    spit(SETTING_FILE, file);
+    const LaunchSettings s = readSettings(SETTING_FILE);
+    EXPECT_EQ(s.tower, tower);
+    EXPECT_EQ(launchWithSettings(s).towerDir, tower == gone ? "" : tower) << "a gone tower gives the game's own";
+  }
+  LaunchSettings s = defaultSettings();
+  ASSERT_TRUE(writeSettings(SETTING_FILE, s));
+  EXPECT_EQ(slurp(SETTING_FILE), "0\n0\n" + gbk("黑体") + "\n0\n0\n300\n") << "no tower: the file as it always was";
+  s.tower = kept.string();
+  ASSERT_TRUE(writeSettings(SETTING_FILE, s));
+  EXPECT_EQ(readSettings(SETTING_FILE).tower, kept.string());
+}
+
 TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
   spit(SETTING_FILE, gbk("4 1 黑体 1 1"));
   LaunchChoice c = launchWithSettings(readSettings(SETTING_FILE));

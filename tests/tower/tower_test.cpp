@@ -131,20 +131,27 @@ TEST_P(BrokenTower, IsCaught) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenTower,
-    testing::Values(
-        Breakage{"StairOffItsLinkCell", 2, 0, 6, 101, 2, 0, 6, "link cell holds wall"},
-        Breakage{"ArrivalCellWalledUp", 15, 2, 6, 101, 15, 2, 6, "arrival cell of the link from floor 16"},
-        Breakage{"GuardMissingFromGate", 2, 3, 5, 0, 2, 3, 5, "guard cell holds floor"},
-        Breakage{"GateWithAKeyDoor", 5, 2, 10, 500, 5, 2, 10, "expected a door no key opens"},
-        Breakage{"UnknownCode", 9, 5, 5, 1400, 9, 5, 5, "unknown tile code 1400"},
-        Breakage{"MonsterIndexTooHigh", 9, 5, 5, 9938, 9, 5, 5, "monster index 38"},
-        Breakage{"ItemNumberTooHigh", 9, 5, 5, 9818, 9, 5, 5, "item number 18"},
-        Breakage{"ButtonGone", 12, 11, 2, 0, 12, 11, 2, "button cell holds floor"},
-        Breakage{"SealDoorCellShut", 20, 9, 6, 101, 20, 9, 6, "seal door cell must be open"},
-        Breakage{"TeleportCellBlocked", 8, 10, 4, 9905, 8, 10, 4, "teleport arrival cell"},
-        Breakage{"KeyLeftInThePrologue", 0, 8, 6, 400, 0, 8, 6, "prologue starts here"},
-        Breakage{"SecondMerchant", 3, 6, 5, 9704, -1, -1, -1, "exactly one merchant"},
-        Breakage{"BishopPillarBreakable", 20, 5, 5, 100, 20, 5, 5, "must stay filled"}),
+    testing::Values(Breakage{"StairOffItsLinkCell", 2, 0, 6, 101, 2, 0, 6, "link cell holds wall"},
+                    Breakage{"ArrivalCellWalledUp", 15, 2, 6, 101, 15, 2, 6, "arrival cell of the link from floor 16"},
+                    Breakage{"GuardMissingFromGate", 2, 3, 5, 0, 2, 3, 5, "guard cell holds floor"},
+                    Breakage{"GateWithAKeyDoor", 5, 2, 10, 500, 5, 2, 10, "expected a door no key opens"},
+                    Breakage{"UnknownCode", 9, 5, 5, 1400, 9, 5, 5, "unknown tile code 1400"},
+                    Breakage{"MonsterIndexTooHigh", 9, 5, 5, 9938, 9, 5, 5, "monster index 38"},
+                    Breakage{"ItemNumberTooHigh", 9, 5, 5, 9818, 9, 5, 5, "item number 18"},
+                    Breakage{"ButtonGone", 12, 11, 2, 0, 12, 11, 2, "button cell holds floor"},
+                    Breakage{"SealDoorCellShut", 20, 9, 6, 101, 20, 9, 6, "seal door cell must be open"},
+                    Breakage{"TeleportCellBlocked", 8, 10, 4, 9905, 8, 10, 4, "teleport arrival cell"},
+                    Breakage{"KeyLeftInThePrologue", 0, 8, 6, 400, 0, 8, 6,
+                             "prologue's floor must hold nothing to pick up"},
+                    Breakage{"PrologueStoryCellWalled", 0, 8, 6, 101, 0, 8, 6, "story cell (event0) holds"},
+                    Breakage{"DoorTheMerchantOpensGone", 6, 2, 4, 0, 6, 2, 4, "an action opens a door here"},
+                    Breakage{"StairTheMerchantBuildsOpen", 1, 12, 6, 1100, 1, 12, 6, "must be closed until then"},
+                    Breakage{"MerchantsNewPlaceTaken", 22, 10, 7, 9902, 22, 10, 7, "so it must be empty floor"},
+                    Breakage{"StoryMonsterOnAMap", 5, 5, 5, 9901, 5, 5, 5, "belongs to a scene"},
+                    Breakage{"BishopCentreOpen", 20, 6, 6, 0, 20, 6, 6, "must hold an unbreakable wall"},
+                    Breakage{"ChiefSeatWalledIn", 0, 7, 6, 101, 0, 3, 6, "cannot reach"},
+                    Breakage{"SecondMerchant", 3, 6, 5, 9704, -1, -1, -1, "exactly one merchant"},
+                    Breakage{"BishopPillarBreakable", 20, 5, 5, 100, 20, 5, 5, "must stay filled"}),
     [](const testing::TestParamInfo<Breakage>& i) { return std::string(i.param.name); });
 
 TEST(BrokenTower, MissingMapFileIsReported) {
@@ -161,8 +168,9 @@ TEST(BrokenTower, MissingMapFileIsReported) {
   EXPECT_TRUE(hasIssueAt(issues, -1, -1, -1, "map/17.map: missing or cannot be read")) << listIssues(issues);
 }
 
-TEST(Scenes, AllSeventeenLoadAndFitTheDialogBar) {
-  for (const char* name : STORY_FILES) {
+TEST(Scenes, EveryOneLoadsAndFitsTheDialogBar) {
+  ASSERT_TRUE(shipped().data);
+  for (const std::string& name : shipped().data->scenes) {
     SCOPED_TRACE(name);
     Story s = loadStory(std::string(TOWER_RUN_DIR) + "/text/" + name + ".txt");
     ASSERT_TRUE(s.loaded) << s.error;
@@ -197,9 +205,13 @@ TEST(Scenes, AllSeventeenLoadAndFitTheDialogBar) {
   }
 }
 
-TEST(Scenes, FixedMomentsHaveTheirEntries) {
-  EXPECT_GE(loadStory(std::string(TOWER_RUN_DIR) + "/text/event1.txt").count, 5);
-  EXPECT_GE(loadStory(std::string(TOWER_RUN_DIR) + "/text/end.txt").count, 7);
+// What a scene does before one of its lines needs the scene to have that line.
+TEST(Scenes, EffectsFallOnLinesTheScenesHave) {
+  ASSERT_TRUE(shipped().data);
+  for (const SceneEffect& e : shipped().data->sceneEffects) {
+    SCOPED_TRACE(e.scene);
+    EXPECT_GE(loadStory(std::string(TOWER_RUN_DIR) + "/text/" + e.scene + ".txt").count, e.line);
+  }
 }
 
 TEST(Climb, PlanReachesTheEnding) {

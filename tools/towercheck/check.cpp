@@ -50,23 +50,30 @@ int maxVariant(int kind, int monsters, int items) {
 }
 
 bool isScriptDoor(int code) { return code >= 900 && (kindOf(code) == 9 || kindOf(code) == 10); }
+bool isDoor(int code) { return code >= 500 && kindOf(code) >= 5 && kindOf(code) <= 10; }
 bool isPickup(int code) {
   int k = code < 0 ? 0 : kindOf(code);
   return k == 2 || k == 3 || k == 4 || k == 98;
 }
 
-// Arrival cells that legitimately hold something else on the fresh tower, because the
-// script that clears them always runs before the link that lands there can be reached.
-const std::set<std::pair<int, std::pair<int, int>>> CLEARED_BEFORE_ARRIVAL = {
-    {6, {2, 4}},   // the door the merchant opens at her first meeting
-    {7, {8, 11}},  // a gate guard: the pocket of floor 8 that links here lies behind it
-    {26, {2, 6}},  // a gate: floor 27, whose stair lands here, lies behind it
-    {1, {6, 1}},   // rune doors the buttons of floor 2 open: floors 3 and 4 lie behind them
-    {1, {6, 11}},
-    {11, {6, 1}},  // the same for floor 12's buttons and floors 13 and 14
-    {11, {6, 11}},
-    {1, {11, 6}},  // the red door the merchant builds; the hero opened it on the way down
+using Place = std::pair<int, std::pair<int, int>>;
+Place placeOf(int f, int x, int y) { return {f, {x, y}}; }
+
+// Every action of the tower's rules and scenes, each with what runs it.
+struct ActionAt {
+  const RuleAction* action;
+  const Rule* rule;          // the rule it belongs to, or nullptr for a scene's
+  const SceneEffect* scene;  // the scene it belongs to, or nullptr for a rule's
 };
+
+std::vector<ActionAt> actionsOf(const ::Tower& d) {
+  std::vector<ActionAt> out;
+  for (const Rule& r : d.rules)
+    for (const RuleAction& a : r.actions) out.push_back({&a, &r, nullptr});
+  for (const SceneEffect& e : d.sceneEffects)
+    for (const RuleAction& a : e.actions) out.push_back({&a, nullptr, &e});
+  return out;
+}
 
 }  // namespace
 
@@ -109,33 +116,55 @@ std::vector<Issue> checkTower(const Tower& t) {
         }
         if (savedCode(c) != c) bad(f, x, y, "code " + std::to_string(c) + " is not the code a save writes back");
         else if (v > maxVariant(k, t.data->monsterCount(), int(t.data->items.size()))) bad(f, x, y, "variant of code " + std::to_string(c) + " has no picture");
-        if (k == 97 && v != 4 && v != 5) bad(f, x, y, "NPC " + std::to_string(v) + " is drawn as the hero");
-        if (k == 99 && (v == 1) ) bad(f, x, y, "the giant District Chief only appears in the prologue");
+        // The first figures are the hero's own pictures.
+        if (k == 97 && v < 4) bad(f, x, y, "NPC " + std::to_string(v) + " is drawn as the hero");
       }
   }
 
-  // Floor scripts.
-  std::set<std::pair<int, std::pair<int, int>>> gateCells;
-  for (const Rule& r : t.data->rules)
-    if (r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach)
-      for (Cell c : r.opens) gateCells.insert({r.floor, {c.x, c.y}});
-  std::set<std::pair<int, std::pair<int, int>>> sealDoors;
-  for (const Rule& r : t.data->rules)
-    if (r.kind == RuleKind::Seal) sealDoors.insert({r.floor, {r.opens[0].x, r.opens[0].y}});
+  // What the rules and the scenes do to cells: a cell they change may hold, before the change,
+  // what the hero could not cross.
+  const ::Tower& d = *t.data;
+  const std::vector<ActionAt> actions = actionsOf(d);
+  std::set<Place> changed;
+  std::set<Place> puts;  // cells where an action puts a stair
+  for (const ActionAt& a : actions) {
+    const RuleAction& x = *a.action;
+    if (x.kind == RuleAction::Clear || x.kind == RuleAction::Open || x.kind == RuleAction::Put)
+      changed.insert(placeOf(x.f, x.x, x.y));
+    if (x.kind == RuleAction::Put && x.code >= 0 && kindOf(x.code) == 11) puts.insert(placeOf(x.f, x.x, x.y));
+  }
+  std::set<Place> gateCells, sealDoors, placedMonsters;
+  for (const Rule& r : d.rules) {
+    if (r.kind == RuleKind::Gate || r.kind == RuleKind::GateEach) {
+      for (Cell c : r.opens) gateCells.insert(placeOf(r.floor, c.x, c.y));
+      for (Cell c : r.guards) changed.insert(placeOf(r.floor, c.x, c.y));  // fought before the way on opens
+    }
+    if (r.kind == RuleKind::Seal) sealDoors.insert(placeOf(r.floor, r.opens[0].x, r.opens[0].y));
+    if (r.kind == RuleKind::Button && r.tf >= 0) changed.insert(placeOf(r.tf, r.tx, r.ty));
+    if (r.kind == RuleKind::Place && r.placeCode >= 0 && isMonster(r.placeCode))
+      placedMonsters.insert(placeOf(r.floor, r.placeCell.x, r.placeCell.y));
+  }
+  changed.insert(gateCells.begin(), gateCells.end());
+  // A wall the hero can neither walk through nor break nor fight.
+  auto solid = [&](int f, Cell c) {
+    const int code = at(f, c);
+    return storedId(code) != 0 && !walkable(code) && !breakable(code) && !isMonster(code) && !isPickup(code);
+  };
 
-  for (const Rule& r : t.data->rules) {
+  for (const Rule& r : d.rules) {
     int f = r.floor;
     switch (r.kind) {
       case RuleKind::Link: {
         Cell c = r.at[0];
-        bool builtByMerchant = f == 1 && c == Cell{12, 6};
-        if (builtByMerchant) {
-          if (walkable(at(f, c))) bad(f, c.x, c.y, "stair the merchant builds must be closed until then, holds " + desc(f, c));
+        if (puts.count(placeOf(f, c.x, c.y))) {
+          // A stair an action builds: closed until then.
+          if (walkable(at(f, c)))
+            bad(f, c.x, c.y, "stair that an action builds must be closed until then, holds " + desc(f, c));
         } else if (kindOf(at(f, c)) != 11 || at(f, c) < 0) {
           bad(f, c.x, c.y, "link cell holds " + desc(f, c) + ", expected a stair");
         }
         Cell to{r.tx, r.ty};
-        if (r.kind == RuleKind::Link && !walkable(at(r.tf, to)) && !CLEARED_BEFORE_ARRIVAL.count({r.tf, {to.x, to.y}}))
+        if (!walkable(at(r.tf, to)) && !changed.count(placeOf(r.tf, to.x, to.y)))
           bad(r.tf, to.x, to.y, "arrival cell of the link from floor " + std::to_string(f) + " holds " + desc(r.tf, to));
         break;
       }
@@ -151,13 +180,14 @@ std::vector<Issue> checkTower(const Tower& t) {
       case RuleKind::Gate:
       case RuleKind::GateEach:
         for (Cell c : r.opens)
-          if (!sealDoors.count({f, {c.x, c.y}}) && !isScriptDoor(at(f, c)))
+          if (!sealDoors.count(placeOf(f, c.x, c.y)) && !isScriptDoor(at(f, c)))
             bad(f, c.x, c.y, "gate cell holds " + desc(f, c) + ", expected a door no key opens");
         for (Cell c : r.guards) {
-          if (f == 20 && c == Cell{6, 6}) {
-            // Its guard is put there by the bishop rule; until then the cell must stay filled.
-            if (storedId(at(f, c)) == 0 || isMonster(at(f, c)) || breakable(at(f, c)))
-              bad(f, c.x, c.y, "centre of the bishop room must hold an unbreakable wall, holds " + desc(f, c));
+          if (placedMonsters.count(placeOf(f, c.x, c.y))) {
+            // Its guard is put there by a place rule; until then the cell must stay filled.
+            if (!solid(f, c))
+              bad(f, c.x, c.y,
+                  "a place rule puts this gate's guard here: it must hold an unbreakable wall, holds " + desc(f, c));
             continue;
           }
           if (!isMonster(at(f, c))) bad(f, c.x, c.y, "guard cell holds " + desc(f, c) + ", expected a monster");
@@ -176,12 +206,12 @@ std::vector<Issue> checkTower(const Tower& t) {
         for (Cell c : r.guards)
           if (storedId(at(f, c)) == 0) bad(f, c.x, c.y, "cell watched by a place rule is already empty");
         for (Cell c : r.full)
-          if (storedId(at(f, c)) == 0 || breakable(at(f, c)) || isMonster(at(f, c)) ||
-              isPickup(at(f, c)))
+          if (!solid(f, c))
             bad(f, c.x, c.y, "cell that must stay filled holds " + desc(f, c) + ", expected an unbreakable wall");
+        // The tile appears on empty floor, or out of a wall that nothing else opens.
         Cell p = r.placeCell;
-        bool mayHoldWall = f == 20 || f == 27;
-        if (!mayHoldWall && at(f, p) != 0) bad(f, p.x, p.y, "cell filled by a rule must be empty floor, holds " + desc(f, p));
+        if (at(f, p) != 0 && !solid(f, p))
+          bad(f, p.x, p.y, "cell filled by a rule must be empty floor or an unbreakable wall, holds " + desc(f, p));
         break;
       }
       default:
@@ -189,67 +219,93 @@ std::vector<Issue> checkTower(const Tower& t) {
     }
   }
 
-  // Cells the scripts and the merchant rebuild.
-  auto expectClosed = [&](int f, Cell c, const char* why) {
-    if (walkable(at(f, c)) || isPickup(at(f, c))) bad(f, c.x, c.y, std::string(why) + ", holds " + desc(f, c));
-  };
-  auto expectEmpty = [&](int f, Cell c, const char* why) {
-    if (at(f, c) != 0) bad(f, c.x, c.y, std::string(why) + ", holds " + desc(f, c));
-  };
-  expectClosed(1, {11, 6}, "the merchant builds a red door here, so it must be closed before");
-  expectClosed(1, {12, 6}, "the merchant builds a stair here, so it must be closed before");
-  if (!isScriptDoor(at(6, {2, 4}))) bad(6, 2, 4, "the merchant opens a door here, holds " + desc(6, {2, 4}));
-  expectEmpty(11, {3, 7}, "the merchant is moved here");
-  expectEmpty(22, {10, 7}, "the merchant is moved here");
-  expectClosed(10, {2, 6}, "the button of floor 20 opens this cell");
+  // What the actions build, open and move.
+  std::set<int> putByScenes;  // monster codes that only the story puts
+  for (const ActionAt& a : actions) {
+    const RuleAction& x = *a.action;
+    if (x.f < 0 || x.f >= int(t.floors.size())) continue;
+    const Cell c{x.x, x.y};
+    if (x.kind == RuleAction::Open && !isDoor(at(x.f, c)))
+      bad(x.f, c.x, c.y, "an action opens a door here, holds " + desc(x.f, c));
+    if (x.kind != RuleAction::Put || x.code < 0) continue;
+    const int k = kindOf(x.code);
+    if ((k >= 5 && k <= 11) && (walkable(at(x.f, c)) || isPickup(at(x.f, c))))
+      bad(x.f, c.x, c.y,
+          "an action builds " + describe(x.code) + " here, so it must be closed before, holds " + desc(x.f, c));
+    if ((isMonster(x.code) || k == 97 || isPickup(x.code)) && at(x.f, c) != 0 && at(x.f, c) != x.code)
+      bad(x.f, c.x, c.y,
+          "an action puts " + describe(x.code) + " here, so it must be empty floor, holds " + desc(x.f, c));
+    if (isMonster(x.code) && a.scene) putByScenes.insert(x.code);
+  }
+  for (int f = 0; f < int(t.floors.size()); ++f)
+    for (int x = 0; x < SIZE; ++x)
+      for (int y = 0; y < SIZE; ++y)
+        if (putByScenes.count(t.floors[f].code[x][y]))
+          bad(f, x, y, describe(t.floors[f].code[x][y]) + " belongs to a scene, which puts it: a map must not hold it");
 
-  // The merchant's first place: once, on the way up, beside a walkable cell.
+  // A monster a link puts on its floor must be reachable from where the link sets the hero down,
+  // through the floor, the other monsters and the cells the link clears.
+  for (const Rule& r : d.rules) {
+    if (r.kind != RuleKind::Link || r.tf < 0 || r.tf >= int(t.floors.size())) continue;
+    std::set<std::pair<int, int>> cleared;
+    for (const RuleAction& a : r.actions)
+      if (a.kind == RuleAction::Clear && a.f == r.tf) cleared.insert({a.x, a.y});
+    for (const RuleAction& a : r.actions) {
+      if (a.kind != RuleAction::Put || a.f != r.tf || !isMonster(a.code)) continue;
+      bool seen[SIZE][SIZE] = {};
+      std::vector<Cell> q{{r.tx, r.ty}};
+      seen[r.tx][r.ty] = true;
+      bool reached = false;
+      const int dx[] = {0, -1, 0, 1}, dy[] = {-1, 0, 1, 0};
+      for (size_t i = 0; i < q.size() && !reached; ++i)
+        for (int dd = 0; dd < 4; ++dd) {
+          int nx = q[i].x + dx[dd], ny = q[i].y + dy[dd];
+          if (nx < 0 || nx >= SIZE || ny < 0 || ny >= SIZE || seen[nx][ny]) continue;
+          if (nx == a.x && ny == a.y) reached = true;
+          int c = t.floors[r.tf].code[nx][ny];
+          if (cleared.count({nx, ny}) || walkable(c) || (isMonster(c) && c != a.code)) {
+            seen[nx][ny] = true;
+            q.push_back({nx, ny});
+          }
+        }
+      if (!reached)
+        bad(r.tf, a.x, a.y,
+            "the hero cannot reach " + describe(a.code) + " from (" + std::to_string(r.tx) + "," +
+                std::to_string(r.ty) + "), where the link from floor " + std::to_string(r.floor) + " sets him down");
+    }
+  }
+
+  // The merchant: once on the maps, beside a walkable cell.
+  const int merchant = d.merchantCode();
   int merchants = 0;
   for (int f = 0; f < int(t.floors.size()); ++f)
     for (int x = 0; x < SIZE; ++x)
       for (int y = 0; y < SIZE; ++y)
-        if (t.floors[f].code[x][y] == 9704) {
+        if (merchant >= 0 && t.floors[f].code[x][y] == merchant) {
           ++merchants;
-          if (f < 2 || f > 10) bad(f, x, y, "the merchant must first stand on floors 2-10, on the way up");
           bool open = false;
           const int dx[] = {0, -1, 0, 1}, dy[] = {-1, 0, 1, 0};
-          for (int d = 0; d < 4; ++d) {
-            int nx = x + dx[d], ny = y + dy[d];
+          for (int dd = 0; dd < 4; ++dd) {
+            int nx = x + dx[dd], ny = y + dy[dd];
             if (nx >= 0 && nx < SIZE && ny >= 0 && ny < SIZE && walkable(t.floors[f].code[nx][ny])) open = true;
           }
           if (!open) bad(f, x, y, "the merchant has no walkable cell beside her");
         }
-  if (merchants != 1) bad(-1, -1, -1, "the tower must hold exactly one merchant (NPC 4), holds " + std::to_string(merchants));
+  if (merchant >= 0 && merchants != 1)
+    bad(-1, -1, -1,
+        "the tower must hold exactly one merchant (" + describe(merchant) + "), holds " + std::to_string(merchants));
 
-  // Floor 0: the prologue and the final fight.
-  if (!walkable(at(0, {8, 6}))) bad(0, 8, 6, "the prologue starts here, holds " + desc(0, {8, 6}));
-  if (at(0, {3, 6}) != 9900 && at(0, {3, 6}) != 0) bad(0, 3, 6, "the Chief's seat must hold the Chief or floor, holds " + desc(0, {3, 6}));
-  if (at(0, {3, 7}) != 0) bad(0, 3, 7, "the giant Chief appears here, holds " + desc(0, {3, 7}));
-  for (int x = 0; x < SIZE; ++x)
-    for (int y = 0; y < SIZE; ++y) {
-      int c = t.floors[0].code[x][y];
-      if (isPickup(c) || kindOf(c) == 97) bad(0, x, y, "floor 0 must hold nothing to pick up (keys and tools outlive the prologue): " + describe(c));
-    }
-  {
-    // The hero must reach the Chief's seat from (9,6) after the return, through floor and monsters.
-    bool seen[SIZE][SIZE] = {};
-    std::vector<Cell> q{{9, 6}};
-    seen[9][6] = true;
-    bool reached = false;
-    const int dx[] = {0, -1, 0, 1}, dy[] = {-1, 0, 1, 0};
-    for (size_t i = 0; i < q.size(); ++i)
-      for (int d = 0; d < 4; ++d) {
-        int nx = q[i].x + dx[d], ny = q[i].y + dy[d];
-        if (nx < 0 || nx >= SIZE || ny < 0 || ny >= SIZE || seen[nx][ny]) continue;
-        if (nx == 3 && ny == 6) reached = true;
-        int c = t.floors[0].code[nx][ny];
-        if ((nx == 3 && ny == 7) || walkable(c) || (isMonster(c) && variantOf(c) != 0)) {
-          seen[nx][ny] = true;
-          q.push_back({nx, ny});
-        }
+  // A prologue's floor: what the hero picks up there would outlive the prologue.
+  const int start = d.hero.nowf;
+  if (d.firstFightFlag >= 0 && start >= 0 && start < int(t.floors.size()))
+    for (int x = 0; x < SIZE; ++x)
+      for (int y = 0; y < SIZE; ++y) {
+        int c = t.floors[start].code[x][y];
+        if (isPickup(c) || kindOf(c) == 97)
+          bad(start, x, y,
+              "the prologue's floor must hold nothing to pick up (keys and tools outlive the prologue): " +
+                  describe(c));
       }
-    if (!reached) bad(0, 3, 6, "the hero cannot reach the Chief's seat from (9,6)");
-  }
 
   // Teleport arrival cells.
   for (int f = 0; f < int(t.floors.size()); ++f) {

@@ -8,11 +8,6 @@
 
 namespace tower {
 
-
-const char* const STORY_FILES[17] = {"start",  "event0",  "event1",  "event2",  "event3",  "event4",
-                                     "event5", "event6",  "event7",  "event8",  "event9",  "event10",
-                                     "event11", "event12", "event13", "event14", "end"};
-
 bool knownCode(int code) {
   if (code < 0 && code > -100) return true;  // quotient 0: an empty floor
   if (code < 0) return false;
@@ -92,9 +87,9 @@ FloorData loadFloor(const std::string& path) {
   return f;
 }
 
-Tower loadTower(const std::string& runDir) {
+Tower loadTower(const std::string& runDir, const std::string& assets) {
   Tower t;
-  t.data = readTower(runDir, t.problems, runDir);
+  t.data = readTower(runDir, t.problems, assets.empty() ? runDir : assets);
   const int floors = t.data ? t.data->floorCount : 0;
   for (int n = 0; n < floors; ++n) t.floors.push_back(loadFloor(runDir + "/map/" + std::to_string(n) + ".map"));
   return t;

@@ -1,6 +1,6 @@
 #pragma once
-// The tower as the tools see it: the 32 built floors, the fixed floor scripts that link them,
-// the monster table and the story scenes. Shared by the tower checker, the climb simulator and tests.
+// The tower as the tools see it: its built floors as stored, the tower as the game reads it, and
+// its story scenes. Shared by the tower checker, the climb simulator and tests.
 #include <array>
 #include <string>
 #include <vector>
@@ -43,7 +43,9 @@ std::string describe(int code);    // short English description
 
 // Map files: <dir>/map/N.map.
 FloorData loadFloor(const std::string& path);
-Tower loadTower(const std::string& runDir);
+// The tower in runDir; its monster pictures are its own or those of the game's data in assets
+// (runDir when empty).
+Tower loadTower(const std::string& runDir, const std::string& assets = "");
 
 // Story files.
 struct StoryEntry {
@@ -57,7 +59,6 @@ struct Story {
   std::string error;
 };
 Story loadStory(const std::string& path);
-extern const char* const STORY_FILES[17];  // "start", "event0" ... "event14", "end"
 
 // Number of characters in a GBK string (a lead byte >= 0x81 starts a two-byte character).
 int gbkLength(const std::string& s);
