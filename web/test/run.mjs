@@ -1,7 +1,8 @@
 // The browser page's tests: the built page (build-web/site) served on localhost, played in Debian's
 // Chromium without a display through Playwright's core package.
 //
-//   node web/test/run.mjs [site folder]      (GLOAMREACH_SHOTS=dir keeps a screenshot of each test)
+//   node web/test/run.mjs [site folder]      (GLOAMREACH_SHOTS=dir keeps a screenshot of each test,
+//                                            GLOAMREACH_WEB_ONLY=pattern runs the tests it names)
 //
 // Board cells are found as the game lays them out: a 640 x 480 page scaled to the canvas, cell
 // (row, col) at x = 170 + 32 col, y = 20 + 32 row. Prints the first-frame time and exits non-zero
@@ -135,7 +136,10 @@ async function walk(page, key) {
 }
 
 const results = [];
+// GLOAMREACH_WEB_ONLY=pattern runs only the tests whose names match it.
+const only = process.env.GLOAMREACH_WEB_ONLY ? new RegExp(process.env.GLOAMREACH_WEB_ONLY) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   const s = await open(body.options || {});
   const t0 = Date.now();
   try {
@@ -237,6 +241,74 @@ await test('a save survives a reload and loads; undo takes a step back', async (
   await press(page, 'Backspace', 600);
   check(far(await cell(page, 9, 6), floor) && near(await cell(page, 8, 6), floor), 'undo did not take the step back');
 });
+
+// A route (tests/route: the key presses of a game, one action a line) as key presses for the page:
+// the keys as Playwright names them, each action's taps, waits, and what the hero must have at the end.
+const KEYS = { Ctrl: 'Control', Shift: 'Shift', Space: 'Space', Esc: 'Escape', Enter: 'Enter', Tab: 'Tab',
+               Left: 'ArrowLeft', Up: 'ArrowUp', Right: 'ArrowRight', Down: 'ArrowDown' };
+function readRoute(file) {
+  const actions = [];
+  const expect = {};
+  fs.readFileSync(file, 'utf8').split('\n').forEach((raw, i) => {
+    const words = raw.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
+    if (!words.length) return;
+    const bad = (what) => { throw new Error(`${file} line ${i + 1}: ${what}`); };
+    if (words[0] === 'wait') {
+      actions.push({ wait: Number(words[1]) });
+    } else if (words[0] === 'expect') {
+      for (const kv of words.slice(1)) expect[kv.split('=')[0]] = Number(kv.split('=')[1]);
+    } else {
+      if (words.length > 1) bad('one action a line');
+      const [keys, times = '1'] = words[0].split('*');
+      const names = keys.split('+').map((k) => KEYS[k] || (/^[A-Z]$/.test(k) ? 'Key' + k : /^[0-9]$/.test(k) ? 'Digit' + k : bad('unknown key ' + k)));
+      actions.push({ press: names.join('+'), times: Number(times) });
+    }
+  });
+  return { actions, expect };
+}
+
+// The page, played through its keys from New Game to the score card along the route the tests walk
+// on the desktop; the recording the game keeps of the finished climb is downloaded through the
+// page's Recordings button, and the desktop game must prove it a whole climb from New Game.
+const climbRoute = path.join(here, '../../tests/route/winning.route');
+const climb = async ({ page }) => {
+  const route = readRoute(climbRoute);
+  await page.goto(url);
+  await ready(page);
+  const t0 = Date.now();
+  let taps = 0;
+  for (const a of route.actions) {
+    if (a.wait) await page.waitForTimeout(a.wait);
+    for (let i = 0; i < (a.times || 0); ++i, ++taps) await page.keyboard.press(a.press);
+  }
+  // The climb's record is written (and stored) once the score card is up.
+  await page.waitForFunction(() => { try { return FS.readdir('/play/save').some((n) => /^climb-.*\.rec$/.test(n)); } catch (e) { return false; } },
+                             null, { timeout: 60000 })
+    .catch(() => { throw new Error('the route did not reach the score card: no finished climb was recorded'); });
+  console.log(`     ${taps} key presses played in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  await page.click('#filesButton');
+  const link = page.locator('#files a[data-file^="climb-"]').first();
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  const file = path.join(os.tmpdir(), `gloam-climb-${process.pid}.rec`);
+  await download.saveAs(file);
+  if (!fs.existsSync(desktop)) {
+    fs.rmSync(file, { force: true });
+    throw new Error(`no desktop game at ${desktop} to verify the climb with`);
+  }
+  let out = '';
+  try {
+    out = execFileSync(desktop, ['--verify', file, '--from-new-game'], { cwd: path.join(path.dirname(desktop), 'run'), encoding: 'utf8' });
+  } catch (e) {
+    throw new Error('the desktop game does not accept the climb played in the page: ' + (e.stdout || '') + (e.stderr || ''));
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+  check(/from New Game/.test(out) && /score card: reached/.test(out) && /valid: all \d+ steps/.test(out), 'unexpected verdict: ' + out);
+  if (route.expect.hp !== undefined)
+    check(new RegExp(`hit points ${route.expect.hp},`).test(out), `the climb does not end with the route's ${route.expect.hp} hit points: ${out}`);
+  console.log('     the page\'s climb verifies on the desktop: ' + out.trim().split('\n').slice(-4).join('; '));
+};
+await test('a whole climb played in the page verifies on the desktop', climb);
 
 const touch = async ({ page }) => {
   await page.goto(url);
