@@ -23,8 +23,11 @@ const shots = process.env.GLOAMREACH_SHOTS || '';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                 '.data': 'application/octet-stream' };
 
-// A static server for the folder, compressing as a web server would.
-function serve() {
+// A static server for the folder, compressing as a web server would; isolated, it also sends the
+// headers that make the page cross-origin isolated (the browser then lets it share memory between
+// threads).
+const ISOLATION = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+function serve(isolated) {
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = path.join(site, rel.endsWith('/') ? rel + 'index.html' : rel);
@@ -34,7 +37,8 @@ function serve() {
       return;
     }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
+                      ...(isolated ? ISOLATION : {}) };
     if (/gzip/.test(req.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body, { level: 6 });
       headers['Content-Encoding'] = 'gzip';
@@ -45,8 +49,10 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-const server = await serve();
+const server = await serve(false);
 const url = `http://127.0.0.1:${server.address().port}/`;
+const isolatedServer = await serve(true);
+const isolatedUrl = `http://127.0.0.1:${isolatedServer.address().port}/`;
 const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -129,6 +135,14 @@ async function toPlay(page) {
   check(far(await cell(page, 9, 6), await cell(page, 8, 6)), 'no hero drawn on her starting cell (9,6)');
 }
 
+// From the first floor's cell (9,6), up past the guard and the Chief: the prologue ends when the
+// hero wakes on floor 1, her hit points set to a beginner's.
+async function toFloor1(page) {
+  const prologue = await area(page, ...HP);
+  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
+  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+}
+
 // A key in play, and the scene it may start played through.
 async function walk(page, key) {
   await press(page, key);
@@ -177,11 +191,7 @@ await test('loads without an error, the opening advances, a step is drawn, a fig
   await walk(page, 'ArrowUp');
   check(near(await cell(page, 9, 6), floor), 'the hero\'s old cell is not plain floor after the step');
   check(far(await cell(page, 8, 6), floor), 'the hero is not drawn on (8,6) after the step');
-  // On up past the guard and the Chief: the prologue ends when the hero wakes on floor 1, her
-  // hit points set to a beginner's.
-  const prologue = await area(page, ...HP);
-  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
-  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+  await toFloor1(page);
   // Floor 1: straight up the corridor are a key and a slime, whose fight costs hit points.
   const hp = await area(page, ...HP);
   for (let i = 0; i < 8 && (await area(page, ...HP)) === hp; ++i) await walk(page, 'ArrowUp');
@@ -310,6 +320,51 @@ const climb = async ({ page }) => {
 };
 await test('a whole climb played in the page verifies on the desktop', climb);
 
+// The hint from a game off the climbs the tower comes with, so that it searches: where the page is
+// cross-origin isolated it loads the build with threads and looks on a worker while the game goes
+// on drawing (the monsters keep their rhythm); elsewhere it looks in slices, between which the
+// browser takes its turn (the page answers while the message line still says it is looking).
+// Either way it answers, and the line ends on its answer.
+const MESSAGE = [170, 440, 470, 40];
+const HINT_CASES = [
+  { where: 'with threads on a cross-origin isolated page', isolated: true, threads: true },
+  { where: 'in slices on a page that is not isolated', isolated: false, threads: false },
+];
+for (const c of HINT_CASES) {
+  await test(`the hint answers ${c.where}, and the page keeps drawing`, async ({ page }) => {
+    await page.goto(c.isolated ? isolatedUrl : url);
+    await ready(page);
+    check((await page.evaluate(() => window.crossOriginIsolated === true && window.gameThreads === true)) === c.threads,
+          c.threads ? 'the page did not load the build with threads' : 'the page loaded the build with threads');
+    await toPlay(page);
+    await toFloor1(page);
+    // Up the corridor to the key, then a step right: the shipped climbs go left first.
+    await walk(page, 'ArrowUp');
+    await walk(page, 'ArrowUp');
+    await walk(page, 'ArrowRight');
+    const before = await area(page, ...MESSAGE);
+    await page.keyboard.press('KeyH');
+    // Samples of the message line and of the slime at (8,10) until the line has settled (longer than
+    // the hint's few seconds of search).
+    const lines = [];
+    let last = Date.now();
+    for (let t0 = Date.now(); Date.now() - t0 < 60000 && !(lines.length && Date.now() - last > 8000);) {
+      const m = await area(page, ...MESSAGE);
+      if (!lines.length || m !== lines[lines.length - 1].m) lines.push({ m, n: 0, slime: [] }), last = Date.now();
+      lines[lines.length - 1].n++;
+      lines[lines.length - 1].slime.push((await cell(page, 8, 10)).map(Math.round).join());
+      await page.waitForTimeout(50);
+    }
+    // While it looked: every line before the last.
+    const looking = lines.slice(0, -1);
+    const looks = new Set(looking.flatMap((l) => l.slime)).size;
+    console.log(`     message lines: ${lines.map((l) => l.n).join(', ')} samples; the slime's looks while it looked: ${looks}`);
+    check(lines.length >= 2 && lines[0].m !== before, 'the hint did not say it was looking and then answer');
+    check(looking.reduce((n, l) => n + l.n, 0) >= 3, 'the page froze while the hint looked');
+    if (c.threads) check(looks >= 2, 'the monsters stood still while the hint looked on its worker');
+  });
+}
+
 const touch = async ({ page }) => {
   await page.goto(url);
   await ready(page);
@@ -337,6 +392,7 @@ touch.options = { viewport: { width: 480, height: 800 }, hasTouch: true, isMobil
 await test('a tap walks like a click; the on-screen buttons work on a narrow screen', touch);
 
 server.close();
+isolatedServer.close();
 const failed = results.filter((r) => !r[1]);
 console.log(`${results.length - failed.length} of ${results.length} browser tests passed`);
 process.exit(failed.length ? 1 : 0);
