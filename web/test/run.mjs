@@ -326,8 +326,11 @@ await test('a whole climb played in the page verifies on the desktop', climb);
 // browser takes its turn (the page answers while the message line still says it is looking).
 // Either way it answers, and the line ends on its answer.
 const MESSAGE = [170, 440, 470, 40];
+// A folder built without threads (GLOAMREACH_WEB_THREADS=0) runs the build without them everywhere.
+const built = fs.existsSync(path.join(site, 'gloamreach-mt.js'));
 const HINT_CASES = [
-  { where: 'with threads on a cross-origin isolated page', isolated: true, threads: true },
+  { where: built ? 'with threads on a cross-origin isolated page' : 'on a cross-origin isolated page, built without threads',
+    isolated: true, threads: built },
   { where: 'in slices on a page that is not isolated', isolated: false, threads: false },
 ];
 for (const c of HINT_CASES) {
