@@ -10,8 +10,17 @@
 # The sources and the built libraries are kept in the cache folder (GLOAMREACH_WEB_CACHE, by default
 # ~/.cache/gloamreach-web); the libraries are rebuilt only when a source version or Emscripten's
 # version changes. Prints the install prefix as its last line.
+#
+#   bash scripts/web-deps.sh            the libraries for the page without threads
+#   bash scripts/web-deps.sh threads    the same built for threads (WebAssembly's shared memory), kept apart
 set -euo pipefail
 cd "$(dirname "$0")/.."
+THREADS=0
+case "${1:-}" in
+  "") ;;
+  threads) THREADS=1 ;;
+  *) echo "usage: $0 [threads]" >&2; exit 2 ;;
+esac
 
 PACKAGES=(emscripten chromium python3-fonttools nodejs libvorbis-dev dpkg-dev cmake)
 missing=()
@@ -61,8 +70,14 @@ else
 fi
 
 EMVER=$(dpkg-query -W -f='${Version}' emscripten)
-KEY=$(printf '%s\n' "emscripten=$EMVER" "${versions[@]}" "recipe=1" | sha256sum | cut -c1-12)
-PREFIX="$CACHE/prefix-$KEY"
+if [ "$THREADS" = 1 ]; then
+  KEY=$(printf '%s\n' "emscripten=$EMVER" "${versions[@]}" "recipe=1" "threads=1" | sha256sum | cut -c1-12)
+  VARIANT=prefix-mt-
+else
+  KEY=$(printf '%s\n' "emscripten=$EMVER" "${versions[@]}" "recipe=1" | sha256sum | cut -c1-12)
+  VARIANT=prefix-
+fi
+PREFIX="$CACHE/$VARIANT$KEY"
 if [ -f "$PREFIX/.complete" ]; then
   echo "$PREFIX"
   exit 0
@@ -95,6 +110,15 @@ rm -rf "$BUILD" "$PREFIX"
 mkdir -p "$BUILD"
 common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
         -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS=-O2)
+sdl_threads=()
+if [ "$THREADS" = 1 ]; then
+  # Every object linked into a page with threads must be built for shared memory; SDL's own locks
+  # then guard its event queue, which the game's worker threads push to.
+  common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
+          -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS=-O2 -pthread"
+          "-DCMAKE_CXX_FLAGS=-O2 -pthread")
+  sdl_threads=(-DSDL_THREADS=ON -DSDL_PTHREADS=ON)
+fi
 build() {
   local name=$1 src=$2
   shift 2
@@ -105,7 +129,7 @@ build() {
   cmake --install "$BUILD/$name" >>"$BUILD/$name.log" 2>&1 || { tail -30 "$BUILD/$name.log" >&2; exit 1; }
 }
 
-build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${sdl_threads[@]}"
 build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build sdl2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
@@ -122,6 +146,10 @@ for f in "$PREFIX"/lib/cmake/SDL2_image/*.cmake; do
 done
 touch "$PREFIX/.complete"
 rm -rf "$BUILD"
-# Superseded builds of the libraries go; their sources stay for building offline.
-for old in "$CACHE"/prefix-*; do [ "$old" = "$PREFIX" ] || rm -rf "$old"; done
+# Superseded builds of the libraries (of the same kind, with or without threads) go; their sources
+# stay for building offline.
+for old in "$CACHE/$VARIANT"*; do
+  [ "$THREADS" = 1 ] || [ "${old#"$CACHE"/prefix-mt-}" = "$old" ] || continue
+  [ "$old" = "$PREFIX" ] || rm -rf "$old"
+done
 echo "$PREFIX"

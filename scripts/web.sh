@@ -15,9 +15,10 @@ bash scripts/deps.sh
 PREFIX=$(bash scripts/web-deps.sh | tail -1)
 [ -f "$PREFIX/.complete" ] || { echo "The browser libraries were not built" >&2; exit 1; }
 
-# The data, as the desktop game has it (the build folder scripts/test.sh uses).
+# The data, as the desktop game has it (the build folder scripts/test.sh uses), with the climbs the
+# tower comes with (demo/), from which the hint answers at once along either of them.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target data_manifest
+cmake --build build -j"$(nproc)" --target data_manifest demo_climb demo_route
 RUN=$ROOT/build/run
 
 # The page's fonts: a Latin face in two weights, and the Chinese face cut down to the characters the
@@ -73,12 +74,24 @@ export NODE_PATH=/usr/share/nodejs
   --preload "$STAGE/data@/data" "$STAGE/fonts@/fonts" --js-output="$SITE/gloamreach-data.js" --no-node \
   >/dev/null
 
-# The game.
+# The game, without threads and (unless GLOAMREACH_WEB_THREADS=0) with them: the page picks the
+# one the browser can run.
 emcmake cmake -S web -B "$OUT/game" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX" \
   -DCMAKE_FIND_ROOT_PATH="$PREFIX" >/dev/null
 cmake --build "$OUT/game" -j"$(nproc)"
 cp "$OUT/game/gloamreach.js" "$OUT/game/gloamreach.wasm" "$SITE/"
+threads=false
+rm -f "$SITE"/gloamreach-mt.*
+if [ "${GLOAMREACH_WEB_THREADS:-1}" != 0 ]; then
+  PREFIX_MT=$(bash scripts/web-deps.sh threads | tail -1)
+  [ -f "$PREFIX_MT/.complete" ] || { echo "The browser libraries with threads were not built" >&2; exit 1; }
+  emcmake cmake -S web -B "$OUT/game-mt" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX_MT" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX_MT" -DGLOAMREACH_WEB_THREADS=ON >/dev/null
+  cmake --build "$OUT/game-mt" -j"$(nproc)"
+  cp "$OUT/game-mt/gloamreach-mt.js" "$OUT/game-mt/gloamreach-mt.wasm" "$OUT/game-mt/gloamreach-mt.worker.js" "$SITE/"
+  threads=true
+fi
 cp "$RUN/icon/gloamreach-64.png" "$SITE/icon.png"
 list=$(IFS=,; echo "${entries[*]}")
-sed -e "s|/\*DATA_ENTRIES\*/|$list|" web/index.html > "$SITE/index.html"
+sed -e "s|/\*DATA_ENTRIES\*/|$list|" -e "s|/\*THREADS\*/false|$threads|" web/index.html > "$SITE/index.html"
 echo "The page is in $SITE"

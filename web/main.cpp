@@ -27,8 +27,13 @@ int main() {
   config.debug = choice.debug;
   config.loadGame = choice.loadGame;
   config.sound = true;
-  // The page is built without threads: the hint searches between its frames.
+#ifdef GLOAMREACH_WEB_THREADS
+  // Threads: the hint searches on a worker while the page goes on drawing.
+  config.hintThread = true;
+#else
+  // No threads: the hint searches between the page's frames.
   config.hintThread = false;
+#endif
   for (int r = 0; r < RESOLUTION_MAX; ++r) {
     config.sizes.push_back({RESOLUTIONS[r][1], RESOLUTIONS[r][0]});
     if (RESOLUTIONS[r][1] == WIDTH && RESOLUTIONS[r][0] == HEIGHT) config.size = r;

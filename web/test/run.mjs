@@ -1,7 +1,8 @@
 // The browser page's tests: the built page (build-web/site) served on localhost, played in Debian's
 // Chromium without a display through Playwright's core package.
 //
-//   node web/test/run.mjs [site folder]      (GLOAMREACH_SHOTS=dir keeps a screenshot of each test)
+//   node web/test/run.mjs [site folder]      (GLOAMREACH_SHOTS=dir keeps a screenshot of each test,
+//                                            GLOAMREACH_WEB_ONLY=pattern runs the tests it names)
 //
 // Board cells are found as the game lays them out: a 640 x 480 page scaled to the canvas, cell
 // (row, col) at x = 170 + 32 col, y = 20 + 32 row. Prints the first-frame time and exits non-zero
@@ -22,8 +23,11 @@ const shots = process.env.GLOAMREACH_SHOTS || '';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                 '.data': 'application/octet-stream' };
 
-// A static server for the folder, compressing as a web server would.
-function serve() {
+// A static server for the folder, compressing as a web server would; isolated, it also sends the
+// headers that make the page cross-origin isolated (the browser then lets it share memory between
+// threads).
+const ISOLATION = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+function serve(isolated) {
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = path.join(site, rel.endsWith('/') ? rel + 'index.html' : rel);
@@ -33,7 +37,8 @@ function serve() {
       return;
     }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
+                      ...(isolated ? ISOLATION : {}) };
     if (/gzip/.test(req.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body, { level: 6 });
       headers['Content-Encoding'] = 'gzip';
@@ -44,8 +49,10 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-const server = await serve();
+const server = await serve(false);
 const url = `http://127.0.0.1:${server.address().port}/`;
+const isolatedServer = await serve(true);
+const isolatedUrl = `http://127.0.0.1:${isolatedServer.address().port}/`;
 const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -128,6 +135,14 @@ async function toPlay(page) {
   check(far(await cell(page, 9, 6), await cell(page, 8, 6)), 'no hero drawn on her starting cell (9,6)');
 }
 
+// From the first floor's cell (9,6), up past the guard and the Chief: the prologue ends when the
+// hero wakes on floor 1, her hit points set to a beginner's.
+async function toFloor1(page) {
+  const prologue = await area(page, ...HP);
+  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
+  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+}
+
 // A key in play, and the scene it may start played through.
 async function walk(page, key) {
   await press(page, key);
@@ -135,7 +150,10 @@ async function walk(page, key) {
 }
 
 const results = [];
+// GLOAMREACH_WEB_ONLY=pattern runs only the tests whose names match it.
+const only = process.env.GLOAMREACH_WEB_ONLY ? new RegExp(process.env.GLOAMREACH_WEB_ONLY) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   const s = await open(body.options || {});
   const t0 = Date.now();
   try {
@@ -173,11 +191,7 @@ await test('loads without an error, the opening advances, a step is drawn, a fig
   await walk(page, 'ArrowUp');
   check(near(await cell(page, 9, 6), floor), 'the hero\'s old cell is not plain floor after the step');
   check(far(await cell(page, 8, 6), floor), 'the hero is not drawn on (8,6) after the step');
-  // On up past the guard and the Chief: the prologue ends when the hero wakes on floor 1, her
-  // hit points set to a beginner's.
-  const prologue = await area(page, ...HP);
-  for (let i = 0; i < 10 && (await area(page, ...HP)) === prologue; ++i) await walk(page, 'ArrowUp');
-  check((await area(page, ...HP)) !== prologue, 'the prologue did not end');
+  await toFloor1(page);
   // Floor 1: straight up the corridor are a key and a slime, whose fight costs hit points.
   const hp = await area(page, ...HP);
   for (let i = 0; i < 8 && (await area(page, ...HP)) === hp; ++i) await walk(page, 'ArrowUp');
@@ -238,6 +252,122 @@ await test('a save survives a reload and loads; undo takes a step back', async (
   check(far(await cell(page, 9, 6), floor) && near(await cell(page, 8, 6), floor), 'undo did not take the step back');
 });
 
+// A route (tests/route: the key presses of a game, one action a line) as key presses for the page:
+// the keys as Playwright names them, each action's taps, waits, and what the hero must have at the end.
+const KEYS = { Ctrl: 'Control', Shift: 'Shift', Space: 'Space', Esc: 'Escape', Enter: 'Enter', Tab: 'Tab',
+               Left: 'ArrowLeft', Up: 'ArrowUp', Right: 'ArrowRight', Down: 'ArrowDown' };
+function readRoute(file) {
+  const actions = [];
+  const expect = {};
+  fs.readFileSync(file, 'utf8').split('\n').forEach((raw, i) => {
+    const words = raw.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
+    if (!words.length) return;
+    const bad = (what) => { throw new Error(`${file} line ${i + 1}: ${what}`); };
+    if (words[0] === 'wait') {
+      actions.push({ wait: Number(words[1]) });
+    } else if (words[0] === 'expect') {
+      for (const kv of words.slice(1)) expect[kv.split('=')[0]] = Number(kv.split('=')[1]);
+    } else {
+      if (words.length > 1) bad('one action a line');
+      const [keys, times = '1'] = words[0].split('*');
+      const names = keys.split('+').map((k) => KEYS[k] || (/^[A-Z]$/.test(k) ? 'Key' + k : /^[0-9]$/.test(k) ? 'Digit' + k : bad('unknown key ' + k)));
+      actions.push({ press: names.join('+'), times: Number(times) });
+    }
+  });
+  return { actions, expect };
+}
+
+// The page, played through its keys from New Game to the score card along the route the tests walk
+// on the desktop; the recording the game keeps of the finished climb is downloaded through the
+// page's Recordings button, and the desktop game must prove it a whole climb from New Game.
+const climbRoute = path.join(here, '../../tests/route/winning.route');
+const climb = async ({ page }) => {
+  const route = readRoute(climbRoute);
+  await page.goto(url);
+  await ready(page);
+  const t0 = Date.now();
+  let taps = 0;
+  for (const a of route.actions) {
+    if (a.wait) await page.waitForTimeout(a.wait);
+    for (let i = 0; i < (a.times || 0); ++i, ++taps) await page.keyboard.press(a.press);
+  }
+  // The climb's record is written (and stored) once the score card is up.
+  await page.waitForFunction(() => { try { return FS.readdir('/play/save').some((n) => /^climb-.*\.rec$/.test(n)); } catch (e) { return false; } },
+                             null, { timeout: 60000 })
+    .catch(() => { throw new Error('the route did not reach the score card: no finished climb was recorded'); });
+  console.log(`     ${taps} key presses played in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  await page.click('#filesButton');
+  const link = page.locator('#files a[data-file^="climb-"]').first();
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  const file = path.join(os.tmpdir(), `gloam-climb-${process.pid}.rec`);
+  await download.saveAs(file);
+  if (!fs.existsSync(desktop)) {
+    fs.rmSync(file, { force: true });
+    throw new Error(`no desktop game at ${desktop} to verify the climb with`);
+  }
+  let out = '';
+  try {
+    out = execFileSync(desktop, ['--verify', file, '--from-new-game'], { cwd: path.join(path.dirname(desktop), 'run'), encoding: 'utf8' });
+  } catch (e) {
+    throw new Error('the desktop game does not accept the climb played in the page: ' + (e.stdout || '') + (e.stderr || ''));
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+  check(/from New Game/.test(out) && /score card: reached/.test(out) && /valid: all \d+ steps/.test(out), 'unexpected verdict: ' + out);
+  if (route.expect.hp !== undefined)
+    check(new RegExp(`hit points ${route.expect.hp},`).test(out), `the climb does not end with the route's ${route.expect.hp} hit points: ${out}`);
+  console.log('     the page\'s climb verifies on the desktop: ' + out.trim().split('\n').slice(-4).join('; '));
+};
+await test('a whole climb played in the page verifies on the desktop', climb);
+
+// The hint from a game off the climbs the tower comes with, so that it searches: where the page is
+// cross-origin isolated it loads the build with threads and looks on a worker while the game goes
+// on drawing (the monsters keep their rhythm); elsewhere it looks in slices, between which the
+// browser takes its turn (the page answers while the message line still says it is looking).
+// Either way it answers, and the line ends on its answer.
+const MESSAGE = [170, 440, 470, 40];
+// A folder built without threads (GLOAMREACH_WEB_THREADS=0) runs the build without them everywhere.
+const built = fs.existsSync(path.join(site, 'gloamreach-mt.js'));
+const HINT_CASES = [
+  { where: built ? 'with threads on a cross-origin isolated page' : 'on a cross-origin isolated page, built without threads',
+    isolated: true, threads: built },
+  { where: 'in slices on a page that is not isolated', isolated: false, threads: false },
+];
+for (const c of HINT_CASES) {
+  await test(`the hint answers ${c.where}, and the page keeps drawing`, async ({ page }) => {
+    await page.goto(c.isolated ? isolatedUrl : url);
+    await ready(page);
+    check((await page.evaluate(() => window.crossOriginIsolated === true && window.gameThreads === true)) === c.threads,
+          c.threads ? 'the page did not load the build with threads' : 'the page loaded the build with threads');
+    await toPlay(page);
+    await toFloor1(page);
+    // Up the corridor to the key, then a step right: the shipped climbs go left first.
+    await walk(page, 'ArrowUp');
+    await walk(page, 'ArrowUp');
+    await walk(page, 'ArrowRight');
+    const before = await area(page, ...MESSAGE);
+    await page.keyboard.press('KeyH');
+    // Samples of the message line and of the slime at (8,10) until the line has settled (longer than
+    // the hint's few seconds of search).
+    const lines = [];
+    let last = Date.now();
+    for (let t0 = Date.now(); Date.now() - t0 < 60000 && !(lines.length && Date.now() - last > 8000);) {
+      const m = await area(page, ...MESSAGE);
+      if (!lines.length || m !== lines[lines.length - 1].m) lines.push({ m, n: 0, slime: [] }), last = Date.now();
+      lines[lines.length - 1].n++;
+      lines[lines.length - 1].slime.push((await cell(page, 8, 10)).map(Math.round).join());
+      await page.waitForTimeout(50);
+    }
+    // While it looked: every line before the last.
+    const looking = lines.slice(0, -1);
+    const looks = new Set(looking.flatMap((l) => l.slime)).size;
+    console.log(`     message lines: ${lines.map((l) => l.n).join(', ')} samples; the slime's looks while it looked: ${looks}`);
+    check(lines.length >= 2 && lines[0].m !== before, 'the hint did not say it was looking and then answer');
+    check(looking.reduce((n, l) => n + l.n, 0) >= 3, 'the page froze while the hint looked');
+    if (c.threads) check(looks >= 2, 'the monsters stood still while the hint looked on its worker');
+  });
+}
+
 const touch = async ({ page }) => {
   await page.goto(url);
   await ready(page);
@@ -265,6 +395,7 @@ touch.options = { viewport: { width: 480, height: 800 }, hasTouch: true, isMobil
 await test('a tap walks like a click; the on-screen buttons work on a narrow screen', touch);
 
 server.close();
+isolatedServer.close();
 const failed = results.filter((r) => !r[1]);
 console.log(`${results.length - failed.length} of ${results.length} browser tests passed`);
 process.exit(failed.length ? 1 : 0);
