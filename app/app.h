@@ -143,7 +143,7 @@ class App : private Host {
   History history_;
   std::string towerId_;
   HintSearch hint_;
-  std::string hintLine_;  // the message line the hint last wrote while looking
+  text::Message hintLine_;  // the message line the hint last wrote while looking
   // What the page shows now: it is drawn again when the world or the interface differs.
   World shownWorld_;
   Ui shownUi_;

@@ -8,9 +8,7 @@
 namespace {
 
 struct ActionInfo {
-  std::string_view name;   // in controls.ini
-  const char* en;          // on the settings screen
-  const char* cn;
+  std::string_view name;        // in controls.ini (and the settings screen's action.<name> text)
   std::array<int, 2> defaults;  // the first is the action's own key; 0 for none
   const char* comment;
 };
@@ -18,27 +16,27 @@ struct ActionInfo {
 constexpr int VK_BACK = 8, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_F1 = 112, VK_F11 = 122;
 
 constexpr ActionInfo ACTIONS[] = {
-    {"left", "Left", "左", {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
-    {"up", "Up", "上", {VK_UP, 'W'}, "walk up"},
-    {"right", "Right", "右", {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
-    {"down", "Down", "下", {VK_DOWN, 'S'}, "walk down"},
-    {"manual", "Manual", "怪物手册", {'X'}, "the monster manual"},
-    {"tools", "Tools", "道具", {'T'}, "the tool menu"},
-    {"weapons", "Weapons", "武器", {'Q'}, "the weapon menu"},
-    {"accessories", "Accessories", "饰品", {'E'}, "the accessory menu"},
-    {"teleport", "Teleport", "传送", {'G'}, "the teleporter"},
-    {"turn", "Turn", "转身", {'Z'}, "turn a quarter clockwise"},
-    {"merchant", "Merchant", "商人", {'V'}, "call the soul merchant"},
-    {"pickaxe", "Pickaxe", "破墙镐", {'1'}, "use the pickaxe"},
-    {"metal", "Magic Metal", "魔法金属", {'2'}, "use a Magic Metal"},
-    {"crystal", "Magic Crystal", "魔法水晶", {'3'}, "use a Magic Crystal"},
-    {"potion", "Great Potion", "万能解药", {'4'}, "drink a Great Potion"},
-    {"holy_water", "Holy Water", "圣水", {'5'}, "drink a Holy Water"},
-    {"undo", "Undo", "撤销", {VK_BACK}, "take back the last move (hold to rewind)"},
-    {"mute", "Mute", "静音", {'M'}, "sound on and off"},
-    {"hint", "Hint", "提示", {'H'}, "ask for a hint"},
-    {"settings", "Settings", "设置", {VK_F1}, "the settings screen"},
-    {"fullscreen", "Full screen", "全屏", {VK_F11}, "full screen on and off (Alt+Enter too)"},
+    {"left", {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
+    {"up", {VK_UP, 'W'}, "walk up"},
+    {"right", {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
+    {"down", {VK_DOWN, 'S'}, "walk down"},
+    {"manual", {'X'}, "the monster manual"},
+    {"tools", {'T'}, "the tool menu"},
+    {"weapons", {'Q'}, "the weapon menu"},
+    {"accessories", {'E'}, "the accessory menu"},
+    {"teleport", {'G'}, "the teleporter"},
+    {"turn", {'Z'}, "turn a quarter clockwise"},
+    {"merchant", {'V'}, "call the soul merchant"},
+    {"pickaxe", {'1'}, "use the pickaxe"},
+    {"metal", {'2'}, "use a Magic Metal"},
+    {"crystal", {'3'}, "use a Magic Crystal"},
+    {"potion", {'4'}, "drink a Great Potion"},
+    {"holy_water", {'5'}, "drink a Holy Water"},
+    {"undo", {VK_BACK}, "take back the last move (hold to rewind)"},
+    {"mute", {'M'}, "sound on and off"},
+    {"hint", {'H'}, "ask for a hint"},
+    {"settings", {VK_F1}, "the settings screen"},
+    {"fullscreen", {VK_F11}, "full screen on and off (Alt+Enter too)"},
 };
 static_assert(std::size(ACTIONS) == size_t(Action::Count));
 
@@ -108,15 +106,6 @@ int keyOf(std::string_view name) {
 
 int Controls::own(Action a) { return info(a).defaults[0]; }
 const char* Controls::name(Action a) { return info(a).name.data(); }
-const dstring& Controls::label(Action a) {
-  static const std::array<dstring, size_t(Action::Count)> labels = [] {
-    std::array<dstring, size_t(Action::Count)> l;
-    for (size_t i = 0; i < l.size(); ++i) l[i] = dstring(ACTIONS[i].en, ACTIONS[i].cn);
-    return l;
-  }();
-  return labels[size_t(a)];
-}
-
 int Controls::translate(int vk) const {
   for (int a = 0; a < int(keys.size()); ++a)
     if (keys[a].contains(vk)) return own(Action(a));

@@ -56,8 +56,6 @@ struct Controls {
   static int own(Action a);
   // The action's name in controls.ini ("left", "manual", ...).
   static const char* name(Action a);
-  // Its name on the settings screen.
-  static const dstring& label(Action a);
   // The key as the game's code knows it, for a key the player pressed: the own key of the action
   // it is bound to; 0 for a default key the player has moved to another action or removed; the
   // key itself otherwise.

@@ -62,6 +62,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"line.", {16, 170, -1}},
       {"dialog.", {16, 176, 616}},
       {"sidebar.equipped", {24, 30, 164}},
+      {"sidebar.floor", {18, 30, 164}},
       {"sidebar.", {24, 30, 110}},
       {"card.", {16, 110, 152}},
       {"manual.", {16, MANUAL_COL, MANUAL_COL + 60}},
@@ -341,12 +342,11 @@ void View::drawFloorName(const World& w, const Ui& ui) {
   // Where the hero is, above the cards of what he wears: the floor's number, then its name, drawn
   // smaller when it is long.
   const int L = ui.language;
-  const std::string number = std::to_string(w.floor);
   const Floor& f = w.here();
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(18), 0, a_.font);
   settextcolor(RGB(255, 220, 120));
-  a_.drawText(274, 30, dstring("Floor " + number, "第 " + number + " 层").in(L));
+  a_.drawText(274, 30, voice(ui)(msg("sidebar.floor", w.floor)));
   const std::string name = f.en.empty() && f.cn.empty() ? "" : dstring(f.en, f.cn).in(L);
   int size = a_.px(16);
   settextstyle(size, 0, a_.font);
@@ -557,14 +557,12 @@ void View::drawScore(const World& w, const Ui& ui) {
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
   const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey) + "/" +
                            std::to_string(p.gkey);
-  const int L = ui.language;
-  const std::string moves = std::to_string(ui.climbs.moves);
   const text::Message lines[] = {
       msg("score.difficulty", Arg::both(diff.en, diff.cn)),
       msg("score.hp", p.hp),
       msg("score.stats", adm),
       msg("score.keys", keys),
-      text::Message(dstring("Moves: " + moves, "步数：" + moves).in(L)),
+      msg("score.moves", ui.climbs.moves),
       msg("score.ending", Arg::both(w.tower->ending.en, w.tower->ending.cn)),
       msg("score.version", std::string("v") + GAME_VERSION),
   };
@@ -572,16 +570,13 @@ void View::drawScore(const World& w, const Ui& ui) {
   // The record of climbs: how many, the best, and where they are kept.
   settextstyle(a_.px(13), 0, a_.font);
   settextcolor(RGB(90, 60, 30));
-  const std::string n = std::to_string(ui.climbs.finished), best = std::to_string(ui.climbs.bestHp);
-  a_.drawText(300, 215,
-              ui.climbs.kept
-                  ? dstring("Climbs: " + n + ", best HP " + best, "已通关 " + n + " 次，最高生命 " + best).in(L)
-                  : dstring("Not recorded (disk full?)", "未能记录（磁盘已满？）").in(L));
-  a_.drawText(318, 215, dstring("Kept in save/climbs.txt", "记录于 save/climbs.txt").in(L));
+  a_.drawText(
+      300, 215,
+      say(ui.climbs.kept ? msg("score.climbs", ui.climbs.finished, ui.climbs.bestHp) : msg("score.not_recorded")));
+  a_.drawText(318, 215, say(msg("score.kept")));
   // What to do next, under the card, light on the dark hill.
   settextstyle(a_.px(16), 0, a_.font);
-  const std::string next =
-      dstring("N: new game    L: load a save    Esc: quit", "N：新游戏　　L：读取存档　　Esc：退出").in(L);
+  const std::string next = say(msg("score.way_on"));
   const int across = int((640 - textwidth(next) / a_.rate) / 2);
   settextcolor(RGB(20, 12, 8));
   a_.drawText(381, across + 1, next);

@@ -139,7 +139,7 @@ TEST_F(InputTest, AClickWhereNoFreeWayLeadsSaysSo) {
   clickAt(t, cellCol(6), cellRow(2));
   play();
   EXPECT_EQ(hero().nowx, 9);
-  EXPECT_EQ(ui().info, "You can't walk there from here");
+  EXPECT_EQ(said(), "You can't walk there from here");
 }
 
 TEST_F(InputTest, RightClickOpensTheManualAndTheWheelTurnsItsPages) {
@@ -167,11 +167,11 @@ TEST_F(InputTest, HoveringAMonsterTellsItsCost) {
   m.type = InputEvent::MouseMove, m.x = cellCol(3), m.y = cellRow(3);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(std::string(ui().info).rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
+  EXPECT_EQ(said().rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
   m.x = cellCol(8);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(ui().info, "");
+  EXPECT_EQ(said(), "");
 }
 
 TEST_F(InputTest, AClickOnAMenuEntryChoosesIt) {
@@ -263,14 +263,14 @@ TEST_F(InputTest, SettingsChangeAtOnceAndAreRemembered) {
   tap({112});  // F1
   play();
   ASSERT_EQ(mode(), Mode::Settings);
-  EXPECT_EQ(ui().settings.rows[0].second, "English");
+  EXPECT_EQ(said(ui().settings.rows[0].second), "English");
   tap({VK_RIGHT});  // the language
   tap({VK_DOWN});
   tap({VK_RIGHT});  // the window size
   play();
   EXPECT_EQ(ui().language, 1);
-  EXPECT_EQ(ui().settings.rows[0].first, "语言");
-  EXPECT_EQ(ui().settings.rows[1].second, "800 x 600");
+  EXPECT_EQ(said(ui().settings.rows[0].first), "语言");
+  EXPECT_EQ(said(ui().settings.rows[1].second), "800 x 600");
   const std::vector<std::tuple<int, int, bool>> expected{{1, 0, true}, {1, 1, true}};
   EXPECT_EQ(remembered, expected);
   tap({VK_ESCAPE});

@@ -313,7 +313,7 @@ TEST_F(Undo, EachKindOfMoveIsTakenBackExactly) {
     t.key("Backspace");
     t.play();
     EXPECT_TRUE(t.world() == middle);
-    EXPECT_EQ(std::string(t.ui().info).rfind("Undone: ", 0), 0u) << t.ui().info;
+    EXPECT_EQ(t.said().rfind("Undone: ", 0), 0u) << t.ui().info;
     // Back to where this case began, for the next one.
     while (!(t.world() == before) && t.session().undo()) {
     }
@@ -340,7 +340,7 @@ TEST_F(Undo, HoldingBackspaceRewindsToTheStartAndNoFurther) {
   t.press({platform::VK_BACK}, 1, 2000);
   t.play();
   EXPECT_TRUE(t.world() == start);
-  EXPECT_NE(std::string(t.ui().info).find("Nothing to undo"), std::string::npos) << t.ui().info;
+  EXPECT_NE(t.said().find("Nothing to undo"), std::string::npos) << t.ui().info;
 }
 
 }  // namespace
