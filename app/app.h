@@ -79,6 +79,7 @@ class App : private Host {
   bool load(const std::string& path) override;
   bool save(const std::string& path) override;
   bool undo() override;
+  bool redo() override;
   const History& history() const override { return history_; }
   bool hintSearching() const override { return hint_.running(); }
   // Host

@@ -65,12 +65,51 @@ bool App::save(const std::string& path) {
   return ok;
 }
 
-bool App::undo() {
-  Command undone;
-  hint_.cancel();
-  if (!history_.undo(world_, &undone)) {
-    ui_.info = text::msg("line.nothing_to_undo");
-    return false;
+namespace {
+
+// What one command did, in a few words, from the events it brought: the fight, what was picked
+// up, the door, the floor it led to; else what the command was.
+text::Message whatItDid(const World& before, const Command& c, const Events& events) {
+  using text::Arg;
+  using text::msg;
+  const Tower& tower = *before.tower;
+  auto floorName = [&](int f) {
+    if (f < 0 || f >= int(before.floors.size())) return Arg(msg("sidebar.floor", f));
+    const Floor& fl = before.floors[size_t(f)];
+    return fl.en.empty() && fl.cn.empty() ? Arg(msg("sidebar.floor", f)) : Arg::both(fl.en, fl.cn);
+  };
+  for (const Event& e : events) {
+    switch (e.kind) {
+      case Ev::Fought:
+        if (tower.hasMonster(e.a)) {
+          const dstring& name = tower.monster(e.a).name;
+          return msg("undone.fight", Arg::both(name.en, name.cn));
+        }
+        break;
+      case Ev::PickedUp: {
+        Tile t;
+        if (!tileOf(e.a, t, tower.monsterCount())) break;
+        if (t.kind == T_KEY) return msg("undone.key", msg("colour." + std::to_string(std::min<int>(t.variant, 3))));
+        if (t.kind == T_GEM) return msg("undone.gem");
+        if (t.kind == T_POTION) return msg("undone.potion_found");
+        if (t.kind == T_ITEM && t.variant >= 0 && t.variant < int(tower.items.size())) {
+          const ItemDef& item = tower.items[size_t(t.variant)];
+          const std::vector<EquipDef>& bag = item.kind == ItemKind::Weapon ? tower.weapons : tower.accessories;
+          if ((item.kind == ItemKind::Weapon || item.kind == ItemKind::Accessory) && item.n >= 1 &&
+              item.n <= int(bag.size()))
+            return msg("undone.found", Arg::both(bag[size_t(item.n - 1)].name.en, bag[size_t(item.n - 1)].name.cn));
+        }
+        return msg("undone.item");
+      }
+      case Ev::DoorOpened:
+        if (e.a >= T_DOOR_YELLOW && e.a <= T_DOOR_GREEN)
+          return msg("undone.door", msg("colour." + std::to_string(e.a - T_DOOR_YELLOW)));
+        return msg("undone.gate");
+      case Ev::Linked: return msg("undone.floor", floorName(e.f));
+      case Ev::Teleported: return msg("undone.teleport_to", floorName(e.a));
+      case Ev::Button: return msg("undone.button");
+      default: break;
+    }
   }
   static const struct {
     Cmd cmd;
@@ -88,10 +127,39 @@ bool App::undo() {
       {Cmd::Wear, "undone.wear"},
       {Cmd::Teleport, "undone.teleport"},
   };
-  const char* what = "undone.move";
   for (const auto& w : WHAT)
-    if (w.cmd == undone.kind) what = w.id;
-  ui_.info = text::msg("line.undone", text::msg(what), text::Arg::key(Action::Undo));
+    if (w.cmd == c.kind) return msg(w.id);
+  return msg("undone.move");
+}
+
+}  // namespace
+
+bool App::undo() {
+  Command undone;
+  hint_.cancel();
+  if (!history_.undo(world_, &undone)) {
+    ui_.info = text::msg("line.nothing_to_undo");
+    return false;
+  }
+  // The words come from the events the command brought, played again on a copy of the world as
+  // it was before it.
+  World again = world_;
+  const Events events = step(again, undone);
+  ui_.info = text::msg("line.undone", whatItDid(world_, undone, events), text::Arg::key(Action::Undo));
+  ui_.doors.clear();
+  return true;
+}
+
+bool App::redo() {
+  Command redone;
+  Events events;
+  hint_.cancel();
+  const World before = world_;
+  if (!history_.redo(world_, &redone, &events)) {
+    ui_.info = text::msg("line.nothing_to_redo");
+    return false;
+  }
+  ui_.info = text::msg("line.redone", whatItDid(before, redone, events));
   ui_.doors.clear();
   return true;
 }

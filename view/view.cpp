@@ -641,7 +641,13 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(sel ? RGB(255, 220, 90) : RGB(200, 200, 200));
       a_.drawText(row, col - 10, (sel ? ">" : " ") + say(s.keyRows[i].first));
       settextcolor(sel && s.capturing ? RGB(255, 128, 64) : sel ? RGB(255, 220, 90) : RGB(255, 255, 140));
-      a_.drawText(row, col + 104, sel && s.capturing ? std::string("?") : say(s.keyRows[i].second));
+      // Keys held with Shift or Ctrl make long names: they are drawn smaller to stay in their column.
+      const std::string keys = sel && s.capturing ? std::string("?") : say(s.keyRows[i].second);
+      const int room = a_.px((i < perColumn ? 392 : 586) - col - 108);
+      int size = a_.px(14);
+      while (size > a_.px(9) && textwidth(keys) > room) settextstyle(--size, 0, a_.font);
+      a_.drawText(row + int((a_.px(14) - size) / 2 / a_.rate), col + 104, keys);
+      settextstyle(a_.px(14), 0, a_.font);
     }
     // What controls.ini holds that could not be used, under the keys, above the line about them.
     settextstyle(a_.px(12), 0, a_.font);

@@ -48,11 +48,13 @@ class Walk : public Mode {
     if (vk == VK_F1 && !ctrl) return openSettings(host);
     if (ctrl) return chord(host, vk);
     const int d = direction(vk);
-    if (d >= 0 || vk == VK_BACK) {
+    if (d >= 0 || vk == VK_BACK || vk == VK_REDO) {
       if (d >= 0)
         move(host, d);
-      else
+      else if (vk == VK_BACK)
         host.undo();
+      else
+        host.redo();
       // The first repeat waits longer than the rest: a tap is one step.
       repeatKey_ = vk;
       repeatDue_ = host.now() + uint64_t(std::max(host.config().repeatDelay, int(REPEAT_MS)));
@@ -87,6 +89,8 @@ class Walk : public Mode {
         repeatKey_ = 0;
       else if (repeatKey_ == VK_BACK)
         host.undo();  // held, Backspace rewinds
+      else if (repeatKey_ == VK_REDO)
+        host.redo();  // and redo goes forward again
       else
         move(host, direction(repeatKey_));
     }
