@@ -18,6 +18,9 @@ namespace {
 // A cost as the player reads it: "?" when the hero cannot win.
 std::string costText(const std::optional<int>& v) { return v ? std::to_string(*v) : "?"; }
 
+// The settings screen's values start at this column, clear of the longest row's name.
+constexpr int SETTINGS_VALUE = 456;
+
 // A menu page holds five entries, one every 76 units from row 48, at column 202.
 constexpr int PER_PAGE = 5;
 int entryRow(int k) { return 48 + 76 * k; }
@@ -71,10 +74,11 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"settings.about.", {14, 200, 586}},
       {"settings.title", {24, 200, 586}},
       {"settings.keys_title", {24, 200, 586}},
-      {"settings.on", {18, 420, 586}},
-      {"settings.off", {18, 420, 586}},
-      {"language.name", {18, 420, 586}},
-      {"settings.", {18, 212, 420}},
+      {"settings.on", {18, SETTINGS_VALUE, 586}},
+      {"settings.off", {18, SETTINGS_VALUE, 586}},
+      {"settings.ms", {18, SETTINGS_VALUE, 586}},
+      {"language.name", {18, SETTINGS_VALUE, 586}},
+      {"settings.", {18, 212, SETTINGS_VALUE}},
       {"action.", {14, 200, 300}},
       {"slot.damaged", {20, 280, 586}},
       {"slot.", {16, 280, 586}},
@@ -660,7 +664,7 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
       a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + say(s.rows[i].first));
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
-      if (!s.rows[i].second.empty()) a_.drawText(row, 420, say(s.rows[i].second));
+      if (!s.rows[i].second.empty()) a_.drawText(row, SETTINGS_VALUE, say(s.rows[i].second));
     }
   }
   settextstyle(a_.px(14), 0, a_.font);

@@ -1,5 +1,7 @@
 // A recording played in the window: its steps at a pace the player sets, paused, stepped, and
 // taken over with Enter. The replay never writes a file.
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "app/app.h"
@@ -11,6 +13,18 @@
 namespace modes {
 namespace {
 
+// A step every this many ms is the replay's own speed, ×1; + and - double and halve it, from
+// ×1/8 to ×16.
+constexpr uint64_t STEP_MS = 150;
+constexpr int SLOWEST = -3, FASTEST = 4;
+
+// That this is a replay, at what speed, and its keys: "Replay, ×2 — Space pause, ...".
+text::Message banner(int speed) {
+  char times[16];
+  std::snprintf(times, sizeof times, "%g", std::ldexp(1.0, speed));
+  return text::msg("line.replay_keys", std::string(times));
+}
+
 class Replay : public Mode {
  public:
   Replay(Recording rec, uint64_t due) : rec_(std::move(rec)), due_(due) {}
@@ -20,7 +34,7 @@ class Replay : public Mode {
   uint64_t deadline(Host&) override { return paused_ ? platform::NO_DEADLINE : due_; }
   void onDeadline(Host& host, uint64_t now) override {
     if (paused_ || now < due_) return;
-    due_ = now + ms_;
+    due_ = now + ms();
     next(host);
   }
   void click(Host& host, bool left, int, int) override {
@@ -30,14 +44,16 @@ class Replay : public Mode {
   void key(Host& host, int vk, bool) override {
     if (vk == VK_SPACE) {
       paused_ = !paused_;
-      due_ = host.now() + ms_;
+      due_ = host.now() + ms();
     } else if (vk == VK_RIGHT || vk == 'D') {
       paused_ = true;
       next(host);
     } else if (vk == 187 || vk == 107 || vk == 'F') {
-      ms_ = std::max<uint64_t>(ms_ / 2, 10);
+      speed_ = std::min(speed_ + 1, FASTEST);
+      host.ui().info = banner(speed_);
     } else if (vk == 189 || vk == 109 || vk == 'S') {
-      ms_ = std::min<uint64_t>(ms_ * 2, 2000);
+      speed_ = std::max(speed_ - 1, SLOWEST);
+      host.ui().info = banner(speed_);
     } else if (vk == VK_RETURN) {
       // The player takes over once no scene is under way; the recording goes on from the replay.
       if (!host.world().scene.empty() || host.ui().score) return;
@@ -57,7 +73,10 @@ class Replay : public Mode {
   Recording rec_;
   size_t at_ = 0;  // the next step
   bool paused_ = false;
-  uint64_t ms_ = 150, due_ = 0;
+  int speed_ = 0;  // the speed is 2 to this power
+  uint64_t due_ = 0;
+  // The time between two steps at the speed.
+  uint64_t ms() const { return std::max<uint64_t>(uint64_t(std::ldexp(double(STEP_MS), -speed_)), 9); }
   Scene scene_;  // the scene the replay is in, for its lines
 };
 
@@ -119,8 +138,8 @@ bool startReplay(Host& host, const std::string& path) {
   }
   host.world() = start;
   host.history().begin(start, rec.tower, rec.language, rec.startSave);
-  open<Replay>(host, std::move(rec), host.now() + 150);
-  ui.info = text::msg("line.replay_keys");
+  open<Replay>(host, std::move(rec), host.now() + STEP_MS);
+  ui.info = banner(0);
   return true;
 }
 

@@ -69,6 +69,8 @@ class Slots : public Mode {
 
  private:
   void close(Host& host) const {
+    // The menu's own line goes with it; what the choice does says its own.
+    host.ui().info = "";
     host.ui().slotMenu = false;
     host.view().dropThumbnails();
     host.pop();
@@ -148,6 +150,13 @@ void openSlots(Host& host, bool saving, bool atStart) {
     slots[0].path = newSavePath(paths);
   }
   Ui& ui = host.ui();
+  // The menu's keys on the message line, in place of whatever it said before.
+  const text::Arg choose = text::Arg::keys(Action::Up, Action::Down, false),
+                  pages = text::Arg::keys(Action::Left, Action::Right, false),
+                  confirm = text::Arg::key(text::Fixed::Confirm), cancel = text::Arg::key(text::Fixed::Cancel);
+  ui.info = saving    ? text::msg("line.slots_save", choose, pages, confirm, cancel)
+            : atStart ? text::msg("line.slots_start", choose, pages, confirm)
+                      : text::msg("line.slots_load", choose, pages, confirm, cancel);
   ui.slotMenu = true;
   ui.saving = saving;
   ui.page = ui.sel = 0;

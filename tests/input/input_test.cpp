@@ -288,6 +288,7 @@ TEST_F(InputTest, SettingsChangeAtOnceAndAreRemembered) {
   play();
   ASSERT_EQ(mode(), Mode::Settings);
   EXPECT_EQ(said(ui().settings.rows[0].second), "English");
+  EXPECT_EQ(said(ui().settings.rows[6].first), "Scenes advance by themselves");
   tap({VK_RIGHT});  // the language
   tap({VK_DOWN});
   tap({VK_RIGHT});  // the window size

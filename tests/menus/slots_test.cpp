@@ -72,6 +72,32 @@ TEST_F(SlotTest, SavingOverASlotKeepsTheList) {
   EXPECT_FALSE(fs::exists("./save/quicksave.sav"));
 }
 
+// The save and load menus put their own keys on the message line in place of the last message,
+// and take them away when they close.
+TEST_F(SlotTest, TheMenusSayTheirKeysAndTakeThemAway) {
+  start();
+  const struct {
+    int key;
+    const char* id;
+    const char* words;
+  } menus[] = {
+      {'S', "line.slots_save", "W/S choose, A/D turn pages, Space saves here, Esc goes back."},
+      {'L', "line.slots_load", "W/S choose, A/D turn pages, Space loads, Esc goes back."},
+  };
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.id);
+    ui().info = text::msg("line.saved");
+    tap({VK_CONTROL, m.key});
+    play();
+    ASSERT_EQ(mode(), Mode::Slots);
+    EXPECT_EQ(ui().info.id(), m.id);
+    EXPECT_EQ(said(), m.words);
+    tap({VK_ESCAPE});
+    play();
+    EXPECT_EQ(said(), "");
+  }
+}
+
 TEST_F(SlotTest, EscapeSavesNothing) {
   start();
   writeList({"./save/quicksave.sav"});

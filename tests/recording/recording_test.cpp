@@ -372,6 +372,34 @@ TEST_F(Undo, RedoGoesOnUntilTheNextNewCommand) {
   EXPECT_EQ(t.ui().info, text::msg("line.nothing_to_redo"));
 }
 
+// A recording played with --replay says it is a replay, at what speed and with which keys; + and -
+// change the speed and say the new one.
+TEST_F(Undo, AReplaySaysItIsOneAndAtWhatSpeed) {
+  t.key("W");
+  t.key("A");
+  t.play();
+  ASSERT_TRUE(t.session().save("./save/played.sav"));
+  const World played = t.world();
+  t.app.reset();
+  TestGame r;
+  r.config.replayPath = "./save/played.sav.rec";
+  r.begin();
+  EXPECT_EQ(r.session().mode(), ModeKind::Replay);
+  EXPECT_EQ(r.said(), "Replay, ×1 — Space pause, Right step, +/− speed, Enter take over");
+  r.play();
+  EXPECT_TRUE(r.world() == played);
+  EXPECT_EQ(r.ui().info, text::msg("line.replay_over"));
+  const struct {
+    int key;
+    const char* speed;
+  } presses[] = {{187, "2"}, {107, "4"}, {189, "2"}, {109, "1"}, {189, "0.5"}};
+  for (const auto& p : presses) {
+    r.press({p.key});
+    r.play();
+    EXPECT_EQ(r.ui().info, text::msg("line.replay_keys", p.speed)) << p.key;
+  }
+}
+
 TEST_F(Undo, AFloorLinkIsTakenBackToTheFloorBefore) {
   t.key("D", 6);
   t.play();
