@@ -60,6 +60,8 @@ void App::readControls() {
     std::cerr << "gloamreach: " << shownPath(".") << "/" << printable(p) << std::endl;
     controlsProblems_.push_back(printable(p));
   }
+  // Messages that name a key name the player's own.
+  ui_.keys = keyNames(controls_);
   if (unwritten) writeFailed("controls.ini");
 }
 
@@ -88,10 +90,10 @@ void App::start() {
   } else if (!config_.savePath.empty()) {
     // A save named on the command line that cannot be loaded: the load menu, with the reason,
     // instead of a new game that the player did not ask for.
-    const std::string why = ui_.info;
+    const text::Message why = ui_.info;
     ui_.visible = 1;
     modes::openSlots(*this, false, true);
-    ui_.info = why + dstring(" N starts a new game.", "按 N 开始新游戏").in(ui_.language);
+    ui_.info = text::msg("line.new_game_offer", why);
   } else if (config_.loadGame) {
     ui_.visible = 1;
     modes::openSlots(*this, false, true);
@@ -104,19 +106,12 @@ void App::start() {
   if (!controlsProblem.empty()) ui_.info = controlsProblem;
   // The keys the game could not use are said in the game too, not only on the terminal: at once,
   // or, when the start menu's own words are on the message line, once the game is loaded.
-  if (!controlsProblems_.empty())
-    keysNotice_ = dstring("controls.ini has lines the game can't use: F1, Keys shows them.",
-                          "controls.ini 中有无法使用的行：按 F1 在按键页查看")
-                      .in(ui_.language);
+  if (!controlsProblems_.empty()) keysNotice_ = text::msg("line.controls_problems", text::Arg::key(Action::Settings));
   if (ui_.info.empty()) ui_.info = takeKeysNotice();
   redraw(true, true);
 }
 
-void App::writeFailed(const std::string& file) {
-  ui_.info = dstring("Couldn't write " + file + " (disk full?): not remembered.",
-                     "无法写入 " + file + "（磁盘已满？）：未能保存")
-                 .in(ui_.language);
-}
+void App::writeFailed(const std::string& file) { ui_.info = text::msg("line.write_failed", file); }
 
 // ---- the loop ----
 
@@ -250,7 +245,7 @@ void App::drain() {
       continue;
     }
     if (modes::openForEvent(*this, pending_)) continue;
-    if (e.kind == Ev::Message) ui_.info = e.msg.in(ui_.language);
+    if (e.kind == Ev::Message) ui_.info = text::Message::both(e.msg.en, e.msg.cn);
     if (e.kind == Ev::HideBoard) ui_.visible = e.b ? 1 : 0;
     pending_.pop_front();
   }

@@ -79,6 +79,7 @@ class App : private Host {
   bool load(const std::string& path) override;
   bool save(const std::string& path) override;
   bool undo() override;
+  bool redo() override;
   const History& history() const override { return history_; }
   bool hintSearching() const override { return hint_.running(); }
   // Host
@@ -143,7 +144,7 @@ class App : private Host {
   History history_;
   std::string towerId_;
   HintSearch hint_;
-  std::string hintLine_;  // the message line the hint last wrote while looking
+  text::Message hintLine_;  // the message line the hint last wrote while looking
   // What the page shows now: it is drawn again when the world or the interface differs.
   World shownWorld_;
   Ui shownUi_;

@@ -29,7 +29,7 @@ bool App::load(const std::string& path) {
   }
   if (!problem.ok()) {
     std::cerr << "gloamreach: could not load " << shownPath(path) << ": " << printable(problem.detail) << std::endl;
-    ui_.info = loadFailedText(problem).in(ui_.language);
+    ui_.info = loadFailedText(problem);
     return false;
   }
   hint_.cancel();
@@ -50,7 +50,7 @@ bool App::load(const std::string& path) {
     history_.begin(world_, towerId_, world_.language, bytes);
   world_.here().explored = true;
   ui_.frame = 0;
-  ui_.info = dstring("Game loaded.", "成功读档").in(ui_.language);
+  ui_.info = text::msg("line.loaded");
   if (!keysNotice_.empty()) ui_.info = takeKeysNotice();
   // Loaded from the score card: the card goes, the loaded game plays.
   if (mode() == ModeKind::Score) ui_.score = false, pop();
@@ -61,41 +61,105 @@ bool App::save(const std::string& path) {
   if (thumb_.getwidth() == 0) captureBoard();
   const bool ok = writeSaveFiles(world_, path, thumb_, writeRecording(history_.recording()));
   if (path != QUICK_PATH) sound_.effect(ok ? "save_done" : "save_failed");
-  ui_.info = ok ? dstring("Game saved.", "已存档").in(ui_.language)
-                : dstring("Save failed: the game couldn't be written.", "存档失败：无法写入文件").in(ui_.language);
+  ui_.info = text::msg(ok ? "line.saved" : "line.save_failed");
   return ok;
 }
+
+namespace {
+
+// What one command did, in a few words, from the events it brought: the fight, what was picked
+// up, the door, the floor it led to; else what the command was.
+text::Message whatItDid(const World& before, const Command& c, const Events& events) {
+  using text::Arg;
+  using text::msg;
+  const Tower& tower = *before.tower;
+  auto floorName = [&](int f) {
+    if (f < 0 || f >= int(before.floors.size())) return Arg(msg("sidebar.floor", f));
+    const Floor& fl = before.floors[size_t(f)];
+    return fl.en.empty() && fl.cn.empty() ? Arg(msg("sidebar.floor", f)) : Arg::both(fl.en, fl.cn);
+  };
+  for (const Event& e : events) {
+    switch (e.kind) {
+      case Ev::Fought:
+        if (tower.hasMonster(e.a)) {
+          const dstring& name = tower.monster(e.a).name;
+          return msg("undone.fight", Arg::both(name.en, name.cn));
+        }
+        break;
+      case Ev::PickedUp: {
+        Tile t;
+        if (!tileOf(e.a, t, tower.monsterCount())) break;
+        if (t.kind == T_KEY) return msg("undone.key", msg("colour." + std::to_string(std::min<int>(t.variant, 3))));
+        if (t.kind == T_GEM) return msg("undone.gem");
+        if (t.kind == T_POTION) return msg("undone.potion_found");
+        if (t.kind == T_ITEM && t.variant >= 0 && t.variant < int(tower.items.size())) {
+          const ItemDef& item = tower.items[size_t(t.variant)];
+          const std::vector<EquipDef>& bag = item.kind == ItemKind::Weapon ? tower.weapons : tower.accessories;
+          if ((item.kind == ItemKind::Weapon || item.kind == ItemKind::Accessory) && item.n >= 1 &&
+              item.n <= int(bag.size()))
+            return msg("undone.found", Arg::both(bag[size_t(item.n - 1)].name.en, bag[size_t(item.n - 1)].name.cn));
+        }
+        return msg("undone.item");
+      }
+      case Ev::DoorOpened:
+        if (e.a >= T_DOOR_YELLOW && e.a <= T_DOOR_GREEN)
+          return msg("undone.door", msg("colour." + std::to_string(e.a - T_DOOR_YELLOW)));
+        return msg("undone.gate");
+      case Ev::Linked: return msg("undone.floor", floorName(e.f));
+      case Ev::Teleported: return msg("undone.teleport_to", floorName(e.a));
+      case Ev::Button: return msg("undone.button");
+      default: break;
+    }
+  }
+  static const struct {
+    Cmd cmd;
+    const char* id;
+  } WHAT[] = {
+      {Cmd::Move, "undone.step"},
+      {Cmd::Turn, "undone.turn"},
+      {Cmd::Pickaxe, "undone.pickaxe"},
+      {Cmd::Metal, "undone.metal"},
+      {Cmd::Crystal, "undone.crystal"},
+      {Cmd::Potion, "undone.potion"},
+      {Cmd::HolyWater, "undone.holy_water"},
+      {Cmd::CallMerchant, "undone.merchant"},
+      {Cmd::Buy, "undone.buy"},
+      {Cmd::Wear, "undone.wear"},
+      {Cmd::Teleport, "undone.teleport"},
+  };
+  for (const auto& w : WHAT)
+    if (w.cmd == c.kind) return msg(w.id);
+  return msg("undone.move");
+}
+
+}  // namespace
 
 bool App::undo() {
   Command undone;
   hint_.cancel();
   if (!history_.undo(world_, &undone)) {
-    ui_.info = dstring("Nothing to undo: this is where the game began.", "没有可以撤销的了：这里是这局的开头")
-                   .in(ui_.language);
+    ui_.info = text::msg("line.nothing_to_undo");
     return false;
   }
-  static const struct {
-    Cmd cmd;
-    const char *en, *cn;
-  } WHAT[] = {
-      {Cmd::Move, "a step", "一步"},
-      {Cmd::Turn, "a turn", "转身"},
-      {Cmd::Pickaxe, "the pickaxe", "镐子"},
-      {Cmd::Metal, "a Magic Metal", "魔法金属"},
-      {Cmd::Crystal, "a Magic Crystal", "魔法水晶"},
-      {Cmd::Potion, "a Great Potion", "万能解药"},
-      {Cmd::HolyWater, "a Holy Water", "圣水"},
-      {Cmd::CallMerchant, "a talk with the merchant", "与商人的交谈"},
-      {Cmd::Buy, "a purchase", "一次购买"},
-      {Cmd::Wear, "a change of equipment", "一次换装"},
-      {Cmd::Teleport, "a teleport", "一次传送"},
-  };
-  dstring what("a move", "一个动作");
-  for (const auto& w : WHAT)
-    if (w.cmd == undone.kind) what = dstring(w.en, w.cn);
-  ui_.info = dstring("Undone: " + what.en + " (Backspace again goes further back).",
-                     "已撤销：" + what.cn + "（再按退格继续后退）")
-                 .in(ui_.language);
+  // The words come from the events the command brought, played again on a copy of the world as
+  // it was before it.
+  World again = world_;
+  const Events events = step(again, undone);
+  ui_.info = text::msg("line.undone", whatItDid(world_, undone, events), text::Arg::key(Action::Undo));
+  ui_.doors.clear();
+  return true;
+}
+
+bool App::redo() {
+  Command redone;
+  Events events;
+  hint_.cancel();
+  const World before = world_;
+  if (!history_.redo(world_, &redone, &events)) {
+    ui_.info = text::msg("line.nothing_to_redo");
+    return false;
+  }
+  ui_.info = text::msg("line.redone", whatItDid(before, redone, events));
   ui_.doors.clear();
   return true;
 }
@@ -105,7 +169,7 @@ bool App::undo() {
 // whether the game can still be won. Play that changes the world cancels it.
 void App::hint() {
   ui_.hintF = -1;
-  ui_.info = hintLine_ = dstring("Looking for the way to the end...", "正在寻找通关之路……").in(ui_.language);
+  ui_.info = hintLine_ = text::msg("line.hint_looking");
   solver::Budget budget;
   budget.seconds = 5;
   if (!config_.hintThread) {
@@ -123,35 +187,22 @@ void App::hintDone() {
   World from;
   if (!hint_.take(h, from)) {
     // Still looking: how far it has gone, while the message line is the hint's.
-    const std::string n = std::to_string(hint_.passes());
-    if (ui_.info == hintLine_)
-      ui_.info = hintLine_ =
-          dstring("Looking for the way to the end... (" + n + ")", "正在寻找通关之路……（" + n + "）").in(ui_.language);
+    if (ui_.info == hintLine_) ui_.info = hintLine_ = text::msg("line.hint_looking_passes", hint_.passes());
     return;
   }
   // An answer to a game that has changed since (a load, an undo) is no answer.
   if (!(from == world_)) return;
   if (h.known) {
-    const std::string fin = std::to_string(h.finalHp);
     if (h.f >= 0) {
       // The thing is framed on the board; the words name its floor by the floor's own name.
       ui_.hintF = h.f, ui_.hintX = h.x, ui_.hintY = h.y, ui_.hintCode = world_.at(h.f, h.x, h.y).code();
       const Floor& fl = world_.floors[size_t(h.f)];
-      const std::string en = h.f == world_.floor ? "here, on " + fl.en : "on " + fl.en;
-      const std::string cn = h.f == world_.floor ? "就在本层（" + fl.cn + "）" : "在" + fl.cn;
-      ui_.info = dstring("Next: " + h.what + ", " + en + ". Still winnable (" + fin + " hp).",
-                         "下一步：" + cn + "（已在地图上框出）。本局仍可通关（" + fin + " 生命）。")
-                     .in(ui_.language);
+      ui_.info = text::msg(h.f == world_.floor ? "line.hint_next_here" : "line.hint_next_there", h.what,
+                           text::Arg::both(fl.en, fl.cn), h.finalHp);
     } else {
-      ui_.info = dstring("Next: " + h.what + ". Still winnable (" + fin + " hp).",
-                         "下一步：使用道具或购买。本局仍可通关（" + fin + " 生命）。")
-                     .in(ui_.language);
+      ui_.info = text::msg("line.hint_next_item", h.what, h.finalHp);
     }
-  } else if (h.lost) {
-    ui_.info = dstring("This game can no longer be won.", "本局已无法通关。").in(ui_.language);
   } else {
-    ui_.info =
-        dstring("No way to the end was found in the time; it may still exist.", "限时内未找到通关之路，但未必不存在。")
-            .in(ui_.language);
+    ui_.info = text::msg(h.lost ? "line.hint_lost" : "line.hint_unknown");
   }
 }

@@ -8,9 +8,7 @@
 namespace {
 
 struct ActionInfo {
-  std::string_view name;   // in controls.ini
-  const char* en;          // on the settings screen
-  const char* cn;
+  std::string_view name;        // in controls.ini (and the settings screen's action.<name> text)
   std::array<int, 2> defaults;  // the first is the action's own key; 0 for none
   const char* comment;
 };
@@ -18,27 +16,28 @@ struct ActionInfo {
 constexpr int VK_BACK = 8, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_F1 = 112, VK_F11 = 122;
 
 constexpr ActionInfo ACTIONS[] = {
-    {"left", "Left", "左", {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
-    {"up", "Up", "上", {VK_UP, 'W'}, "walk up"},
-    {"right", "Right", "右", {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
-    {"down", "Down", "下", {VK_DOWN, 'S'}, "walk down"},
-    {"manual", "Manual", "怪物手册", {'X'}, "the monster manual"},
-    {"tools", "Tools", "道具", {'T'}, "the tool menu"},
-    {"weapons", "Weapons", "武器", {'Q'}, "the weapon menu"},
-    {"accessories", "Accessories", "饰品", {'E'}, "the accessory menu"},
-    {"teleport", "Teleport", "传送", {'G'}, "the teleporter"},
-    {"turn", "Turn", "转身", {'Z'}, "turn a quarter clockwise"},
-    {"merchant", "Merchant", "商人", {'V'}, "call the soul merchant"},
-    {"pickaxe", "Pickaxe", "破墙镐", {'1'}, "use the pickaxe"},
-    {"metal", "Magic Metal", "魔法金属", {'2'}, "use a Magic Metal"},
-    {"crystal", "Magic Crystal", "魔法水晶", {'3'}, "use a Magic Crystal"},
-    {"potion", "Great Potion", "万能解药", {'4'}, "drink a Great Potion"},
-    {"holy_water", "Holy Water", "圣水", {'5'}, "drink a Holy Water"},
-    {"undo", "Undo", "撤销", {VK_BACK}, "take back the last move (hold to rewind)"},
-    {"mute", "Mute", "静音", {'M'}, "sound on and off"},
-    {"hint", "Hint", "提示", {'H'}, "ask for a hint"},
-    {"settings", "Settings", "设置", {VK_F1}, "the settings screen"},
-    {"fullscreen", "Full screen", "全屏", {VK_F11}, "full screen on and off (Alt+Enter too)"},
+    {"left", {VK_LEFT, 'A'}, "walk left (and turn pages left)"},
+    {"up", {VK_UP, 'W'}, "walk up"},
+    {"right", {VK_RIGHT, 'D'}, "walk right (and turn pages right)"},
+    {"down", {VK_DOWN, 'S'}, "walk down"},
+    {"manual", {'X'}, "the monster manual"},
+    {"tools", {'T'}, "the tool menu"},
+    {"weapons", {'Q'}, "the weapon menu"},
+    {"accessories", {'E'}, "the accessory menu"},
+    {"teleport", {'G'}, "the teleporter"},
+    {"turn", {'Z'}, "turn a quarter clockwise"},
+    {"merchant", {'V'}, "call the soul merchant"},
+    {"pickaxe", {'1'}, "use the pickaxe"},
+    {"metal", {'2'}, "use a Magic Metal"},
+    {"crystal", {'3'}, "use a Magic Crystal"},
+    {"potion", {'4'}, "drink a Great Potion"},
+    {"holy_water", {'5'}, "drink a Holy Water"},
+    {"undo", {VK_BACK}, "take back the last move (hold to rewind)"},
+    {"redo", {KEY_SHIFT | VK_BACK, KEY_CTRL | 'Y'}, "give back what undo took, until the next move (hold to go on)"},
+    {"mute", {'M'}, "sound on and off"},
+    {"hint", {'H'}, "ask for a hint"},
+    {"settings", {VK_F1}, "the settings screen"},
+    {"fullscreen", {VK_F11}, "full screen on and off (Alt+Enter too)"},
 };
 static_assert(std::size(ACTIONS) == size_t(Action::Count));
 
@@ -68,20 +67,38 @@ constexpr bool capitals(const Named& n) {
 }
 static_assert(std::all_of(std::begin(NAMED), std::end(NAMED), capitals));
 
-// Key numbers are below 256.
-constexpr int KEY_LIMIT = 256;
+// Key numbers, with Shift and Ctrl, are below this.
+constexpr int KEY_LIMIT = KEY_CODES;
 
-// Keys that always mean the same: confirm, cancel, and the Ctrl key of the chords.
-bool fixedKey(int vk) { return vk == 13 || vk == 27 || vk == 32 || vk == 17 || vk == 16; }
+// Keys that always mean the same: confirm, cancel, Shift and Ctrl themselves, and the Ctrl chords
+// of the game (Ctrl+S save, Ctrl+L load, Ctrl+Z quick load, Ctrl+A screenshot, Ctrl+P pause,
+// Ctrl+G browse, Ctrl+X damage tags).
+bool fixedKey(int code) {
+  const int vk = code & 0xFF;
+  if (vk == 13 || vk == 27 || vk == 32 || vk == 17 || vk == 16) return true;
+  return (code & KEY_CTRL) != 0 && std::string_view("SLZAPGX").find(char(vk)) != std::string_view::npos;
+}
 
-// A key's name, from tables that live as long as the program; empty for a key it cannot name.
-std::string_view nameOf(int vk) {
+// A key's name without Shift or Ctrl, from tables that live as long as the program; empty for a
+// key it cannot name.
+std::string_view baseName(int vk) {
   static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (const Named& n : NAMED)
     if (n.vk == vk) return n.name;
   if (vk >= 'A' && vk <= 'Z') return std::string_view(LETTERS + (vk - 'A'), 1);
   if (vk >= '0' && vk <= '9') return std::string_view(LETTERS + 26 + (vk - '0'), 1);
   return {};
+}
+
+// A key's name with Shift or Ctrl before it ("Ctrl+Y"); empty for a key it cannot name.
+std::string nameOf(int code) {
+  if (code <= 0 || code >= KEY_LIMIT) return {};
+  const std::string_view base = baseName(code & 0xFF);
+  if (base.empty()) return {};
+  std::string name;
+  if (code & KEY_CTRL) name += "Ctrl+";
+  if (code & KEY_SHIFT) name += "Shift+";
+  return name.append(base);
 }
 
 std::string_view trim(std::string_view s) {
@@ -91,8 +108,8 @@ std::string_view trim(std::string_view s) {
   return s.substr(a, b - a);
 }
 
-// The key of a name (any case); 0 when none.
-int keyOf(std::string_view name) {
+// The key of a name without Shift or Ctrl (any case); 0 when none.
+int baseKeyOf(std::string_view name) {
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(static_cast<unsigned char>(name[0]));
   // The name in capitals, compared whole with each name in capitals.
   char upper[16];
@@ -104,19 +121,36 @@ int keyOf(std::string_view name) {
   return 0;
 }
 
-}  // namespace
-
-int Controls::own(Action a) { return info(a).defaults[0]; }
-const char* Controls::name(Action a) { return info(a).name.data(); }
-const dstring& Controls::label(Action a) {
-  static const std::array<dstring, size_t(Action::Count)> labels = [] {
-    std::array<dstring, size_t(Action::Count)> l;
-    for (size_t i = 0; i < l.size(); ++i) l[i] = dstring(ACTIONS[i].en, ACTIONS[i].cn);
-    return l;
-  }();
-  return labels[size_t(a)];
+// Whether a word is the lower-case word given, in any case.
+bool sameLetters(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) != lower[i]) return false;
+  return true;
 }
 
+// The key of a name (any case), with "Shift+" and "Ctrl+" before it where held with them; 0 when none.
+int keyOf(std::string_view name) {
+  int mods = 0;
+  for (size_t plus = name.find('+'); plus != std::string_view::npos && plus > 0 && plus + 1 < name.size();
+       plus = name.find('+')) {
+    const std::string_view mod = trim(name.substr(0, plus));
+    if (sameLetters(mod, "ctrl"))
+      mods |= KEY_CTRL;
+    else if (sameLetters(mod, "shift"))
+      mods |= KEY_SHIFT;
+    else
+      return 0;
+    name = trim(name.substr(plus + 1));
+  }
+  const int vk = baseKeyOf(name);
+  return vk ? vk | mods : 0;
+}
+
+}  // namespace
+
+int Controls::own(Action a) { return a == Action::Redo ? VK_REDO : info(a).defaults[0]; }
+const char* Controls::name(Action a) { return info(a).name.data(); }
 int Controls::translate(int vk) const {
   for (int a = 0; a < int(keys.size()); ++a)
     if (keys[a].contains(vk)) return own(Action(a));
@@ -125,7 +159,7 @@ int Controls::translate(int vk) const {
   return vk;
 }
 
-std::string keyName(int vk) { return std::string(nameOf(vk)); }
+std::string keyName(int vk) { return nameOf(vk); }
 
 Controls defaultControls() {
   Controls c;
@@ -238,12 +272,12 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
 std::string controlsText(const Controls& c) {
   std::string s;
   s.reserve(2048);  // the whole file, in one piece
-  s +=
-      "# Gloamreach keys. One action a line: action = key, key, ...\n"
-      "# Keys: A-Z, 0-9, Left, Up, Right, Down, Backspace, Tab, Minus, Equals, F1, F11.\n"
-      "# Space (confirm), Esc (cancel), Enter and the Ctrl chords (Ctrl+S save, Ctrl+L load,\n"
-      "# Ctrl+Z quick load, Ctrl+A screenshot, Ctrl+P pause, Ctrl+G browse, Ctrl+X damage tags)\n"
-      "# cannot be changed. A line the game cannot use is reported at start and its default kept.\n";
+  s += "# Gloamreach keys. One action a line: action = key, key, ...\n"
+       "# Keys: A-Z, 0-9, Left, Up, Right, Down, Backspace, Tab, Minus, Equals, F1, F11, and any of\n"
+       "# them held with Shift or Ctrl (Shift+Backspace, Ctrl+Y).\n"
+       "# Space (confirm), Esc (cancel), Enter and the Ctrl chords (Ctrl+S save, Ctrl+L load,\n"
+       "# Ctrl+Z quick load, Ctrl+A screenshot, Ctrl+P pause, Ctrl+G browse, Ctrl+X damage tags)\n"
+       "# cannot be changed. A line the game cannot use is reported at start and its default kept.\n";
   for (int a = 0; a < int(c.keys.size()); ++a) {
     s.append("\n# ").append(info(Action(a)).comment).append("\n").append(info(Action(a)).name).append(" =");
     for (size_t k = 0; k < c.keys[a].size(); ++k) s.append(k ? ", " : " ").append(nameOf(c.keys[a][k]));

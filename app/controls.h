@@ -14,6 +14,12 @@
 // The actions (the messages name their keys by them).
 using text::Action;
 
+// A key held with Shift or Ctrl is a key of its own for the actions ("Shift+Backspace", "Ctrl+Y"):
+// its number has these bits added. Key numbers with them stay below KEY_CODES.
+constexpr int KEY_SHIFT = 0x100, KEY_CTRL = 0x200, KEY_CODES = 0x400;
+// The key the game's code knows redo by (no key of a keyboard has this number).
+constexpr int VK_REDO = 0xE8;
+
 // The keys of one action as virtual-key numbers, in the player's order. There are fewer keys with
 // names than room here, so a set of controls is made without the heap.
 class KeyList {
@@ -56,8 +62,6 @@ struct Controls {
   static int own(Action a);
   // The action's name in controls.ini ("left", "manual", ...).
   static const char* name(Action a);
-  // Its name on the settings screen.
-  static const dstring& label(Action a);
   // The key as the game's code knows it, for a key the player pressed: the own key of the action
   // it is bound to; 0 for a default key the player has moved to another action or removed; the
   // key itself otherwise.
@@ -71,7 +75,7 @@ Controls defaultControls();
 Controls readControls(const std::string& text, std::vector<std::string>& problems);
 // The file as written on first start: every action with its keys, and comments saying how.
 std::string controlsText(const Controls& c);
-// A key's name as controls.ini writes it ("W", "Left", "F1"); empty for a key it cannot name.
+// A key's name as controls.ini writes it ("W", "Left", "F1", "Ctrl+Y"); empty for a key it cannot name.
 std::string keyName(int vk);
 // The keys of an action as the settings screen lists them ("W / Up").
 std::string keysText(const Controls& c, Action a);

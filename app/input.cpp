@@ -39,13 +39,29 @@ void App::key(const InputEvent& e, bool own) {
   const int raw = e.key;
   if (raw <= 0 || raw >= 256) return;
   const bool down = e.type == InputEvent::KeyDown;
-  const bool ctrl = e.ctrl || held_[VK_CONTROL];
+  bool ctrl = e.ctrl || held_[VK_CONTROL];
+  // A key held with Shift or Ctrl is a key of its own where the player's keys give it an action
+  // (Shift+Backspace, Ctrl+Y); otherwise Shift changes nothing and Ctrl makes the game's chords.
+  const int held = (ctrl ? KEY_CTRL : 0) | (e.shift || held_[VK_SHIFT] ? KEY_SHIFT : 0);
   // The player's keys become the game's own; the chords, the shop's numbers and the replay's keys
   // stay as they are. A key goes up as what it went down as.
   int vk = raw;
   if (down) {
-    // A key being given to an action on the keys page comes as it is.
-    if (!own && !ctrl && !top().rawKeys() && !ui_.settings.capturing) vk = controls_.translate(raw);
+    // A key being given to an action on the keys page comes as it is, with Shift and Ctrl.
+    if (!own && ui_.settings.capturing && mode() == ModeKind::Settings && raw != VK_F11) {
+      held_[raw] = true;
+      downAs_[raw] = raw;
+      // Shift or Ctrl alone is only on its way to the key it is held with.
+      if (raw != VK_SHIFT && raw != VK_CONTROL) top().key(*this, raw | held, false);
+      return;
+    }
+    if (!own && !top().rawKeys()) {
+      const int bound = held ? controls_.translate(raw | held) : 0;
+      if (bound != 0 && bound != (raw | held))
+        vk = bound, ctrl = false;
+      else if (!ctrl)
+        vk = controls_.translate(raw);
+    }
     downAs_[raw] = vk;
   } else if (downAs_[raw] != 0) {
     vk = downAs_[raw];

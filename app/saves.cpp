@@ -58,30 +58,25 @@ bool writeSaveFiles(const World& w, const std::string& path, const IMAGE& thumb,
   return ok;
 }
 
-dstring saveProblemText(const SaveProblem& p) {
-  const std::string n = std::to_string(p.line), v = std::to_string(p.value);
+text::Message saveProblemText(const SaveProblem& p) {
+  using text::msg;
   switch (p.kind) {
-    case SaveProblem::None: return dstring();
-    case SaveProblem::Missing: return dstring("the save file is missing", "存档文件不存在");
-    case SaveProblem::CutShort: return dstring("cut short at line " + n, "存档在第 " + n + " 行被截断");
+    case SaveProblem::None: return text::Message();
+    case SaveProblem::Missing: return msg("slot.problem.missing");
+    case SaveProblem::CutShort: return msg("slot.problem.cut_short", p.line);
     case SaveProblem::Damaged:
-      return p.line > 0 ? dstring("damaged at line " + n, "存档第 " + n + " 行已损坏")
-                        : dstring("the file can't be read", "无法读取存档文件");
-    case SaveProblem::Newer: return dstring("made by a newer version", "存档来自更新版本的游戏");
+      return p.line > 0 ? msg("slot.problem.damaged_at", p.line) : msg("slot.problem.unreadable");
+    case SaveProblem::Newer: return msg("slot.problem.newer");
     case SaveProblem::OtherTower:
-      return p.field.en.empty()
-                 ? dstring("made on another tower", "存档来自另一座塔")
-                 : dstring("made on another tower (" + p.field.en + ")", "存档来自另一座塔（" + p.field.cn + "）");
+      return p.field.en.empty() ? msg("slot.problem.other_tower")
+                                : msg("slot.problem.other_tower_named", text::Arg::both(p.field.en, p.field.cn));
     case SaveProblem::OutOfRange:
-      return dstring(p.field.en + " of " + v + " is out of range", "存档中的" + p.field.cn + "数值 " + v + " 超出范围");
+      return msg("slot.problem.out_of_range", text::Arg::both(p.field.en, p.field.cn), p.value);
   }
-  return dstring();
+  return text::Message();
 }
 
-dstring loadFailedText(const SaveProblem& p) {
-  const dstring why = saveProblemText(p);
-  return dstring("Couldn't load: " + why.en + ".", "读档失败：" + why.cn + "。");
-}
+text::Message loadFailedText(const SaveProblem& p) { return text::msg("line.load_failed", saveProblemText(p)); }
 
 void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   std::string bytes;
@@ -114,18 +109,12 @@ void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   if (reader.why().empty()) slot.steps = long(reader.steps());
 }
 
-dstring slotStats(const SlotInfo& s) {
-  const std::string hp = std::to_string(s.hp), atk = std::to_string(s.atk), def = std::to_string(s.def);
-  std::string en = "HP " + hp + "  Atk " + atk + "  Def " + def, cn = "生命 " + hp + "  攻击 " + atk + "  防御 " + def;
-  if (s.steps >= 0) {
-    const std::string n = std::to_string(s.steps);
-    en += "  " + n + (s.steps == 1 ? " move" : " moves");
-    cn += "  " + n + " 步";
-  }
-  return dstring(en, cn);
+text::Message slotStats(const SlotInfo& s) {
+  if (s.steps < 0) return text::msg("slot.stats", s.hp, s.atk, s.def);
+  if (s.steps == 1) return text::msg("slot.stats_one_move", s.hp, s.atk, s.def);
+  return text::msg("slot.stats_moves", s.hp, s.atk, s.def, s.steps);
 }
 
-dstring slotFloor(const SlotInfo& s) {
-  const std::string n = std::to_string(s.floor);
-  return dstring("Floor " + n + ": " + s.place.en, "第 " + n + " 层：" + s.place.cn);
+text::Message slotFloor(const SlotInfo& s) {
+  return text::msg("slot.floor", s.floor, text::Arg::both(s.place.en, s.place.cn));
 }

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "rules/files.h"
 #include "rules/world.h"
+#include "text/message.h"
 
 const std::string QUICK_PATH = "./save/quicksave.sav";
 
@@ -23,14 +24,14 @@ struct SlotInfo {
 };
 
 // The line under a slot's floor: "HP 1000  Atk 10  Def 10  532 moves".
-dstring slotStats(const SlotInfo& slot);
+text::Message slotStats(const SlotInfo& slot);
 // The floor line of a slot: "Floor 3: The Merchant's Cell".
-dstring slotFloor(const SlotInfo& slot);
+text::Message slotFloor(const SlotInfo& slot);
 
 // Why a save cannot be loaded, short, as a slot of the load menu shows it ("cut short at line 12").
-dstring saveProblemText(const SaveProblem& p);
+text::Message saveProblemText(const SaveProblem& p);
 // The message line after a load failed: "Couldn't load: " and the reason.
-dstring loadFailedText(const SaveProblem& p);
+text::Message loadFailedText(const SaveProblem& p);
 // Reads the slot's save over the tower as the load would, to tell a damaged file and the floor.
 void checkSlot(SlotInfo& slot, const TowerPtr& tower);
 

@@ -29,6 +29,9 @@ class Session {
   virtual bool save(const std::string& path) = 0;
   // Takes back the player's last command (Backspace); false when there is nothing to take back.
   virtual bool undo() = 0;
+  // Gives back what the last undo took (Shift+Backspace, Ctrl+Y), until the next new command;
+  // false when there is nothing to give back.
+  virtual bool redo() = 0;
   // The game's recording so far (from New Game or the last load).
   virtual const History& history() const = 0;
   // True while a hint is being looked for.

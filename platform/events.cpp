@@ -200,6 +200,7 @@ class WindowEvents : public EventSource {
         // may be let go before its events are taken from the queue.
         out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        out.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         return out.key != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -270,16 +271,16 @@ void ScriptedEvents::push(const InputEvent& e, uint64_t at) {
 
 void ScriptedEvents::press(const std::vector<int>& keys, uint32_t ms, uint32_t gap) {
   const uint64_t down = std::max(end_, now_);
-  bool ctrl = false;
-  for (int k : keys) ctrl = ctrl || k == 17;
+  bool ctrl = false, shift = false;
+  for (int k : keys) ctrl = ctrl || k == 17, shift = shift || k == 16;
   for (int k : keys) {
     InputEvent e;
-    e.type = InputEvent::KeyDown, e.key = k, e.ctrl = ctrl;
+    e.type = InputEvent::KeyDown, e.key = k, e.ctrl = ctrl, e.shift = shift;
     push(e, down);
   }
   for (int k : keys) {
     InputEvent e;
-    e.type = InputEvent::KeyUp, e.key = k, e.ctrl = ctrl;
+    e.type = InputEvent::KeyUp, e.key = k, e.ctrl = ctrl, e.shift = shift;
     push(e, down + ms);
   }
   end_ = down + ms + gap;

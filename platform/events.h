@@ -27,6 +27,7 @@ struct InputEvent {
   int key = 0;        // virtual-key number (KeyDown, KeyUp)
   bool ctrl = false;  // either Ctrl key held when the key went down
   bool alt = false;   // either Alt key held
+  bool shift = false;  // either Shift key held
   int x = -1, y = -1; // pointer position on the page, in page pixels (-1: on the border around it)
   int button = 0;     // mouse: 1 left, 2 middle, 3 right; gamepad: a Pad button
   int wheel = 0;      // wheel steps, up positive

@@ -381,9 +381,16 @@ void History::begin(const World& start, const std::string& tower, int language, 
   start_ = start;
   checkpoints_.clear();
   every_ = 64;
+  redo_.clear();
 }
 
 void History::add(const Command& c, const World& after) {
+  // A new command: what was undone before it can no longer be given again.
+  redo_.clear();
+  record(c, after);
+}
+
+void History::record(const Command& c, const World& after) {
   rec_.steps.push_back({c, hashWorld(after)});
   if (rec_.steps.size() % every_ != 0) return;
   checkpoints_.push_back({rec_.steps.size(), after});
@@ -402,6 +409,7 @@ bool History::undo(World& w, Command* undone) {
   while (n > 0 && isCue(rec_.steps[n - 1].command)) --n;
   if (n == 0) return false;
   if (undone) *undone = rec_.steps[n - 1].command;
+  redo_.emplace_back(rec_.steps.begin() + std::ptrdiff_t(n - 1), rec_.steps.end());
   rec_.steps.resize(n - 1);
   while (!checkpoints_.empty() && checkpoints_.back().at > rec_.steps.size()) checkpoints_.pop_back();
   // The world before it: the last checkpoint, then the commands since, replayed.
@@ -415,8 +423,22 @@ bool History::undo(World& w, Command* undone) {
   return true;
 }
 
+bool History::redo(World& w, Command* redone, Events* events) {
+  if (redo_.empty()) return false;
+  const std::vector<Recording::Step> again = std::move(redo_.back());
+  redo_.pop_back();
+  for (size_t i = 0; i < again.size(); ++i) {
+    Events ev = step(w, again[i].command);
+    if (i == 0 && events) *events = std::move(ev);
+    record(again[i].command, w);
+  }
+  if (redone) *redone = again.front().command;
+  return true;
+}
+
 size_t History::bytes() const {
   size_t b = sizeof(World) + rec_.steps.capacity() * sizeof(Recording::Step) + rec_.startSave.size();
+  for (const auto& again : redo_) b += again.capacity() * sizeof(Recording::Step);
   for (const Checkpoint& c : checkpoints_) {
     b += sizeof(Checkpoint);
     for (const Equip& e : c.world.hero.wBag) b += sizeof e + e.name.size();

@@ -106,6 +106,11 @@ class History {
   // Takes back the last command the player gave (with the scene cues that followed it); the world
   // as it was before it, or false when nothing is left to take back.
   bool undo(World& w, Command* undone = nullptr);
+  // Gives again the command the last undo took back (and its scene cues), until a new command is
+  // added: the world as it was after it, the command and the events it brought; false when there
+  // is nothing to give again.
+  bool redo(World& w, Command* redone = nullptr, Events* events = nullptr);
+  bool canRedo() const { return !redo_.empty(); }
   const Recording& recording() const { return rec_; }
   size_t bytes() const;  // memory held by the checkpoints and the steps
 
@@ -118,4 +123,7 @@ class History {
   };
   std::vector<Checkpoint> checkpoints_;
   size_t every_ = 64;  // steps between checkpoints; doubles when there are too many
+  // What undo took back, the latest last: each a command with its scene cues.
+  std::vector<std::vector<Recording::Step>> redo_;
+  void record(const Command& c, const World& after);
 };

@@ -74,6 +74,8 @@ bool allowed(const World& w, const Command& c);
 struct Permit {
   bool ok = true;
   dstring why;
+  // The game's name for the reason (its message id), empty with no reason to give.
+  std::string id;
 };
 Permit permit(const World& w, const Command& c);
 // The merchant's offer as it stands: the price of a purchase, whether the hero can pay it, and

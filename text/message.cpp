@@ -14,7 +14,7 @@ const Keys& Keys::defaults() {
         {"Left", "A"}, {"Up", "W"}, {"Right", "D"}, {"Down", "S"},
         {"X"}, {"T"}, {"Q"}, {"E"}, {"G"}, {"Z"}, {"V"},
         {"1"}, {"2"}, {"3"}, {"4"}, {"5"},
-        {"Backspace"}, {"M"}, {"H"}, {"F1"}, {"F11"},
+        {"Backspace"}, {"Shift+Backspace", "Ctrl+Y"}, {"M"}, {"H"}, {"F1"}, {"F11"},
         {"Space"}, {"Esc"},
     };
     // The gamepad's buttons are fixed: the d-pad walks, A confirms, B cancels, X the manual, Y the
@@ -23,7 +23,7 @@ const Keys& Keys::defaults() {
         "←", "↑", "→", "↓",
         "X", "Y", "LB", "RB", "LS", "", "",
         "", "", "", "", "",
-        "LT", "", "RT", "Guide", "",
+        "LT", "", "", "RT", "Guide", "",
         "A", "B",
     };
     // clang-format on
@@ -132,7 +132,13 @@ std::string Voice::keyNames(int slot) const {
   return out;
 }
 
-std::string Voice::keyName(const std::string& name) const { return lib_.find(code_, "key." + name).value_or(name); }
+std::string Voice::keyName(const std::string& name) const {
+  // A key held with Shift or Ctrl keeps the modifier's name and says the key's own: "Shift+退格".
+  const size_t plus = name.rfind('+');
+  if (plus != std::string::npos && plus > 0 && plus + 1 < name.size())
+    return name.substr(0, plus + 1) + keyName(name.substr(plus + 1));
+  return lib_.find(code_, "key." + name).value_or(name);
+}
 
 std::string Voice::keyPairs(int a, int b, bool all) const {
   if (a < 0 || b < 0 || size_t(a) >= KEY_SLOTS || size_t(b) >= KEY_SLOTS) return "?";

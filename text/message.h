@@ -34,6 +34,7 @@ enum class Action {
   Potion,
   HolyWater,
   Undo,
+  Redo,
   Mute,
   Hint,
   Settings,

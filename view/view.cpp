@@ -19,6 +19,9 @@ namespace {
 // A cost as the player reads it: "?" when the hero cannot win.
 std::string costText(const std::optional<int>& v) { return v ? std::to_string(*v) : "?"; }
 
+// The settings screen's values start at this column, clear of the longest row's name.
+constexpr int SETTINGS_VALUE = 456;
+
 // A menu page holds five entries, one every 76 units from row 48, at column 202.
 constexpr int PER_PAGE = 5;
 int entryRow(int k) { return 48 + 76 * k; }
@@ -63,6 +66,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"line.", {16, 170, -1}},
       {"dialog.", {16, 176, 616}},
       {"sidebar.equipped", {24, 30, 164}},
+      {"sidebar.floor", {18, 30, 164}},
       {"sidebar.", {24, 30, 110}},
       {"card.", {16, 110, 152}},
       {"manual.", {16, MANUAL_COL, MANUAL_COL + 60}},
@@ -71,10 +75,11 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"settings.about.", {14, 200, 586}},
       {"settings.title", {24, 200, 586}},
       {"settings.keys_title", {24, 200, 586}},
-      {"settings.on", {18, 420, 586}},
-      {"settings.off", {18, 420, 586}},
-      {"language.name", {18, 420, 586}},
-      {"settings.", {18, 212, 420}},
+      {"settings.on", {18, SETTINGS_VALUE, 586}},
+      {"settings.off", {18, SETTINGS_VALUE, 586}},
+      {"settings.ms", {18, SETTINGS_VALUE, 586}},
+      {"language.name", {18, SETTINGS_VALUE, 586}},
+      {"settings.", {18, 212, SETTINGS_VALUE}},
       {"action.", {14, 200, 300}},
       {"slot.damaged", {20, 280, 586}},
       {"slot.", {16, 280, 586}},
@@ -344,12 +349,11 @@ void View::drawFloorName(const World& w, const Ui& ui) {
   // Where the hero is, above the cards of what he wears: the floor's number, then its name, drawn
   // smaller when it is long.
   const int L = ui.language;
-  const std::string number = std::to_string(w.floor);
   const Floor& f = w.here();
   setbkmode(TRANSPARENT);
   settextstyle(a_.px(18), 0, a_.font);
   settextcolor(RGB(255, 220, 120));
-  a_.drawText(274, 30, dstring("Floor " + number, "第 " + number + " 层").in(L));
+  a_.drawText(274, 30, voice(ui)(msg("sidebar.floor", w.floor)));
   const std::string name = f.en.empty() && f.cn.empty() ? "" : dstring(f.en, f.cn).in(L);
   int size = a_.px(16);
   settextstyle(size, 0, a_.font);
@@ -560,14 +564,12 @@ void View::drawScore(const World& w, const Ui& ui) {
   const std::string adm = std::to_string(p.calcAtk()) + "/" + std::to_string(p.calcDef()) + "/" + std::to_string(p.calcMag());
   const std::string keys = std::to_string(p.ykey) + "/" + std::to_string(p.bkey) + "/" + std::to_string(p.rkey) + "/" +
                            std::to_string(p.gkey);
-  const int L = ui.language;
-  const std::string moves = std::to_string(ui.climbs.moves);
   const text::Message lines[] = {
       msg("score.difficulty", Arg::both(diff.en, diff.cn)),
       msg("score.hp", p.hp),
       msg("score.stats", adm),
       msg("score.keys", keys),
-      text::Message(dstring("Moves: " + moves, "步数：" + moves).in(L)),
+      msg("score.moves", ui.climbs.moves),
       msg("score.ending", Arg::both(w.tower->ending.en, w.tower->ending.cn)),
       msg("score.version", std::string("v") + GAME_VERSION),
   };
@@ -575,16 +577,13 @@ void View::drawScore(const World& w, const Ui& ui) {
   // The record of climbs: how many, the best, and where they are kept.
   settextstyle(a_.px(13), 0, a_.font);
   settextcolor(RGB(90, 60, 30));
-  const std::string n = std::to_string(ui.climbs.finished), best = std::to_string(ui.climbs.bestHp);
-  a_.drawText(300, 215,
-              ui.climbs.kept
-                  ? dstring("Climbs: " + n + ", best HP " + best, "已通关 " + n + " 次，最高生命 " + best).in(L)
-                  : dstring("Not recorded (disk full?)", "未能记录（磁盘已满？）").in(L));
-  a_.drawText(318, 215, dstring("Kept in save/climbs.txt", "记录于 save/climbs.txt").in(L));
+  a_.drawText(
+      300, 215,
+      say(ui.climbs.kept ? msg("score.climbs", ui.climbs.finished, ui.climbs.bestHp) : msg("score.not_recorded")));
+  a_.drawText(318, 215, say(msg("score.kept")));
   // What to do next, under the card, light on the dark hill.
   settextstyle(a_.px(16), 0, a_.font);
-  const std::string next =
-      dstring("N: new game    L: load a save    Esc: quit", "N：新游戏　　L：读取存档　　Esc：退出").in(L);
+  const std::string next = say(msg("score.way_on"));
   const int across = int((640 - textwidth(next) / a_.rate) / 2);
   settextcolor(RGB(20, 12, 8));
   a_.drawText(381, across + 1, next);
@@ -649,7 +648,13 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(sel ? RGB(255, 220, 90) : RGB(200, 200, 200));
       a_.drawText(row, col - 10, (sel ? ">" : " ") + say(s.keyRows[i].first));
       settextcolor(sel && s.capturing ? RGB(255, 128, 64) : sel ? RGB(255, 220, 90) : RGB(255, 255, 140));
-      a_.drawText(row, col + 104, sel && s.capturing ? std::string("?") : say(s.keyRows[i].second));
+      // Keys held with Shift or Ctrl make long names: they are drawn smaller to stay in their column.
+      const std::string keys = sel && s.capturing ? std::string("?") : say(s.keyRows[i].second);
+      const int room = a_.px((i < perColumn ? 392 : 586) - col - 108);
+      int size = a_.px(14);
+      while (size > a_.px(9) && textwidth(keys) > room) settextstyle(--size, 0, a_.font);
+      a_.drawText(row + int((a_.px(14) - size) / 2 / a_.rate), col + 104, keys);
+      settextstyle(a_.px(14), 0, a_.font);
     }
     // What controls.ini holds that could not be used, under the keys, above the line about them.
     settextstyle(a_.px(12), 0, a_.font);
@@ -662,7 +667,7 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
       a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + say(s.rows[i].first));
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
-      if (!s.rows[i].second.empty()) a_.drawText(row, 420, say(s.rows[i].second));
+      if (!s.rows[i].second.empty()) a_.drawText(row, SETTINGS_VALUE, say(s.rows[i].second));
     }
   }
   settextstyle(a_.px(14), 0, a_.font);

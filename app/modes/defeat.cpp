@@ -24,8 +24,7 @@ class Defeat : public Mode {
     // Without a quick save to go back to, a fallen hero starts again with a new recording; she
     // never plays on, and Backspace never rewinds into the fallen game.
     host.freshGame();
-    ui.info =
-        dstring("The autosave couldn't be read, so a new game begins.", "无法读取快速存档：开始新游戏").in(ui.language);
+    ui.info = text::msg("line.autosave_unreadable");
     // A damaged autosave is still the last game's: it is set aside before the new game's first
     // autosave could replace it.
     if (!setAsideLastGame(host)) refuseNewGame(host);
@@ -39,7 +38,7 @@ void openDefeat(Host& host) {
   Ui& ui = host.ui();
   ui.visible = 3;
   ui.dialog.visible = true;
-  ui.dialog.text = dstring("Press Space to load your autosave and try again.", "你输了。按空格读取快速存档");
+  ui.dialog.message = text::msg("dialog.defeat", text::Arg::key(text::Fixed::Confirm));
   ui.dialog.character = ui.dialog.emotion = -1;
 }
 

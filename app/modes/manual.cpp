@@ -41,8 +41,8 @@ void openManual(Host& host, int floor) {
   Ui& ui = host.ui();
   ui.panel = Ui::Panel::Manual;
   ui.page = 0;
-  ui.info =
-      dstring("Monster manual: X, Esc or Space closes it.", "你打开了怪物手册。按 X/ESC/空格 返回").in(ui.language);
+  ui.info = text::msg("line.manual_open", text::Arg::key(Action::Manual), text::Arg::key(text::Fixed::Cancel),
+                      text::Arg::key(text::Fixed::Confirm));
   open<Manual>(host, View::manualPages(host.world(), floor));
 }
 

@@ -63,11 +63,11 @@ class Menu : public Mode {
 
 }  // namespace
 
-void openMenu(Host& host, int panel, int n, int own, const dstring& how) {
+void openMenu(Host& host, int panel, int n, int own, text::Message how) {
   Ui& ui = host.ui();
   ui.panel = Ui::Panel(panel);
   ui.page = ui.sel = 0;
-  ui.info = how.in(ui.language);
+  ui.info = std::move(how);
   open<Menu>(host, Ui::Panel(panel), n, own);
 }
 

@@ -40,6 +40,11 @@ void menuMove(int d, int n, int& page, int& sel) {
   }
 }
 
+text::Message refusal(const Permit& p) {
+  if (!p.id.empty()) return text::msg(p.id);
+  return p.why.empty() ? text::Message() : text::Message::both(p.why.en, p.why.cn);
+}
+
 bool openForEvent(Host& host, std::deque<Event>& pending) {
   const Event e = pending.front();
   switch (e.kind) {

@@ -17,12 +17,14 @@ int direction(int vk);
 void menuMove(int d, int n, int& page, int& sel);
 // Hides the dialog box.
 void closeDialog(Host& host);
+// Why a command cannot be given now, for the message line (empty when the rules give no reason).
+text::Message refusal(const Permit& p);
 
 std::unique_ptr<Mode> walk();
 void startScene(Host& host, const std::string& file, bool fromRules);
 // The doors at the front of pending that one step opened or shut swing, one after another.
 void startDoors(Host& host, std::deque<Event>& pending);
-void openMenu(Host& host, int panel, int n, int own, const dstring& how);
+void openMenu(Host& host, int panel, int n, int own, text::Message how);
 void openManual(Host& host, int floor);
 void openTeleport(Host& host, bool browsing);
 // The teleport or map view's hint on the message line again (it is on top).

@@ -23,7 +23,7 @@ class Pause : public Mode {
 }  // namespace
 
 void openPause(Host& host) {
-  host.ui().info = dstring("Paused. Press Ctrl+P to go on.", "已暂停，按 Ctrl-P 解除").in(host.ui().language);
+  host.ui().info = text::msg("line.paused");
   open<Pause>(host);
 }
 

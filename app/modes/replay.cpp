@@ -1,5 +1,7 @@
 // A recording played in the window: its steps at a pace the player sets, paused, stepped, and
 // taken over with Enter. The replay never writes a file.
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "app/app.h"
@@ -11,6 +13,18 @@
 namespace modes {
 namespace {
 
+// A step every this many ms is the replay's own speed, ×1; + and - double and halve it, from
+// ×1/8 to ×16.
+constexpr uint64_t STEP_MS = 150;
+constexpr int SLOWEST = -3, FASTEST = 4;
+
+// That this is a replay, at what speed, and its keys: "Replay, ×2 — Space pause, ...".
+text::Message banner(int speed) {
+  char times[16];
+  std::snprintf(times, sizeof times, "%g", std::ldexp(1.0, speed));
+  return text::msg("line.replay_keys", std::string(times));
+}
+
 class Replay : public Mode {
  public:
   Replay(Recording rec, uint64_t due) : rec_(std::move(rec)), due_(due) {}
@@ -20,7 +34,7 @@ class Replay : public Mode {
   uint64_t deadline(Host&) override { return paused_ ? platform::NO_DEADLINE : due_; }
   void onDeadline(Host& host, uint64_t now) override {
     if (paused_ || now < due_) return;
-    due_ = now + ms_;
+    due_ = now + ms();
     next(host);
   }
   void click(Host& host, bool left, int, int) override {
@@ -30,27 +44,28 @@ class Replay : public Mode {
   void key(Host& host, int vk, bool) override {
     if (vk == VK_SPACE) {
       paused_ = !paused_;
-      due_ = host.now() + ms_;
+      due_ = host.now() + ms();
     } else if (vk == VK_RIGHT || vk == 'D') {
       paused_ = true;
       next(host);
     } else if (vk == 187 || vk == 107 || vk == 'F') {
-      ms_ = std::max<uint64_t>(ms_ / 2, 10);
+      speed_ = std::min(speed_ + 1, FASTEST);
+      host.ui().info = banner(speed_);
     } else if (vk == 189 || vk == 109 || vk == 'S') {
-      ms_ = std::min<uint64_t>(ms_ * 2, 2000);
+      speed_ = std::max(speed_ - 1, SLOWEST);
+      host.ui().info = banner(speed_);
     } else if (vk == VK_RETURN) {
       // The player takes over once no scene is under way; the recording goes on from the replay.
       if (!host.world().scene.empty() || host.ui().score) return;
       host.pop();
-      host.ui().info = dstring("It's your game now: the recording goes on from here.", "现在由你来玩：录像从这里继续")
-                           .in(host.ui().language);
+      host.ui().info = text::msg("line.replay_taken_over");
     }
   }
 
  private:
-  void stop(Host& host, const dstring& why) {
+  void stop(Host& host, text::Message why) {
     paused_ = true;
-    host.ui().info = why.in(host.ui().language);
+    host.ui().info = std::move(why);
   }
   void next(Host& host);
   void show(Host& host, const Recording::Step& s, const Events& ev);
@@ -58,20 +73,18 @@ class Replay : public Mode {
   Recording rec_;
   size_t at_ = 0;  // the next step
   bool paused_ = false;
-  uint64_t ms_ = 150, due_ = 0;
+  int speed_ = 0;  // the speed is 2 to this power
+  uint64_t due_ = 0;
+  // The time between two steps at the speed.
+  uint64_t ms() const { return std::max<uint64_t>(uint64_t(std::ldexp(double(STEP_MS), -speed_)), 9); }
   Scene scene_;  // the scene the replay is in, for its lines
 };
 
 void Replay::next(Host& host) {
   World& w = host.world();
-  if (at_ >= rec_.steps.size())
-    return stop(host, dstring("The replay is over: press Enter to take over.", "回放结束：按回车接手"));
+  if (at_ >= rec_.steps.size()) return stop(host, text::msg("line.replay_over"));
   const Recording::Step s = rec_.steps[at_];
-  if (!allowed(w, s.command)) {
-    const std::string n = std::to_string(at_ + 1);
-    return stop(host, dstring("The replay stops at step " + n + ": the rules don't allow it.",
-                              "回放在第 " + n + " 步停止：规则不允许"));
-  }
+  if (!allowed(w, s.command)) return stop(host, text::msg("line.replay_refused", at_ + 1));
   ++at_;
   if (s.command.kind == Cmd::Move) host.ui().info = "";
   // The replay never writes a file: the player's quick save stays as it was.
@@ -79,17 +92,13 @@ void Replay::next(Host& host) {
   host.history().add(s.command, w);
   host.sound().play(ev, w);
   show(host, s, ev);
-  if (hashWorld(w) != s.check) {
-    const std::string n = std::to_string(at_);
-    stop(host,
-         dstring("The replay stops matching its recording at step " + n + ".", "回放在第 " + n + " 步与录像不符"));
-  }
+  if (hashWorld(w) != s.check) stop(host, text::msg("line.replay_diverged", at_));
 }
 
 void Replay::show(Host& host, const Recording::Step& s, const Events& ev) {
   Ui& ui = host.ui();
   for (const Event& e : ev) {
-    if (e.kind == Ev::Message) ui.info = e.msg.in(ui.language);
+    if (e.kind == Ev::Message) ui.info = text::Message::both(e.msg.en, e.msg.cn);
     if (e.kind == Ev::HideBoard) ui.visible = e.b ? 1 : 0;
     if (e.kind == Ev::Scene) {
       std::string bytes;
@@ -102,6 +111,7 @@ void Replay::show(Host& host, const Recording::Step& s, const Events& ev) {
     const SceneLine& l = scene_.lines[size_t(s.command.a - 1)];
     ui.dialog.visible = true;
     ui.dialog.text = l.text;
+    ui.dialog.message = text::Message();
     ui.dialog.character = l.character;
     ui.dialog.emotion = l.emotion;
   }
@@ -123,15 +133,13 @@ bool startReplay(Host& host, const std::string& path) {
   Ui& ui = host.ui();
   if (!why.empty()) {
     std::cerr << "gloamreach: " << shownPath(path) << ": " << printable(why) << std::endl;
-    ui.info = dstring("This recording can't be replayed: " + why, "无法回放这段录像：" + why).in(ui.language);
+    ui.info = text::msg("line.replay_unplayable", printable(why));
     return false;
   }
   host.world() = start;
   host.history().begin(start, rec.tower, rec.language, rec.startSave);
-  open<Replay>(host, std::move(rec), host.now() + 150);
-  ui.info = dstring("Replay: Space pauses, Right steps, +/- set the speed, Enter takes over.",
-                    "回放：空格暂停，→ 单步，+/- 调速，回车接手")
-                .in(ui.language);
+  open<Replay>(host, std::move(rec), host.now() + STEP_MS);
+  ui.info = banner(0);
   return true;
 }
 

@@ -38,6 +38,7 @@ class SceneMode : public Mode {
       Ui& ui = host.ui();
       ui.dialog.visible = true;
       ui.dialog.text = l.text;
+      ui.dialog.message = text::Message();
       ui.dialog.character = l.character;
       ui.dialog.emotion = l.emotion;
       if (!host.config().debug && !fast_) return;
@@ -78,6 +79,9 @@ void startScene(Host& host, const std::string& file, bool fromRules) {
   mode.next(host);
 }
 
-void closeDialog(Host& host) { host.ui().dialog.visible = false; }
+void closeDialog(Host& host) {
+  host.ui().dialog.visible = false;
+  host.ui().dialog.message = text::Message();
+}
 
 }  // namespace modes

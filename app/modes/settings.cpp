@@ -17,14 +17,11 @@ namespace {
 enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_REPEAT, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
 constexpr int ACTIONS = int(Action::Count);
 
-// The keys page's words.
-const dstring HOW("Up/Down: action. Space: press its new key. Delete: its defaults. Esc: back.",
-                  "上下：选择动作　空格：按下新按键　Delete：恢复默认　Esc：返回");
-const dstring PRESS("Press the new key (Esc: keep the old one).", "请按下新按键（Esc：保留原按键）");
-const dstring CANNOT(" can't be changed; press another key.", " 不能更改，请按其他按键");
-const dstring UNNAMED("That key can't be used; press another.", "这个按键不能使用，请按其他按键");
-const dstring UNWRITTEN("Couldn't write controls.ini (disk full?): not remembered.",
-                        "无法写入 controls.ini（磁盘已满？）：未能保存");
+using text::Arg;
+using text::msg;
+
+// An action's name on the keys page and in the messages about it.
+text::Message actionName(Action a) { return msg(std::string("action.") + Controls::name(a)); }
 
 std::string keyWord(int vk) {
   switch (vk) {
@@ -39,19 +36,17 @@ std::string keyWord(int vk) {
 
 // The keys page: every action with its keys, what controls.ini holds that could not be used.
 void fillKeysPage(Host& host) {
-  const int L = host.ui().language;
   Ui::Settings& s = host.ui().settings;
   s.keyRows.clear();
   for (int a = 0; a < ACTIONS; ++a)
-    s.keyRows.push_back({Controls::label(Action(a)).in(L), keysText(host.controls(), Action(a))});
+    s.keyRows.push_back({actionName(Action(a)), text::Message(keysText(host.controls(), Action(a)))});
   s.problems = host.controlsProblems();
-  if (s.keys && s.about.empty()) s.about = (s.capturing ? PRESS : HOW).in(L);
+  if (s.keys && s.about.empty()) s.about = msg(s.capturing ? "settings.about.keys_press" : "settings.about.keys_how");
 }
 
 // A key on the keys page: choosing an action and giving it a key by pressing it. Every change is
 // written to controls.ini at once.
 void keysPageKey(Host& host, int vk) {
-  const int L = host.ui().language;
   Ui::Settings& s = host.ui().settings;
   Controls& controls = host.playerControls();
   s.about = text::Message();
@@ -61,18 +56,13 @@ void keysPageKey(Host& host, int vk) {
     const Action a = Action(s.keySel);
     if (!bindable(vk)) {
       s.capturing = true;
-      s.about = keyWord(vk).empty() ? UNNAMED.in(L) : keyWord(vk) + CANNOT.in(L);
+      s.about = keyWord(vk).empty() ? msg("settings.about.key_unnamed") : msg("settings.about.key_fixed", keyWord(vk));
       return;
     }
     const Action from = bindKey(controls, a, vk);
-    if (from != Action::Count && from != a) {
-      const std::string was = Controls::label(from).in(L);
-      s.about = controls.keys[int(from)].empty()
-                    ? dstring(keyName(vk) + " left " + was + ", which has no key now.",
-                              keyName(vk) + " 已从“" + was + "”移走，该动作现在没有按键")
-                          .in(L)
-                    : dstring(keyName(vk) + " left " + was + ".", keyName(vk) + " 已从“" + was + "”移走").in(L);
-    }
+    if (from != Action::Count && from != a)
+      s.about = msg(controls.keys[int(from)].empty() ? "settings.about.key_moved_none" : "settings.about.key_moved",
+                    keyName(vk), actionName(from));
   } else if (vk == VK_ESCAPE || vk == VK_F1) {
     s.keys = false;
     return;
@@ -92,45 +82,45 @@ void keysPageKey(Host& host, int vk) {
   } else {
     return;
   }
+  // Messages name the new keys at once.
+  host.ui().keys = keyNames(controls);
   // The whole file is replaced in one step.
   if (!platform::writeFileAtomic(platform::settingsFile("controls.ini"), controlsText(controls)))
-    s.about = UNWRITTEN.in(L);
+    s.about = msg("line.write_failed", "controls.ini");
 }
 
 void fill(Host& host) {
-  const int L = host.ui().language;
   const AppConfig& config = host.config();
   Sound& sound = host.sound();
   Ui::Settings& s = host.ui().settings;
-  auto onOff = [&](bool on) { return on ? dstring("On", "开").in(L) : dstring("Off", "关").in(L); };
+  auto onOff = [](bool on) { return msg(on ? "settings.on" : "settings.off"); };
   std::string size = "-";
   if (config.size >= 0 && config.size < int(config.sizes.size()))
     size = std::to_string(config.sizes[size_t(config.size)].first) + " x " +
            std::to_string(config.sizes[size_t(config.size)].second);
   s.rows = {
-      {dstring("Language", "语言").in(L), L == 0 ? "English" : "中文"},
-      {dstring("Window size", "窗口大小").in(L), size},
-      {dstring("Full screen", "全屏").in(L), onOff(platform::fullscreen())},
-      {dstring("Music volume", "音乐音量").in(L), std::to_string(sound.musicVolume() / 10) + "/10"},
-      {dstring("Effects volume", "音效音量").in(L), std::to_string(sound.effectVolume() / 10) + "/10"},
-      {dstring("Key repeat after", "按住重复延迟").in(L), std::to_string(config.repeatDelay) + " ms"},
-      {dstring("Debug Mode", "调试模式").in(L), onOff(config.debug)},
-      {dstring("Keys", "按键").in(L), ""},
-      {dstring("Back to the game", "返回游戏").in(L), ""},
+      {msg("settings.language"), msg("language.name")},
+      {msg("settings.window_size"), text::Message(size)},
+      {msg("settings.fullscreen"), onOff(platform::fullscreen())},
+      {msg("settings.music"), text::Message(std::to_string(sound.musicVolume() / 10) + "/10")},
+      {msg("settings.effects"), text::Message(std::to_string(sound.effectVolume() / 10) + "/10")},
+      {msg("settings.repeat"), msg("settings.ms", config.repeatDelay)},
+      {msg("settings.debug"), onOff(config.debug)},
+      {msg("settings.keys"), text::Message()},
+      {msg("settings.back"), text::Message()},
   };
-  static const dstring ABOUT[S_COUNT] = {
-      dstring("Left/Right: English or Chinese, at once", "左右键：英文或中文，立即生效"),
-      dstring("Resizes the window; drag its edges for any size", "改变窗口大小；也可拖动窗口边缘"),
-      dstring("Full screen: also F11 or Alt+Enter", "全屏：也可按 F11 或 Alt+回车"),
-      dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
-      dstring("Left/Right: louder or softer; M mutes all sound", "左右键：调节音量；M 键静音"),
-      dstring("How long a held key waits before it repeats; a shorter tap is one step",
-              "按住按键多久后开始连续移动；更短的轻按只走一步"),
-      dstring("Story scenes play through without waiting for keys", "剧情对话自动播放，无需按键"),
-      dstring("Space shows the keys and changes them", "空格查看并更改按键"),
-      dstring("Esc or F1 also closes the settings", "Esc 或 F1 也可关闭设置"),
+  const text::Message about[S_COUNT] = {
+      msg("settings.about.language"),
+      msg("settings.about.window_size"),
+      msg("settings.about.fullscreen", Arg::key(Action::Fullscreen)),
+      msg("settings.about.volume", Arg::key(Action::Mute)),
+      msg("settings.about.volume", Arg::key(Action::Mute)),
+      msg("settings.about.repeat"),
+      msg("settings.about.debug"),
+      msg("settings.about.keys", Arg::key(text::Fixed::Confirm)),
+      msg("settings.about.back", Arg::key(text::Fixed::Cancel), Arg::key(Action::Settings)),
   };
-  if (!s.keys) s.about = ABOUT[std::clamp(s.sel, 0, S_COUNT - 1)].in(L);
+  if (!s.keys) s.about = about[std::clamp(s.sel, 0, S_COUNT - 1)];
   fillKeysPage(host);
 }
 

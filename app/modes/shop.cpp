@@ -43,9 +43,9 @@ class Shop : public Mode {
       return true;
     }
     Ui& ui = host.ui();
-    const dstring what = choice_ == 0 ? dstring("Leave", "离开") : offer_.wares[size_t(choice_ - 1)];
-    ui.info = dstring("A: ", "A：").in(ui.language) + what.in(ui.language) +
-              dstring("  (Left/Right to choose, B to leave)", "（左右选择，B 离开）").in(ui.language);
+    const dstring* ware = choice_ == 0 ? nullptr : &offer_.wares[size_t(choice_ - 1)];
+    ui.info =
+        text::msg("line.shop_pad", ware ? text::Arg::both(ware->en, ware->cn) : text::Arg(text::msg("shop.offer.0")));
     return true;
   }
 
@@ -63,20 +63,16 @@ class Shop : public Mode {
 void openShop(Host& host) {
   const ShopOffer offer = shopOffer(host.world());
   Ui::Dialog& d = host.ui().dialog;
-  const std::string cost = std::to_string(offer.cost);
   d.visible = true;
   d.character = 2;
   if (offer.canPay) {
-    std::string en = cost + " souls buys:", cn = cost + "灵魂=";
-    for (size_t i = 0; i < offer.wares.size(); ++i) {
-      en += " [" + std::to_string(i + 1) + "] " + offer.wares[i].en;
-      cn += "[" + std::to_string(i + 1) + "]" + offer.wares[i].cn + " ";
-    }
-    d.text = dstring(en + " [0] No", cn + "[0]取消");
+    std::vector<text::Message> wares;
+    for (size_t i = 0; i < offer.wares.size(); ++i)
+      wares.push_back(text::msg("dialog.shop_ware", i + 1, text::Arg::both(offer.wares[i].en, offer.wares[i].cn)));
+    d.message = text::msg("dialog.shop_offer", offer.cost, text::Arg::concat(std::move(wares)));
     d.emotion = 18;
   } else {
-    d.text =
-        dstring("Bring me " + cost + " souls and I'll make you stronger.", "我需要" + cost + "点灵魂才能为你提升能力");
+    d.message = text::msg("dialog.shop_poor", offer.cost);
     d.emotion = 17;
   }
   open<Shop>(host, offer);

@@ -69,6 +69,8 @@ class Slots : public Mode {
 
  private:
   void close(Host& host) const {
+    // The menu's own line goes with it; what the choice does says its own.
+    host.ui().info = "";
     host.ui().slotMenu = false;
     host.view().dropThumbnails();
     host.pop();
@@ -82,8 +84,7 @@ class Slots : public Mode {
     list.insert(list.end(), paths_.begin() + 1, paths_.end());
     if (!playerfiles::writeSaveList(list)) {
       std::cerr << "gloamreach: could not write the list of saves in " << shownPath("save") << std::endl;
-      host.ui().info = dstring("Saved, but the list of saves couldn't be updated.", "已存档，但存档列表无法写入")
-                           .in(host.ui().language);
+      host.ui().info = text::msg("line.save_list_failed");
     }
   }
 
@@ -91,13 +92,12 @@ class Slots : public Mode {
     const SlotInfo& s = slots_[size_t(sel)];
     if (s.exists && host.load(s.path)) return;
     Ui& ui = host.ui();
-    const std::string why =
-        s.exists ? ui.info : dstring("There's no save in this slot.", "这个存档位没有存档").in(ui.language);
+    const text::Message why = s.exists ? ui.info : text::msg("line.slot_empty");
     // From the start there is no game to go back to: the menu stays, with the reason.
     if (atStart_) {
       openSlots(host, false, true);
       ui.sel = sel, ui.page = sel / PER_PAGE;
-      ui.info = why + dstring(" N starts a new game.", "按 N 开始新游戏").in(ui.language);
+      ui.info = text::msg("line.new_game_offer", why);
     } else {
       ui.info = why;
     }
@@ -111,26 +111,26 @@ class Slots : public Mode {
 };
 
 // What the menu shows of a slot.
-Ui::Slot shownSlot(const SlotInfo& s, int number, bool newSave, bool first, int L) {
+Ui::Slot shownSlot(const SlotInfo& s, int number, bool newSave, bool first) {
   Ui::Slot u;
   u.time = s.time;
   u.thumb = s.thumb ? s.path + ".png" : "";
   u.number = number;
   if (s.exists && s.problem.ok()) {
-    u.place = slotFloor(s).in(L);
-    u.stats = slotStats(s).in(L);
+    u.place = slotFloor(s);
+    u.stats = slotStats(s);
   }
   if (newSave) {
-    u.label = dstring("Create a new save", "新建存档").in(L);
+    u.label = text::msg("slot.new");
   } else if (s.exists && !s.problem.ok()) {
     // A file that cannot be loaded says so, instead of whatever its first bytes spell.
     u.damaged = true;
-    u.time = dstring("Damaged save", "存档已损坏").in(L);
-    u.label = saveProblemText(s.problem).in(L);
+    u.time = text::msg("slot.damaged");
+    u.label = saveProblemText(s.problem);
   } else if (first) {
-    u.label = dstring("Load autosave", "读取快速存档").in(L);
+    u.label = text::msg("slot.autosave");
   } else if (playerfiles::isAutosavePath(s.path)) {
-    u.label = dstring("Earlier game's autosave", "之前一局的自动存档").in(L);
+    u.label = text::msg("slot.earlier_autosave");
   }
   return u;
 }
@@ -150,13 +150,20 @@ void openSlots(Host& host, bool saving, bool atStart) {
     slots[0].path = newSavePath(paths);
   }
   Ui& ui = host.ui();
+  // The menu's keys on the message line, in place of whatever it said before.
+  const text::Arg choose = text::Arg::keys(Action::Up, Action::Down, false),
+                  pages = text::Arg::keys(Action::Left, Action::Right, false),
+                  confirm = text::Arg::key(text::Fixed::Confirm), cancel = text::Arg::key(text::Fixed::Cancel);
+  ui.info = saving    ? text::msg("line.slots_save", choose, pages, confirm, cancel)
+            : atStart ? text::msg("line.slots_start", choose, pages, confirm)
+                      : text::msg("line.slots_load", choose, pages, confirm, cancel);
   ui.slotMenu = true;
   ui.saving = saving;
   ui.page = ui.sel = 0;
   ui.slots.clear();
   for (size_t k = 0; k < slots.size(); ++k) {
     checkSlot(slots[k], host.tower());
-    ui.slots.push_back(shownSlot(slots[k], int(k), saving && k == 0, k == 0, ui.language));
+    ui.slots.push_back(shownSlot(slots[k], int(k), saving && k == 0, k == 0));
   }
   open<Slots>(host, saving, atStart, std::move(slots), std::move(paths));
 }
@@ -165,16 +172,13 @@ void openContinue(Host& host) {
   openSlots(host, false, true);
   static_cast<Slots&>(host.top()).setContinuing();
   Ui& ui = host.ui();
-  if (!ui.slots.empty() && !ui.slots[0].damaged)
-    ui.slots[0].label = dstring("Continue the last game", "继续上一局").in(ui.language);
-  ui.info = dstring("Space: continue the last game. N: new game.", "空格：继续上一局　N：新游戏").in(ui.language);
+  if (!ui.slots.empty() && !ui.slots[0].damaged) ui.slots[0].label = text::msg("slot.continue");
+  ui.info = text::msg("line.continue_offer", text::Arg::key(text::Fixed::Confirm));
 }
 
 bool setAsideLastGame(Host& host) {
   if (playerfiles::setAsideAutosave()) return true;
-  host.ui().info = dstring("No new game: the last autosave can't be kept (disk full?).",
-                           "无法保留上一局的自动存档（磁盘已满？），新游戏未开始。")
-                       .in(host.ui().language);
+  host.ui().info = text::msg("line.no_new_game");
   return false;
 }
 
@@ -182,12 +186,12 @@ void refuseNewGame(Host& host) {
   // The load menu the game starts in, with the reason kept on the message line: the player can
   // load the last game, or try again with N once there is room.
   Ui& ui = host.ui();
-  const std::string why = ui.info;
+  const text::Message why = ui.info;
   closeDialog(host);
   ui.visible = 1;
   while (host.depth() > 1) host.pop();
   openSlots(host, false, true);
-  ui.info = why + dstring(" N: try again.", "按 N 重试").in(ui.language);
+  ui.info = text::msg("line.try_again", why);
 }
 
 void newGameOpening(Host& host) {

@@ -15,11 +15,12 @@ class Teleport : public Mode {
   bool playsRuleEvents() const override { return true; }
 
   // The hint is on the message line, where every hint is read, and only while it applies.
-  dstring hint() const {
-    return browsing_ ? dstring("Map: W/S change floors; Esc, G or Space closes it.",
-                               "浏览地图：W/S 切换楼层，按 ESC/G/空格 取消")
-                     : dstring("W/S choose a floor, Space teleports, Esc or G cancels.",
-                               "W/S 切换楼层，按 ESC/G 取消，空格 开始传送！");
+  text::Message hint() const {
+    using text::Arg;
+    const Arg floors = Arg::keys(Action::Up, Action::Down, false), cancel = Arg::key(text::Fixed::Cancel),
+              confirm = Arg::key(text::Fixed::Confirm), teleport = Arg::key(Action::Teleport);
+    return browsing_ ? text::msg("line.map_open", floors, cancel, teleport, confirm)
+                     : text::msg("line.teleport_open", floors, confirm, cancel, teleport);
   }
 
   void key(Host& host, int vk, bool ctrl) override {
@@ -64,7 +65,7 @@ void openTeleport(Host& host, bool browsing) {
   if (!browsing) {
     const Permit ok = permit(w, Command{Cmd::Teleport, w.floor});
     if (!ok.ok && !ok.why.empty()) {
-      ui.info = ok.why.in(ui.language);
+      ui.info = refusal(ok);
       return;
     }
   }
@@ -80,12 +81,10 @@ void openTeleport(Host& host, bool browsing) {
   ui.viewX = browsing ? -1 : w.hero.nowx;
   ui.viewY = browsing ? -1 : w.hero.nowy;
   auto m = std::make_unique<Teleport>(std::move(list), now, browsing);
-  ui.info = m->hint().in(ui.language);
+  ui.info = m->hint();
   host.push(std::move(m));
 }
 
-void refreshTeleportHint(Host& host) {
-  host.ui().info = static_cast<Teleport&>(host.top()).hint().in(host.ui().language);
-}
+void refreshTeleportHint(Host& host) { host.ui().info = static_cast<Teleport&>(host.top()).hint(); }
 
 }  // namespace modes

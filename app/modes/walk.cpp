@@ -15,6 +15,9 @@
 namespace modes {
 namespace {
 
+using text::Arg;
+using text::msg;
+
 constexpr uint64_t TICK_MS = 300;  // the monsters' animation
 
 // The command of a tool key (1-5) or of V, which calls the merchant.
@@ -29,6 +32,12 @@ Cmd toolKey(int vk) {
   }
 }
 
+// What the weapon, accessory and tool menus say while open: the keys that move in them and close them.
+text::Message menuHow(const char* id, Action own) {
+  return msg(id, Arg::keys(Action::Up, Action::Down), Arg::key(own), Arg::key(text::Fixed::Cancel),
+             Arg::key(text::Fixed::Confirm));
+}
+
 class Walk : public Mode {
  public:
   ModeKind kind() const override { return ModeKind::Walk; }
@@ -39,11 +48,13 @@ class Walk : public Mode {
     if (vk == VK_F1 && !ctrl) return openSettings(host);
     if (ctrl) return chord(host, vk);
     const int d = direction(vk);
-    if (d >= 0 || vk == VK_BACK) {
+    if (d >= 0 || vk == VK_BACK || vk == VK_REDO) {
       if (d >= 0)
         move(host, d);
-      else
+      else if (vk == VK_BACK)
         host.undo();
+      else
+        host.redo();
       // The first repeat waits longer than the rest: a tap is one step.
       repeatKey_ = vk;
       repeatDue_ = host.now() + uint64_t(std::max(host.config().repeatDelay, int(REPEAT_MS)));
@@ -78,6 +89,8 @@ class Walk : public Mode {
         repeatKey_ = 0;
       else if (repeatKey_ == VK_BACK)
         host.undo();  // held, Backspace rewinds
+      else if (repeatKey_ == VK_REDO)
+        host.redo();  // and redo goes forward again
       else
         move(host, direction(repeatKey_));
     }
@@ -106,7 +119,7 @@ class Walk : public Mode {
   void plain(Host& host, int vk);
   void move(Host& host, int d);
   void walkTo(Host& host, int x, int y);
-  void say(Host& host, const dstring& m) { host.ui().info = m.in(host.ui().language); }
+  void say(Host& host, text::Message m) { host.ui().info = std::move(m); }
 
   std::deque<int> walking_;  // the steps left of a walk by the mouse
   uint64_t walkDue_ = 0;
@@ -130,8 +143,7 @@ void Walk::chord(Host& host, int vk) {
       // Two screenshots in one second get two names: none replaces another.
       const bool shot = saveimage(playerfiles::freshName("./screenshot/" + playerfiles::timeText(true), ".png"));
       host.sound().effect(shot ? "screenshot" : "save_failed");
-      say(host,
-          shot ? dstring("Screenshot saved.", "已截屏") : dstring("Couldn't save the screenshot.", "截屏保存失败"));
+      say(host, msg(shot ? "line.screenshot_saved" : "line.screenshot_failed"));
       return;
     }
     case 'G': openTeleport(host, true); return;
@@ -158,34 +170,28 @@ void Walk::plain(Host& host, int vk) {
       if (ok.ok)
         host.command(c);
       else
-        say(host, ok.why);
+        say(host, refusal(ok));
       break;
     }
     case 'Z': host.command(Command{Cmd::Turn}); break;
     case 'H': host.hint(); break;
     case 'M':
       if (!host.sound().toggleMute()) return host.writeFailed("sound.ini");
-      say(host, host.sound().muted() ? dstring("Sound off (M turns it back on).", "已静音（按 M 恢复）")
-                                     : dstring("Sound on.", "已开启声音"));
+      say(host, host.sound().muted() ? msg("line.sound_off", Arg::key(Action::Mute)) : msg("line.sound_on"));
       break;
     case 'Q':
-      openMenu(host, int(Ui::Panel::Weapons), int(p.wBag.size()), vk,
-               dstring("W/S or Up/Down picks a weapon; Q, Esc or Space closes.",
-                       "W/S 或 方向键 选择武器，按 Q/ESC/空格 返回"));
+      openMenu(host, int(Ui::Panel::Weapons), int(p.wBag.size()), vk, menuHow("line.weapons_open", Action::Weapons));
       break;
     case 'E':
       openMenu(host, int(Ui::Panel::Accessories), int(p.aBag.size()), vk,
-               dstring("W/S or Up/Down picks an accessory; E, Esc or Space closes.",
-                       "W/S 或 方向键 选择饰品，按 E/ESC/空格 返回"));
+               menuHow("line.accessories_open", Action::Accessories));
       break;
     case 'T': {
       const int n = int(toolEntries(p).size());
       if (n == 0)
-        say(host, dstring("You don't have any tools yet.", "你没有任何道具"));
+        say(host, msg("line.no_tools"));
       else
-        openMenu(host, int(Ui::Panel::Tools), n, vk,
-                 dstring("W/S or Up/Down browses your tools; T, Esc or Space closes.",
-                         "W/S 或 方向键 查看道具，按 T/ESC/空格 返回"));
+        openMenu(host, int(Ui::Panel::Tools), n, vk, menuHow("line.tools_open", Action::Tools));
       break;
     }
     default: break;
@@ -203,7 +209,7 @@ void Walk::move(Host& host, int d) {
 void Walk::walkTo(Host& host, int x, int y) {
   const std::optional<std::vector<int>> way = ::walkTo(host.world(), x, y);
   if (!way) {
-    say(host, dstring("You can't walk there from here", "无法从这里走到那里"));
+    say(host, msg("line.walk_unreachable"));
     hoverInfo_ = false;
     return;
   }
@@ -226,19 +232,22 @@ void Walk::hover(Host& host, int px, int py) {
   hovered_ = cell;
   // Over a monster the message line tells what fighting it costs now and the attack that would
   // make it cheaper.
-  std::string text;
+  text::Message text;
   if (cell >= 0) {
     const Tile& t = w.here().cell[x][y];
     if (t.kind == T_MONSTER && host.tower()->hasMonster(t.variant)) {
       const Foe foe = foeOf(w, t);
       const std::optional<int> cost = calcDamage(w.hero, foe), next = calcNextAtk(w.hero, foe);
-      const std::string c = cost ? std::to_string(*cost) : "?", n = next ? std::to_string(*next) : "?";
-      dstring what = !cost        ? dstring(": you can't win this fight", "：无法战胜")
-                     : *cost == 0 ? dstring(": costs you nothing", "：无损失")
-                                  : dstring(": costs " + c + " HP", "：损失 " + c + " 生命");
-      if (cost && *cost > 0 && next && *next > 0)
-        what = dstring(what.en + ", " + n + " more attack lowers it", what.cn + "，再加 " + n + " 攻击可减少");
-      text = host.tower()->monster(t.variant).name.in(ui.language) + what.in(ui.language);
+      const dstring& name = host.tower()->monster(t.variant).name;
+      const Arg who = Arg::both(name.en, name.cn);
+      if (!cost)
+        text = msg("line.hover.cannot_win", who);
+      else if (*cost == 0)
+        text = msg("line.hover.free", who);
+      else if (next && *next > 0)
+        text = msg("line.hover.costs_lower", who, *cost, *next);
+      else
+        text = msg("line.hover.costs", who, *cost);
     }
   }
   if (!text.empty()) {

@@ -34,7 +34,7 @@ TEST_F(HintLoop, AStepWhileItLooksIsTakenAndCancelsTheSearch) {
   EXPECT_FALSE(t.session().hintSearching());
   EXPECT_NE(t.hero().dir, before.dir) << "the turn was taken while the hint looked";
   EXPECT_EQ(t.ui().hintF, -1) << "no answer for the game the turn left behind";
-  EXPECT_FALSE(answered(t.ui().info)) << t.ui().info;
+  EXPECT_FALSE(answered(t.said())) << t.ui().info;
 }
 
 TEST_F(HintLoop, TheAnswerShowsOverTheManualOpenedMeanwhile) {
@@ -45,7 +45,7 @@ TEST_F(HintLoop, TheAnswerShowsOverTheManualOpenedMeanwhile) {
   t.play();
   EXPECT_EQ(t.session().mode(), ModeKind::Manual);
   EXPECT_FALSE(t.session().hintSearching());
-  EXPECT_TRUE(answered(t.ui().info)) << t.ui().info;
+  EXPECT_TRUE(answered(t.said())) << t.ui().info;
   EXPECT_TRUE(t.session().history().recording().steps.empty()) << "looking changes nothing";
 }
 

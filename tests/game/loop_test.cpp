@@ -57,7 +57,7 @@ TEST_F(Loop, StepsTurnsAndRefusals) {
   t.play();
   EXPECT_EQ(t.hero().nowx, 0);
   EXPECT_EQ(t.hero().dir, 1);
-  EXPECT_EQ(t.ui().info, "");
+  EXPECT_EQ(t.said(), "");
 
   // With Ctrl held no direction key moves the hero.
   at(5, 5);
@@ -102,13 +102,13 @@ TEST_F(Loop, FightsAreWonOrRefused) {
   EXPECT_EQ(t.hero().hp, 962);
   EXPECT_EQ(t.hero().nowy, 6);
   EXPECT_EQ(t.cell(5, 6).code(), 0);
-  EXPECT_EQ(t.ui().info, "You defeated the Blue Ghost Slime and lost 38 HP.");
+  EXPECT_EQ(t.said(), "You defeated the Blue Ghost Slime and lost 38 HP.");
   at(5, 5);
   t.key("W");
   t.play();
   EXPECT_EQ(t.hero().nowx, 5);
   EXPECT_EQ(t.hero().dir, 1);
-  EXPECT_EQ(t.ui().info, "You can't defeat this one yet.");
+  EXPECT_EQ(t.said(), "You can't defeat this one yet.");
   EXPECT_EQ(t.cell(4, 5).code(), 9905);
 }
 
@@ -125,7 +125,7 @@ TEST_F(Loop, AKeyOpensItsDoorOverThreeFramesWithoutMovingTheHero) {
   EXPECT_EQ(t.hero().ykey, 0);
   EXPECT_EQ(t.hero().nowy, 6);
   EXPECT_EQ(t.cell(5, 7).code(), 0);
-  EXPECT_EQ(t.ui().info, "You opened a yellow door.");
+  EXPECT_EQ(t.said(), "You opened a yellow door.");
   EXPECT_EQ(t.session().mode(), ModeKind::Walk);
   EXPECT_TRUE(t.ui().doors.empty());
   EXPECT_GE(t.input.now() - before, 150u);  // three frames, 50 ms apart
@@ -137,7 +137,7 @@ TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
   t.key("D");
   t.play();
   EXPECT_EQ(t.hero().hp, 900);
-  EXPECT_EQ(t.ui().info, "You lost 100 HP to a pincer, a field or poison.");
+  EXPECT_EQ(t.said(), "You lost 100 HP to a pincer, a field or poison.");
 
   at(5, 7);
   t.hero().poison = 1;
@@ -151,7 +151,7 @@ TEST_F(Loop, HazardsPoisonAndTheEarthNecklace) {
   t.key("D");
   t.play();
   EXPECT_EQ(t.hero().hp, 889 - 10);
-  EXPECT_EQ(t.ui().info, "You lost 10 HP to a pincer, a field or poison.");
+  EXPECT_EQ(t.said(), "You lost 10 HP to a pincer, a field or poison.");
 }
 
 TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
@@ -183,7 +183,7 @@ TEST_F(Loop, DefeatWaitsForSpaceAndReloadsTheQuickSave) {
   EXPECT_EQ(t.session().mode(), ModeKind::Defeat);
   EXPECT_EQ(t.ui().visible, 3);
   EXPECT_TRUE(t.ui().dialog.visible);
-  EXPECT_EQ(t.ui().dialog.text.en, "Press Space to load your autosave and try again.");
+  EXPECT_EQ(View::voice(t.ui())(t.ui().dialog.message), "Press Space to load your autosave and try again.");
   t.key("W");  // no other key leaves it, nor moves the fallen hero
   t.play();
   EXPECT_EQ(t.session().mode(), ModeKind::Defeat);
@@ -208,14 +208,14 @@ TEST_F(Loop, ADefeatWithoutAReadableQuickSaveStartsANewGame) {
   EXPECT_EQ(t.world().floor, 0);
   EXPECT_EQ(t.ui().visible, 1);
   EXPECT_FALSE(t.ui().dialog.visible);
-  EXPECT_EQ(t.ui().info, "The autosave couldn't be read, so a new game begins.");
+  EXPECT_EQ(t.said(), "The autosave couldn't be read, so a new game begins.");
   // The new game has a new recording: Backspace never rewinds into the fallen game.
   EXPECT_TRUE(t.session().history().recording().steps.empty());
   t.key("Backspace");
   t.play();
   EXPECT_EQ(t.world().floor, 0);
   EXPECT_GT(t.hero().hp, 0);
-  EXPECT_EQ(t.ui().info, "Nothing to undo: this is where the game began.");
+  EXPECT_EQ(t.said(), "Nothing to undo: this is where the game began.");
 }
 
 TEST_F(Loop, MonstersFlickerEveryThreeTenthsOfASecondWhileIdle) {

@@ -60,7 +60,7 @@ class Saves : public ::testing::Test {
 TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   varyEverything();
   ASSERT_TRUE(t.session().save("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Game saved.");
+  EXPECT_EQ(t.said(), "Game saved.");
   EXPECT_TRUE(std::filesystem::exists("./save/a.sav.png"));
   const std::string first = slurp("./save/a.sav");
   // Names are one word in the file: an underscore comes back as a blank.
@@ -72,7 +72,7 @@ TEST_F(Saves, VersionNineRoundTripRestoresEveryField) {
   t.world().flags[F_SHOP_OPEN] = 0;
   t.world().floors[1].cell[3][3] = Tile{};
   ASSERT_TRUE(t.session().load("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Game loaded.");
+  EXPECT_EQ(t.said(), "Game loaded.");
   EXPECT_TRUE(t.world() == saved);
   const Player& p = t.hero();
   EXPECT_EQ(p.wBag.back().name, "");
@@ -161,19 +161,19 @@ TEST_F(Saves, BrokenFilesLeaveTheGameExactlyAsItWas) {
     EXPECT_FALSE(t.session().load("./save/bad.sav")) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("gloamreach: could not load "), std::string::npos) << c.what;
-    EXPECT_EQ(std::string(t.ui().info).substr(0, c.shown.size()), c.shown) << c.what;
+    EXPECT_EQ(t.said().substr(0, c.shown.size()), c.shown) << c.what;
     EXPECT_TRUE(t.world() == before) << c.what;
   }
   testing::internal::CaptureStderr();
   EXPECT_FALSE(t.session().load("./save/missing.sav"));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.ui().info, "Couldn't load: the save file is missing.");
+  EXPECT_EQ(t.said(), "Couldn't load: the save file is missing.");
   EXPECT_TRUE(t.world() == before);
   t.ui().language = 1;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(t.session().load("./save/bad.sav"));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.ui().info, "读档失败：存档中的攻击数值 2147483647 超出范围。");
+  EXPECT_EQ(t.said(), "读档失败：存档中的攻击数值 2147483647 超出范围。");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(StartOfPlay, AFailedLoadFromTheStartMenuSaysWhyAndOffersANewGame) {
       t.play();
     }
     EXPECT_EQ(t.session().mode(), ModeKind::Slots);
-    EXPECT_EQ(t.ui().info, "Couldn't load: cut short at line 3. N starts a new game.");
+    EXPECT_EQ(t.said(), "Couldn't load: cut short at line 3. N starts a new game.");
     t.key("N");
     t.play();
     EXPECT_EQ(t.session().mode(), ModeKind::Scene);

@@ -73,7 +73,7 @@ TEST_F(GameFiles, NegativeCountsAreRefusedAtLoad) {
     EXPECT_FALSE(t.session().load("./save/bad.sav"));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(std::string("negative count of ") + c.name), std::string::npos) << err;
-    EXPECT_NE(std::string(t.ui().info).find("-2147483648 is out of range"), std::string::npos) << t.ui().info;
+    EXPECT_NE(t.said().find("-2147483648 is out of range"), std::string::npos) << t.ui().info;
     EXPECT_EQ(p.*c.count, 3);
   }
 }
@@ -91,14 +91,14 @@ TEST_F(GameFiles, SaveOnAFullDiskChangesNothingAndSaysSaveFailed) {
     ASSERT_LT(room, png.size());
     bool ok = withFileSizeLimit(room, [&] { return t.session().save("./save/a.sav"); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(std::string(t.ui().info).rfind("Save failed", 0), 0u) << t.ui().info;
+    EXPECT_EQ(t.said().rfind("Save failed", 0), 0u) << t.ui().info;
     EXPECT_EQ(slurp("./save/a.sav"), sav);
     EXPECT_EQ(slurp("./save/a.sav.png"), png);
     for (const auto& e : std::filesystem::directory_iterator("./save"))
       EXPECT_FALSE(platform::isTemporaryName(e.path().filename().string())) << e.path();
   }
   ASSERT_TRUE(t.session().save("./save/a.sav"));
-  EXPECT_EQ(t.ui().info, "Game saved.");
+  EXPECT_EQ(t.said(), "Game saved.");
   EXPECT_NE(slurp("./save/a.sav"), sav);
 }
 
@@ -120,7 +120,7 @@ TEST_F(GameFiles, ASaveIsItsThumbnailAndRecordingTooAllOrNone) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(t.session().save("./save/b.sav"));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::string(t.ui().info).rfind("Save failed", 0), 0u) << t.ui().info;
+  EXPECT_EQ(t.said().rfind("Save failed", 0), 0u) << t.ui().info;
   EXPECT_EQ(slurp("./save/b.sav"), bsav);
   EXPECT_EQ(slurp("./save/b.sav.png"), bpng);
   for (const auto& e : std::filesystem::directory_iterator("./save"))
@@ -131,7 +131,7 @@ TEST_F(GameFiles, ASaveIsItsThumbnailAndRecordingTooAllOrNone) {
   ASSERT_TRUE(t.session().save("./save/a.sav"));
   EXPECT_NE(slurp("./save/a.sav"), sav);
   EXPECT_NE(slurp("./save/a.sav.rec"), rec);
-  EXPECT_EQ(t.ui().info, "Game saved.");
+  EXPECT_EQ(t.said(), "Game saved.");
 }
 
 // A file of the player's that cannot be written says so on the message line, not only on the
@@ -142,7 +142,7 @@ TEST_F(GameFiles, AFailedWriteOfTheSoundSettingsSaysSo) {
   t.key("M");
   t.play();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::string(t.ui().info).rfind("Couldn't write sound.ini", 0), 0u) << t.ui().info;
+  EXPECT_EQ(t.said().rfind("Couldn't write sound.ini", 0), 0u) << t.ui().info;
 }
 
 // The earlier game's files, beside the quick save.
@@ -196,7 +196,7 @@ TEST_F(GameFiles, NewGameThatCannotKeepTheLastAutosaveDoesNotBegin) {
   });
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(next.session().mode(), ModeKind::Slots);
-  EXPECT_EQ(std::string(next.ui().info).rfind("No new game: the last autosave can't be kept", 0), 0u) << next.ui().info;
+  EXPECT_EQ(next.said().rfind("No new game: the last autosave can't be kept", 0), 0u) << next.ui().info;
   EXPECT_TRUE(autosaveFiles().empty());
   EXPECT_EQ(slurp(QUICK_PATH), sav);
   // Leaving that menu with Esc would play a fresh hero: refused the same way while it cannot be kept.

@@ -29,6 +29,9 @@ TEST(Controls, BadLinesAreReportedOnceAndKeepTheirDefaults) {
       {"jump = J", "no action is called \"jump\""},
       {"manual = Banana", "no key is called \"Banana\""},
       {"manual = Space", "Space cannot be changed"},
+      {"manual = shift + k", ""},
+      {"manual = Ctrl+S", "Ctrl+S cannot be changed"},
+      {"manual = Alt+K", "no key is called \"Alt+K\""},
       {"[keys]", ""},
       {"# a comment", ""},
   };
@@ -80,6 +83,7 @@ TEST_F(InputTest, ThePlayersKeysDriveTheGame) {
   tap({'K'});
   play();
   EXPECT_EQ(mode(), Mode::Manual);
+  EXPECT_EQ(said(), "Monster manual: K, Esc or Space closes it.");  // the player's key is named
   tap({'K'});  // the manual's own key closes it too
   play();
   EXPECT_EQ(mode(), Mode::Walk);
@@ -88,6 +92,23 @@ TEST_F(InputTest, ThePlayersKeysDriveTheGame) {
   play();
   EXPECT_EQ(mode(), Mode::Walk);
   EXPECT_EQ(hero().nowy, 5);
+}
+
+// Keys held with Shift or Ctrl are keys of their own in controls.ini: written, read back, and
+// named as the player wrote them.
+TEST(Controls, KeysHeldWithShiftOrCtrlAreKeysOfTheirOwn) {
+  std::vector<std::string> problems;
+  const Controls c = readControls("redo = ctrl+r, Shift+Tab\nmanual = K\n", problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  EXPECT_EQ(c.keys[int(Action::Redo)], (KeyList{KEY_CTRL | 'R', KEY_SHIFT | 9}));
+  EXPECT_EQ(keysText(c, Action::Redo), "Ctrl+R / Shift+Tab");
+  EXPECT_EQ(c.translate(KEY_CTRL | 'R'), VK_REDO);
+  EXPECT_EQ(c.translate('R'), 'R') << "R alone is no key of redo";
+  const Controls back = readControls(controlsText(c), problems);
+  EXPECT_EQ(back.keys, c.keys);
+  // By default redo is Shift+Backspace and Ctrl+Y.
+  EXPECT_EQ(defaultControls().translate(KEY_SHIFT | 8), VK_REDO);
+  EXPECT_EQ(defaultControls().translate(KEY_CTRL | 'Y'), VK_REDO);
 }
 
 // ---- the mouse ----
@@ -139,7 +160,7 @@ TEST_F(InputTest, AClickWhereNoFreeWayLeadsSaysSo) {
   clickAt(t, cellCol(6), cellRow(2));
   play();
   EXPECT_EQ(hero().nowx, 9);
-  EXPECT_EQ(ui().info, "You can't walk there from here");
+  EXPECT_EQ(said(), "You can't walk there from here");
 }
 
 TEST_F(InputTest, RightClickOpensTheManualAndTheWheelTurnsItsPages) {
@@ -167,11 +188,11 @@ TEST_F(InputTest, HoveringAMonsterTellsItsCost) {
   m.type = InputEvent::MouseMove, m.x = cellCol(3), m.y = cellRow(3);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(std::string(ui().info).rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
+  EXPECT_EQ(said().rfind(monsterKind(2).name.en + ": costs", 0), 0u) << ui().info;
   m.x = cellCol(8);
   t.input.push(m, t.input.end() + 10);
   play();
-  EXPECT_EQ(ui().info, "");
+  EXPECT_EQ(said(), "");
 }
 
 TEST_F(InputTest, AClickOnAMenuEntryChoosesIt) {
@@ -260,17 +281,22 @@ TEST_F(InputTest, SettingsChangeAtOnceAndAreRemembered) {
     return true;
   };
   start();
+  tap({'M'});  // a message on the line, in English
+  play();
+  EXPECT_EQ(said(), "Sound off (M turns it back on).");
   tap({112});  // F1
   play();
   ASSERT_EQ(mode(), Mode::Settings);
-  EXPECT_EQ(ui().settings.rows[0].second, "English");
+  EXPECT_EQ(said(ui().settings.rows[0].second), "English");
+  EXPECT_EQ(said(ui().settings.rows[6].first), "Scenes advance by themselves");
   tap({VK_RIGHT});  // the language
   tap({VK_DOWN});
   tap({VK_RIGHT});  // the window size
   play();
   EXPECT_EQ(ui().language, 1);
-  EXPECT_EQ(ui().settings.rows[0].first, "语言");
-  EXPECT_EQ(ui().settings.rows[1].second, "800 x 600");
+  EXPECT_EQ(said(ui().settings.rows[0].first), "语言");
+  EXPECT_EQ(said(ui().settings.rows[1].second), "800 x 600");
+  EXPECT_EQ(said(), "已静音（按 M 恢复）") << "the message line speaks the new language at once";
   const std::vector<std::tuple<int, int, bool>> expected{{1, 0, true}, {1, 1, true}};
   EXPECT_EQ(remembered, expected);
   tap({VK_ESCAPE});

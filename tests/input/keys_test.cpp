@@ -38,11 +38,11 @@ TEST_F(RepeatTest, AHeldDirectionRepeatsOnlyAfterTheFirstDelay) {
       tap({F1});
       for (int k = 0; k < 5; ++k) tap({VK_DOWN});
       play();
-      ASSERT_EQ(ui().settings.rows[5].second, "300 ms");
+      ASSERT_EQ(said(ui().settings.rows[5].second), "300 ms");
       const int step = c.delay > 300 ? VK_RIGHT : VK_LEFT;
       for (int k = 0; k < std::abs(c.delay - 300) / 50; ++k) tap({step});
       play();
-      EXPECT_EQ(ui().settings.rows[5].second, std::to_string(c.delay) + " ms");
+      EXPECT_EQ(said(ui().settings.rows[5].second), std::to_string(c.delay) + " ms");
       tap({VK_ESCAPE});
       play();
     }
@@ -83,12 +83,12 @@ TEST_F(RepeatTest, TheDelayIsRememberedAndKeptInItsRange) {
   for (int k = 0; k < 5; ++k) tap({VK_DOWN});
   tap({VK_LEFT}, 3);  // 150 is the shortest
   play();
-  EXPECT_EQ(ui().settings.rows[5].second, "150 ms");
+  EXPECT_EQ(said(ui().settings.rows[5].second), "150 ms");
   EXPECT_EQ(remembered, (std::vector<int>{150, 150, 150}));
   tap({VK_RIGHT}, 20);  // 1000 the longest
   play();
   EXPECT_EQ(remembered.back(), 1000);
-  EXPECT_EQ(ui().settings.rows[5].second, "1000 ms");
+  EXPECT_EQ(said(ui().settings.rows[5].second), "1000 ms");
 }
 
 // ---- controls.ini ----
@@ -137,7 +137,7 @@ using KeysTest = PlayTest;
 TEST_F(KeysTest, ProblemsInTheFileAreShownInTheGame) {
   std::ofstream("controls.ini") << "manual = Banana\njump = J\n";
   start();
-  EXPECT_NE(std::string(ui().info).find("controls.ini"), std::string::npos) << ui().info;
+  EXPECT_NE(said().find("controls.ini"), std::string::npos) << ui().info;
   tap({F1});
   for (int k = 0; k < 7; ++k) tap({VK_DOWN});
   tap({VK_SPACE});
@@ -166,13 +166,13 @@ TEST_F(KeysTest, PressingAKeyOnTheKeyPageGivesItToTheAction) {
   tap({VK_SPACE});  // a fixed key is refused, and the page still waits
   play();
   EXPECT_TRUE(ui().settings.capturing);
-  EXPECT_NE(std::string(ui().settings.about).find("Space"), std::string::npos) << ui().settings.about;
+  EXPECT_NE(said(ui().settings.about).find("Space"), std::string::npos) << ui().settings.about;
   tap({'Q'});  // the weapon menu's key
   play();
   EXPECT_FALSE(ui().settings.capturing);
-  EXPECT_EQ(ui().settings.keyRows[4].second, "Q");
-  EXPECT_EQ(ui().settings.keyRows[6].second, "-");
-  EXPECT_NE(std::string(ui().settings.about).find("Q left Weapons"), std::string::npos) << ui().settings.about;
+  EXPECT_EQ(said(ui().settings.keyRows[4].second), "Q");
+  EXPECT_EQ(said(ui().settings.keyRows[6].second), "-");
+  EXPECT_NE(said(ui().settings.about).find("Q left Weapons"), std::string::npos) << ui().settings.about;
   std::vector<std::string> problems;
   const Controls written = readControls(fileText("controls.ini"), problems);
   EXPECT_TRUE(problems.empty());
@@ -184,7 +184,7 @@ TEST_F(KeysTest, PressingAKeyOnTheKeyPageGivesItToTheAction) {
   tap({VK_SPACE});
   tap({'J'});
   play();
-  EXPECT_EQ(ui().settings.keyRows[0].second, "J / Left");
+  EXPECT_EQ(said(ui().settings.keyRows[0].second), "J / Left");
   tap({VK_ESCAPE}, 2);
   play();
   ASSERT_EQ(mode(), Mode::Walk);
@@ -202,7 +202,7 @@ TEST_F(KeysTest, PressingAKeyOnTheKeyPageGivesItToTheAction) {
   tap({VK_SPACE});
   tap({DELETE});
   play();
-  EXPECT_EQ(ui().settings.keyRows[0].second, "Left / A");
+  EXPECT_EQ(said(ui().settings.keyRows[0].second), "Left / A");
   EXPECT_EQ(readControls(fileText("controls.ini"), problems).keys[0], (KeyList{37, 'A'}));
 }
 

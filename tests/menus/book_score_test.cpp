@@ -41,7 +41,7 @@ TEST_F(BookTest, PagesOfTheManual) {
     EXPECT_EQ(mode(), c.open ? Mode::Manual : Mode::Walk);
     EXPECT_EQ(ui().panel, c.open ? Ui::Panel::Manual : Ui::Panel::None);
     EXPECT_EQ(ui().page, c.page);
-    EXPECT_EQ(ui().info, c.open ? "Monster manual: X, Esc or Space closes it." : "");
+    EXPECT_EQ(said(), c.open ? "Monster manual: X, Esc or Space closes it." : "");
     EXPECT_EQ(hero().nowx, 9);  // no step while it is open
     if (c.open) {
       tap({'W'});
@@ -59,7 +59,7 @@ TEST_F(BookTest, AFloorWithoutMonstersHasOneEmptyPage) {
   play();
   EXPECT_EQ(mode(), Mode::Manual);
   EXPECT_EQ(ui().page, 0);
-  EXPECT_EQ(ui().info, "你打开了怪物手册。按 X/ESC/空格 返回");
+  EXPECT_EQ(said(), "你打开了怪物手册。按 X/ESC/空格 返回");
   // No card on the page: the backdrop shows where the first card would be.
   EXPECT_EQ(inked(52, 266, 80, 560), 0);
 }

@@ -23,7 +23,7 @@ TEST_F(CommandTest, CtrlCommandsNeverMoveTheHero) {
   EXPECT_EQ(hero().nowy, 6);
   EXPECT_EQ(hero().dir, 1);
   EXPECT_EQ(mode(), Mode::Walk);
-  EXPECT_EQ(ui().info, "Screenshot saved.");
+  EXPECT_EQ(said(), "Screenshot saved.");
   int shots = 0;
   for (const auto& e : fs::directory_iterator("./screenshot"))
     if (e.path().extension() == ".png") ++shots;
@@ -73,7 +73,8 @@ TEST_F(CommandTest, PickaxeBreaksWallsOnly) {
     play();
     EXPECT_EQ(hero().pickaxe, c.breaks ? 1 : 2);
     EXPECT_EQ(t.cell(4, 6).code(), c.breaks ? 0 : c.code);
-    EXPECT_EQ(ui().info, c.breaks ? "You broke the wall with your pickaxe." : "Your pickaxe only breaks cracked walls: face one.");
+    EXPECT_EQ(said(),
+              c.breaks ? "You broke the wall with your pickaxe." : "Your pickaxe only breaks cracked walls: face one.");
   }
 }
 
@@ -91,7 +92,7 @@ TEST_F(CommandTest, PickaxeFacingTheEdgeChangesNothing) {
     play();
     EXPECT_TRUE(world() == before);
     // Nothing happens, and the message line says why.
-    EXPECT_EQ(ui().info, pickaxes ? "Your pickaxe only breaks cracked walls: face one." : "You don't have a pickaxe.");
+    EXPECT_EQ(said(), pickaxes ? "Your pickaxe only breaks cracked walls: face one." : "You don't have a pickaxe.");
     EXPECT_EQ(mode(), Mode::Walk);
   }
 }
@@ -130,7 +131,7 @@ TEST_F(CommandTest, UpgradesRaiseTheFinalItemUpToLevelFive) {
     EXPECT_EQ(item.lvl, c.lvlAfter);
     EXPECT_EQ(c.key == '2' ? p.metal : p.crystal, c.stockAfter);
     EXPECT_EQ(c.key == '2' ? p.crystal : p.metal, 2);
-    EXPECT_EQ(ui().info, c.info);
+    EXPECT_EQ(said(), c.info);
     // An upgrade recomputes the statistics from the level table.
     const int table[6] = {160, 180, 200, 220, 240, 280};
     if (c.lvlAfter != c.lvl) {
@@ -148,7 +149,7 @@ TEST_F(CommandTest, PotionAndHolyWater) {
   play();
   EXPECT_EQ(p.poison + p.fragile + p.weakness, 0);
   EXPECT_EQ(p.potion, 0);
-  EXPECT_EQ(ui().info, "The Great Potion cured every ailment.");
+  EXPECT_EQ(said(), "The Great Potion cured every ailment.");
 
   struct Case {
     int hp, saint, hpAfter, saintAfter;
@@ -173,13 +174,13 @@ TEST_F(CommandTest, PauseEndsOnlyWithCtrlAndPTogether) {
   tap({'W'});
   play();
   EXPECT_EQ(mode(), Mode::Pause);
-  EXPECT_EQ(ui().info, "Paused. Press Ctrl+P to go on.");
+  EXPECT_EQ(said(), "Paused. Press Ctrl+P to go on.");
   EXPECT_EQ(hero().nowx, 5);
 
   tap({VK_CONTROL, 'P'});
   play();
   EXPECT_EQ(mode(), Mode::Walk);
-  EXPECT_EQ(ui().info, "");
+  EXPECT_EQ(said(), "");
 }
 
 TEST_F(CommandTest, MerchantKeyReachesOnlyTheMerchant) {
@@ -198,7 +199,7 @@ TEST_F(CommandTest, TeleportRefusals) {
   start(1);
   tap({'G'});
   play();
-  EXPECT_EQ(ui().info, "本层无法使用传送器");
+  EXPECT_EQ(said(), "本层无法使用传送器");
   EXPECT_EQ(world().floor, 0);
   EXPECT_EQ(mode(), Mode::Walk);
 
@@ -207,7 +208,7 @@ TEST_F(CommandTest, TeleportRefusals) {
   world().flags[35] = 1;  // a sealed room holds the hero
   tap({'G'});
   play();
-  EXPECT_EQ(ui().info, "You can't teleport right now.");
+  EXPECT_EQ(said(), "You can't teleport right now.");
   EXPECT_EQ(world().floor, 1);
   EXPECT_EQ(ui().tele, 0);
   EXPECT_EQ(mode(), Mode::Walk);
@@ -252,7 +253,7 @@ TEST_F(CommandTest, BrowsingShowsEveryFloorAndReturns) {
       EXPECT_EQ(mode(), Mode::Walk);
       EXPECT_EQ(ui().tele, 0);
       EXPECT_EQ(ui().viewFloor, -1);
-      EXPECT_EQ(ui().info, "") << "the map's hint goes with the map";
+      EXPECT_EQ(said(), "") << "the map's hint goes with the map";
     }
   }
 }
@@ -358,7 +359,7 @@ TEST_F(CommandTest, UnavailableToolsAndMerchantSayWhy) {
     const World before = world();
     tap({c.key});
     play();
-    EXPECT_EQ(ui().info, c.info);
+    EXPECT_EQ(said(), c.info);
     EXPECT_TRUE(world() == before);
     EXPECT_EQ(mode(), Mode::Walk);
   }

@@ -35,9 +35,9 @@ TEST_F(ContinueTest, FromTheDesktopTheLastGameComesFirst) {
     startFromDesktop();
     ASSERT_EQ(mode(), Mode::Slots);
     ASSERT_FALSE(ui().slots.empty());
-    EXPECT_EQ(ui().slots[0].label, "Continue the last game");
+    EXPECT_EQ(said(ui().slots[0].label), "Continue the last game");
     EXPECT_EQ(ui().sel, 0);
-    EXPECT_NE(std::string(ui().info).find("N: new game"), std::string::npos) << ui().info;
+    EXPECT_NE(said().find("N: new game"), std::string::npos) << ui().info;
     tap({key});
     play();
     EXPECT_EQ(mode(), Mode::Walk);
@@ -60,10 +60,10 @@ TEST_F(ContinueTest, TheKeysNoticeWaitsForTheMenuToClose) {
   writeFile("controls.ini", "jump = J\n");
   startFromDesktop();
   ASSERT_EQ(mode(), Mode::Slots);
-  EXPECT_NE(std::string(ui().info).find("N: new game"), std::string::npos) << ui().info;
+  EXPECT_NE(said().find("N: new game"), std::string::npos) << ui().info;
   tap({VK_SPACE});
   play();
-  EXPECT_NE(std::string(ui().info).find("controls.ini has lines"), std::string::npos) << ui().info;
+  EXPECT_NE(said().find("controls.ini has lines"), std::string::npos) << ui().info;
 }
 
 TEST_F(ContinueTest, WithNoLastGameTheNewGameBegins) {

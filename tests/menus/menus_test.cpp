@@ -58,7 +58,7 @@ TEST_F(EquipMenuTest, EveryLeaveKeyKeepsTheLastHighlighted) {
     EXPECT_EQ(hero().weapon, 1) << "leave key " << leave;
     EXPECT_EQ(mode(), Mode::Walk);
     EXPECT_EQ(ui().panel, Ui::Panel::None);
-    EXPECT_EQ(ui().info, "") << "the menu's hint goes with the menu";
+    EXPECT_EQ(said(), "") << "the menu's hint goes with the menu";
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(EquipMenuTest, ToolMenuWithoutToolsSaysSo) {
   tap({'T'});
   play();
   EXPECT_EQ(mode(), Mode::Walk);
-  EXPECT_EQ(ui().info, "你没有任何道具");
+  EXPECT_EQ(said(), "你没有任何道具");
 }
 
 // Every sealed room of the tower keeps teleport away while its door is shut and its guards stand.

@@ -49,6 +49,10 @@ class PlayTest : public ::testing::Test {
   World& world() { return t.world(); }
   Player& hero() { return t.hero(); }
   Ui& ui() { return t.ui(); }
+  // The message line in words, as the page says it now.
+  std::string said() { return t.said(); }
+  // Any message of the page in words, as the page says it now.
+  std::string said(const text::Message& m) { return View::voice(ui())(m); }
   Mode mode() { return t.session().mode(); }
   // Taps keys held together (40 ms, then 30 ms released).
   void tap(std::vector<int> keys, int times = 1) { t.press(std::move(keys), times); }

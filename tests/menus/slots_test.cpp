@@ -53,7 +53,7 @@ TEST_F(SlotTest, NewSaveGoesRightAfterTheQuickSave) {
   EXPECT_TRUE(fs::exists("./save/save3.sav.png"));
   EXPECT_EQ(savedHp("./save/save1.sav"), 30);
   EXPECT_EQ(savedHp("./save/quicksave.sav"), 10);
-  EXPECT_EQ(ui().info, "Game saved.");
+  EXPECT_EQ(said(), "Game saved.");
   EXPECT_EQ(hero().nowx, 5);  // Ctrl+S never steps down
   EXPECT_FALSE(fs::exists("./save/savelist.ini.tmp"));
 }
@@ -70,6 +70,32 @@ TEST_F(SlotTest, SavingOverASlotKeepsTheList) {
   EXPECT_EQ(savedHp("./save/save1.sav"), 777);
   EXPECT_EQ(savedHp("./save/save2.sav"), 20);
   EXPECT_FALSE(fs::exists("./save/quicksave.sav"));
+}
+
+// The save and load menus put their own keys on the message line in place of the last message,
+// and take them away when they close.
+TEST_F(SlotTest, TheMenusSayTheirKeysAndTakeThemAway) {
+  start();
+  const struct {
+    int key;
+    const char* id;
+    const char* words;
+  } menus[] = {
+      {'S', "line.slots_save", "W/S choose, A/D turn pages, Space saves here, Esc goes back."},
+      {'L', "line.slots_load", "W/S choose, A/D turn pages, Space loads, Esc goes back."},
+  };
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.id);
+    ui().info = text::msg("line.saved");
+    tap({VK_CONTROL, m.key});
+    play();
+    ASSERT_EQ(mode(), Mode::Slots);
+    EXPECT_EQ(ui().info.id(), m.id);
+    EXPECT_EQ(said(), m.words);
+    tap({VK_ESCAPE});
+    play();
+    EXPECT_EQ(said(), "");
+  }
 }
 
 TEST_F(SlotTest, EscapeSavesNothing) {
@@ -109,7 +135,7 @@ TEST_F(SlotTest, LoadMenuPagingPicksTheRightSlot) {
     hero().hp = 1;
     choose('L', c.moves);
     EXPECT_EQ(hero().hp, 100 + c.slot);
-    EXPECT_EQ(ui().info, "Game loaded.");
+    EXPECT_EQ(said(), "Game loaded.");
   }
 }
 
@@ -172,7 +198,7 @@ TEST_F(SlotTest, MissingListIsLeftAloneAndMissingSavesCannotBeLoaded) {
   choose('L', {});
   EXPECT_FALSE(fs::exists("./save/savelist.ini"));
   EXPECT_EQ(hero().hp, 42);
-  EXPECT_EQ(ui().info, "这个存档位没有存档");
+  EXPECT_EQ(said(), "这个存档位没有存档");
 
   // An empty list is treated the same; a listed save that is gone shows an empty slot.
   writeFile("./save/savelist.ini", "");
@@ -181,7 +207,7 @@ TEST_F(SlotTest, MissingListIsLeftAloneAndMissingSavesCannotBeLoaded) {
   writeList({"./save/quicksave.sav", "./save/save1.sav"});
   choose('L', {'S'});
   EXPECT_EQ(hero().hp, 42);
-  EXPECT_EQ(ui().info, "这个存档位没有存档");
+  EXPECT_EQ(said(), "这个存档位没有存档");
 }
 
 TEST_F(SlotTest, SaveMenuShowsThumbnailsOfExistingSaves) {
@@ -231,16 +257,16 @@ TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
   for (size_t k = 0; k < slots.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(slots[k].damaged, want[k].damaged);
-    EXPECT_EQ(slots[k].label, want[k].label);
+    EXPECT_EQ(said(slots[k].label), want[k].label);
     if (want[k].damaged) {
-      EXPECT_EQ(slots[k].time, want[k].time);
-      EXPECT_EQ(slots[k].place, "");
+      EXPECT_EQ(said(slots[k].time), want[k].time);
+      EXPECT_EQ(said(slots[k].place), "");
     } else {
-      EXPECT_EQ(std::string(slots[k].time).size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
+      EXPECT_EQ(said(slots[k].time).size(), 19u) << slots[k].time;  // 2026/12/13-01:17:05
       // Which is which: the number, the floor by number and name, the hero, the moves so far.
       EXPECT_EQ(slots[k].number, int(k));
-      EXPECT_EQ(slots[k].place, "Floor " + std::to_string(world().floor) + ": " + world().here().en);
-      const std::string stats = slots[k].stats;
+      EXPECT_EQ(said(slots[k].place), "Floor " + std::to_string(world().floor) + ": " + world().here().en);
+      const std::string stats = said(slots[k].stats);
       EXPECT_EQ(stats.rfind("HP " + std::to_string(want[k].hp) + "  Atk " + std::to_string(hero().calcAtk()) +
                                 "  Def " + std::to_string(hero().calcDef()) + "  ",
                             0),
@@ -254,7 +280,7 @@ TEST_F(SlotTest, TheLoadMenuLabelsEverySlot) {
   tap({VK_SPACE});
   play();
   EXPECT_EQ(hero().hp, 42);
-  EXPECT_EQ(ui().info, "Couldn't load: cut short at line 3.");
+  EXPECT_EQ(said(), "Couldn't load: cut short at line 3.");
   choose('L', {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
   EXPECT_EQ(hero().hp, 30);
 }

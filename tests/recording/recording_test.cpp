@@ -293,14 +293,27 @@ class Undo : public ::testing::Test {
   }
 };
 
-TEST_F(Undo, EachKindOfMoveIsTakenBackExactly) {
+// Each kind of move is taken back exactly, the message line says what it was, and redo (Shift+
+// Backspace or Ctrl+Y) gives it back as it was played, saying so in the same words.
+TEST_F(Undo, EachKindOfMoveIsTakenBackExactlyAndGivenBackByRedo) {
+  using text::Arg;
+  using text::msg;
+  const dstring& slime = t.world().tower->monster(2).name;
   const struct {
     const char* what;
     std::vector<std::string> keys;
+    text::Message words;
   } moves[] = {
-      {"a fight", {"W"}},       {"a pick-up", {"A"}}, {"a key", {"D"}},    {"a door", {"S"}},
-      {"an item used", {"5"}},  {"a turn", {"Z"}},    {"a plain step", {"W", "W"}},
+      {"a fight", {"W"}, msg("undone.fight", Arg::both(slime.en, slime.cn))},
+      {"a pick-up", {"A"}, msg("undone.gem")},
+      {"a key", {"D"}, msg("undone.key", msg("colour.1"))},
+      {"a door", {"S"}, msg("undone.door", msg("colour.1"))},
+      {"an item used", {"5"}, msg("undone.holy_water")},
+      {"a turn", {"Z"}, msg("undone.turn")},
+      {"a plain step", {"W", "W"}, msg("undone.step")},
+      {"a floor change", {"D", "D", "D", "D", "D", "D"}, msg("undone.floor", Arg::both("Test Floor", "测试层"))},
   };
+  bool ctrlY = false;
   for (const auto& m : moves) {
     SCOPED_TRACE(m.what);
     const World before = t.world();
@@ -309,15 +322,81 @@ TEST_F(Undo, EachKindOfMoveIsTakenBackExactly) {
     const World middle = t.world();
     t.key(m.keys.back());
     t.play();
-    ASSERT_FALSE(t.world() == middle) << "the move changed the world";
+    const World after = t.world();
+    ASSERT_FALSE(after == middle) << "the move changed the world";
     t.key("Backspace");
     t.play();
     EXPECT_TRUE(t.world() == middle);
-    EXPECT_EQ(std::string(t.ui().info).rfind("Undone: ", 0), 0u) << t.ui().info;
+    EXPECT_EQ(t.ui().info, msg("line.undone", m.words, Arg::key(text::Action::Undo))) << t.ui().info;
+    // Redo by either of its keys: the world after the move again, to the hash.
+    if (ctrlY)
+      t.chord({"Ctrl", "Y"});
+    else
+      t.press({platform::VK_SHIFT, platform::VK_BACK});
+    ctrlY = !ctrlY;
+    t.play();
+    EXPECT_EQ(hashWorld(t.world()), hashWorld(after));
+    EXPECT_TRUE(t.world() == after);
+    EXPECT_EQ(t.ui().info, msg("line.redone", m.words)) << t.ui().info;
     // Back to where this case began, for the next one.
     while (!(t.world() == before) && t.session().undo()) {
     }
     ASSERT_TRUE(t.world() == before);
+  }
+}
+
+// Redo gives back what undo took, latest first, until a new command: then there is nothing to
+// give back, and the recording holds only what was played.
+TEST_F(Undo, RedoGoesOnUntilTheNextNewCommand) {
+  t.key("A");  // the gem
+  t.key("D");  // back to the middle
+  t.play();
+  const World both = t.world();
+  const size_t steps = t.session().history().recording().steps.size();
+  t.key("Backspace", 2);
+  t.play();
+  ASSERT_TRUE(t.session().redo());
+  ASSERT_TRUE(t.session().redo());
+  EXPECT_TRUE(t.world() == both);
+  EXPECT_EQ(t.session().history().recording().steps.size(), steps);
+  EXPECT_FALSE(t.session().redo());
+  EXPECT_EQ(t.ui().info, text::msg("line.nothing_to_redo"));
+  // Undo, then a new command: what was undone is gone for good.
+  t.key("Backspace");
+  t.key("Z");
+  t.play();
+  const World turned = t.world();
+  t.chord({"Ctrl", "Y"});
+  t.play();
+  EXPECT_TRUE(t.world() == turned);
+  EXPECT_EQ(t.ui().info, text::msg("line.nothing_to_redo"));
+}
+
+// A recording played with --replay says it is a replay, at what speed and with which keys; + and -
+// change the speed and say the new one.
+TEST_F(Undo, AReplaySaysItIsOneAndAtWhatSpeed) {
+  t.key("W");
+  t.key("A");
+  t.play();
+  ASSERT_TRUE(t.session().save("./save/played.sav"));
+  const World played = t.world();
+  t.app.reset();
+  TestGame r;
+  r.config.replayPath = "./save/played.sav.rec";
+  r.begin();
+  EXPECT_EQ(r.session().mode(), ModeKind::Replay);
+  EXPECT_EQ(r.said(), "Replay, ×1 — Space pause, Right step, +/− speed, Enter take over");
+  r.play();
+  EXPECT_TRUE(r.world() == played);
+  EXPECT_EQ(r.ui().info, text::msg("line.replay_over"));
+  const struct {
+    int key;
+    const char* speed;
+  } presses[] = {{187, "2"}, {107, "4"}, {189, "2"}, {109, "1"}, {189, "0.5"}};
+  for (const auto& p : presses) {
+    r.press({p.key});
+    r.play();
+    EXPECT_EQ(r.ui().info, text::msg("line.replay_keys", p.speed)) << p.key;
   }
 }
 
@@ -340,7 +419,7 @@ TEST_F(Undo, HoldingBackspaceRewindsToTheStartAndNoFurther) {
   t.press({platform::VK_BACK}, 1, 2000);
   t.play();
   EXPECT_TRUE(t.world() == start);
-  EXPECT_NE(std::string(t.ui().info).find("Nothing to undo"), std::string::npos) << t.ui().info;
+  EXPECT_NE(t.said().find("Nothing to undo"), std::string::npos) << t.ui().info;
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(Replay, AWeakHeroIsRefusedTheFightSheCannotSurvive) {
   replay("weak.route");
   checkExpectations();
   const Player& p = t.hero();
-  EXPECT_EQ(t.ui().info, "You can't defeat this one yet.");
+  EXPECT_EQ(t.said(), "You can't defeat this one yet.");
   static const int DX[4] = {0, -1, 0, 1}, DY[4] = {-1, 0, 1, 0};
   ASSERT_TRUE(p.dir >= 0 && p.dir < 4);
   const int fx = p.nowx + DX[p.dir], fy = p.nowy + DY[p.dir];
@@ -230,7 +230,7 @@ TEST_F(Replay, AWeakHeroIsRefusedTheFightSheCannotSurvive) {
   EXPECT_EQ(p.nowy, y);
   EXPECT_EQ(p.hp, hp);
   EXPECT_EQ(t.cell(fx, fy), guard);
-  EXPECT_EQ(t.ui().info, "You can't defeat this one yet.");
+  EXPECT_EQ(t.said(), "You can't defeat this one yet.");
 }
 
 }  // namespace

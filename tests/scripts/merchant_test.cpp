@@ -19,7 +19,7 @@ TEST_F(Scenario, MerchantMeetingsRebuildTheTowerThenTheShopOpens) {
   place(3, {6, 8});
   keys({"W"});
   EXPECT_EQ(hero().nowx, 6);
-  EXPECT_EQ(ui().info, "");
+  EXPECT_EQ(shown(), "");
   EXPECT_EQ(flag(F_MERCHANT_MET), 0);
 
   place(3, {6, 6});
@@ -100,8 +100,8 @@ TEST_F(Shop, OneVisitBuysAtMostOnce) {
 TEST_F(Shop, OfferAndRefusalTexts) {
   visit(5, 9, {});  // the offer stays open
   EXPECT_TRUE(ui().dialog.visible);
-  EXPECT_EQ(ui().dialog.text.en, "5 souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No");
-  EXPECT_EQ(ui().dialog.text.cn, "5灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
+  EXPECT_EQ(dialogIn(0), "5 souls buys: [1] +3 Atk [2] +3 Def [3] +1200 HP [0] No");
+  EXPECT_EQ(dialogIn(1), "5灵魂=[1]3攻击 [2]3防御 [3]1200生命 [0]取消");
   EXPECT_EQ(ui().dialog.character, YUNA);
   EXPECT_EQ(ui().dialog.emotion, YUNA_SMILE);
 }
@@ -112,8 +112,8 @@ TEST_F(Shop, PriceRisesAndTheNextVisitIsRefused) {
   EXPECT_EQ(hero().soul, 0);
   EXPECT_EQ(world().shopCost, 6);
   EXPECT_TRUE(ui().dialog.visible);  // the refusal waits for Space
-  EXPECT_EQ(ui().dialog.text.en, "Bring me 6 souls and I'll make you stronger.");
-  EXPECT_EQ(ui().dialog.text.cn, "我需要6点灵魂才能为你提升能力");
+  EXPECT_EQ(dialogIn(0), "Bring me 6 souls and I'll make you stronger.");
+  EXPECT_EQ(dialogIn(1), "我需要6点灵魂才能为你提升能力");
   EXPECT_EQ(ui().dialog.emotion, YUNA_NORMAL);
   // The refusal takes nothing: 1 buys nothing, and Space closes it.
   keys({"1", "Space"});
@@ -200,7 +200,7 @@ TEST_F(Items, WeaponsAndAccessoriesGoIntoTheBags) {
     EXPECT_EQ(w.mag, e.mag);
     EXPECT_EQ(w.lvl, 0);
     EXPECT_EQ(w.name, e.en);
-    EXPECT_EQ(ui().info, "New weapon: " + std::string(e.en) + ". Press Q to equip it.");
+    EXPECT_EQ(shown(), "New weapon: " + std::string(e.en) + ". Press Q to equip it.");
     EXPECT_EQ(p.weapon, worn);  // not worn until chosen in the menu
   }
   for (const EquipCase& e : accessories) {
@@ -215,7 +215,7 @@ TEST_F(Items, WeaponsAndAccessoriesGoIntoTheBags) {
     EXPECT_EQ(a.mag, e.mag);
     EXPECT_EQ(a.lvl, 0);
     EXPECT_EQ(a.name, e.en);
-    EXPECT_EQ(ui().info, "New accessory: " + std::string(e.en) + ". Press E to wear it.");
+    EXPECT_EQ(shown(), "New accessory: " + std::string(e.en) + ". Press E to wear it.");
     EXPECT_EQ(p.accessory, wornAcc);
   }
 }
@@ -244,7 +244,7 @@ TEST_F(Items, ToolsAndLastingEffects) {
     if (c.item != 13) hero().*c.field = 0;
     take(c.item);
     EXPECT_EQ(hero().*c.field, c.after);
-    EXPECT_EQ(ui().info, c.message);
+    EXPECT_EQ(shown(), c.message);
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(Items, ItemZeroAndUnknownItemsOnlyLeaveFloor) {
   for (int item : {0, 18, 25}) {
     SCOPED_TRACE(item);
     take(item);
-    EXPECT_EQ(ui().info, "");  // the step cleared the line and nothing new was said
+    EXPECT_EQ(shown(), "");  // the step cleared the line and nothing new was said
     EXPECT_EQ(p.wBag.size(), w);
     EXPECT_EQ(p.aBag.size(), a);
   }
@@ -265,10 +265,10 @@ TEST_F(Items, NamesKeepTheLanguageOfThePickup) {
   start(true, 1);
   take(5);
   EXPECT_EQ(hero().wBag.back().name, "冲破禁锢");
-  EXPECT_EQ(ui().info, "你获得了武器「冲破禁锢」，按 Q 键打开武器装备页面。");
+  EXPECT_EQ(shown(), "你获得了武器「冲破禁锢」，按 Q 键打开武器装备页面。");
   take(8);
   EXPECT_EQ(hero().aBag.back().name, "霜花指环");
-  EXPECT_EQ(ui().info, "你获得了饰品「霜花指环」，按 E 键打开饰品装备页面。");
+  EXPECT_EQ(shown(), "你获得了饰品「霜花指环」，按 E 键打开饰品装备页面。");
   world().language = 0;
   EXPECT_EQ(hero().wBag.back().name, "冲破禁锢");
 }

@@ -77,6 +77,14 @@ class Scenario : public ::testing::Test {
   int& flag(int n) { return world().flags[n]; }
   // The English text of the dialog, shown or last shown.
   std::string said() { return ui().dialog.text.en; }
+  // The message line in words, as the page says it now.
+  std::string shown() { return View::voice(ui())(ui().info); }
+  // The dialog in a language, as the page would say it: the game's own words or the story's line.
+  std::string dialogIn(int language) {
+    Ui u = ui();
+    u.language = language;
+    return u.dialog.message.empty() ? u.dialog.text.in(language) : View::voice(u)(u.dialog.message);
+  }
 
   // Puts the hero on a cell of a floor and shows that floor.
   void place(int f, Cell c, int dir = 1) {

@@ -73,6 +73,8 @@ class TestGame {
   World& world() { return app->session().world(); }
   Player& hero() { return app->session().world().hero; }
   Ui& ui() { return app->session().ui(); }
+  // The message line in words, as the page says it now (its language, the player's keys).
+  std::string said() { return View::voice(ui())(ui().info); }
   Tile& cell(int x, int y) { return app->session().world().here().cell[x][y]; }
   // The page pixel at layout position (row, column).
   COLORREF pixel(double row, double col);

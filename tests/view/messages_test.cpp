@@ -35,6 +35,8 @@ text::Message sample(const std::string& id) {
       {"line.hint_next_there", {"the yellow key", "Floor 20", "12345"}},
       {"line.hint_next_item", {"a Magic Crystal", "12345"}},
       {"line.shop_pad", {"1200 Hit Points"}},
+      {"line.undone", {"the fight with the Skeleton Captain", "Backspace"}},
+      {"line.redone", {"the fight with the Skeleton Captain"}},
       {"score.stats", {"12345/12345/12345"}},
       {"score.hp", {"123456"}},
       {"dialog.shop_offer", {"1200", " [1] 3 Attack [2] 3 Defence [3] 1200 HP"}},
