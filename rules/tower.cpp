@@ -3,6 +3,7 @@
 #include "rules/tower.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,8 @@ struct Line {
 // Splits a file into lines of words; "#" starts a comment outside quotes. False with the line of
 // an unclosed quote.
 bool split(const std::string& text, std::vector<Line>& out, int& badLine) {
+  // Room for every line at once: a file is a few dozen statements, seldom more than one a line.
+  out.reserve(out.size() + std::min<size_t>(size_t(std::count(text.begin(), text.end(), '\n')) + 1, 1024));
   int n = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -143,7 +146,8 @@ class Reader {
     size_t i = s[0] == '-' ? 1 : 0;
     bool ok = !w.quoted && i < s.size() && s.size() - i <= 10;
     for (size_t k = i; ok && k < s.size(); ++k) ok = s[k] >= '0' && s[k] <= '9';
-    long long v = ok ? std::stoll(s) : 0;
+    long long v = 0;
+    if (ok) std::from_chars(s.data(), s.data() + s.size(), v);
     if (!ok || v < lo || v > hi) {
       problem(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
                   ", not \"" + s + "\"",
@@ -155,12 +159,21 @@ class Reader {
   }
 
   bool cell(const Tok& w, RuleCell& c) {
-    const size_t comma = w.s.find(',');
+    // Two numbers as the game writes them (no sign, no leading zero) on either side of one comma.
+    const auto part = [](std::string_view d, int& v) {
+      if (d.empty() || d.size() > 2 || (d.size() == 2 && d[0] == '0')) return false;
+      v = 0;
+      for (char c : d) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+      }
+      return true;
+    };
+    const std::string_view text = w.s;
+    const size_t comma = text.find(',');
     int x = -1, y = -1;
-    bool ok = !w.quoted && comma != std::string::npos;
-    if (ok) {
-      ok = std::sscanf(w.s.c_str(), "%d,%d", &x, &y) == 2 && std::to_string(x) + "," + std::to_string(y) == w.s;
-    }
+    const bool ok = !w.quoted && comma != std::string_view::npos && part(text.substr(0, comma), x) &&
+                    part(text.substr(comma + 1), y);
     if (!ok || !onBoard(x, y)) {
       problem("a cell is written row,column with both from 0 to 12, not \"" + w.s + "\"",
               "格子应写作 行,列（均为 0 到 12），而不是“" + w.s + "”");
