@@ -648,12 +648,27 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(sel ? RGB(255, 220, 90) : RGB(200, 200, 200));
       a_.drawText(row, col - 10, (sel ? ">" : " ") + say(s.keyRows[i].first));
       settextcolor(sel && s.capturing ? RGB(255, 128, 64) : sel ? RGB(255, 220, 90) : RGB(255, 255, 140));
-      // Keys held with Shift or Ctrl make long names: they are drawn smaller to stay in their column.
+      // Keys held with Shift or Ctrl make long names: two keys that do not fit go on two smaller
+      // lines, and a name still too long is drawn smaller, to stay in the column.
       const std::string keys = sel && s.capturing ? std::string("?") : say(s.keyRows[i].second);
       const int room = a_.px((i < perColumn ? 392 : 586) - col - 108);
-      int size = a_.px(14);
-      while (size > a_.px(9) && textwidth(keys) > room) settextstyle(--size, 0, a_.font);
-      a_.drawText(row + int((a_.px(14) - size) / 2 / a_.rate), col + 104, keys);
+      const size_t cut = keys.find(" / ");
+      std::vector<std::string> lines{keys};
+      if (textwidth(keys) > room && cut != std::string::npos) lines = {keys.substr(0, cut), keys.substr(cut + 3)};
+      int size = a_.px(lines.size() == 1 ? 14 : 11);
+      auto widest = [&] {
+        int w = 0;
+        for (const std::string& l : lines) w = std::max(w, int(textwidth(l)));
+        return w;
+      };
+      settextstyle(size, 0, a_.font);
+      while (size > a_.px(8) && widest() > room) settextstyle(--size, 0, a_.font);
+      if (lines.size() == 1) {
+        a_.drawText(row + int((a_.px(14) - size) / 2 / a_.rate), col + 104, keys);
+      } else {
+        a_.drawText(row - 4, col + 104, lines[0]);
+        a_.drawText(row + 8, col + 104, lines[1]);
+      }
       settextstyle(a_.px(14), 0, a_.font);
     }
     // What controls.ini holds that could not be used, under the keys, above the line about them.

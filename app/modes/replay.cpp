@@ -86,7 +86,8 @@ void Replay::next(Host& host) {
   const Recording::Step s = rec_.steps[at_];
   if (!allowed(w, s.command)) return stop(host, text::msg("line.replay_refused", at_ + 1));
   ++at_;
-  if (s.command.kind == Cmd::Move) host.ui().info = "";
+  // A step clears the last message: the line says again that this is a replay.
+  if (s.command.kind == Cmd::Move) host.ui().info = banner(speed_);
   // The replay never writes a file: the player's quick save stays as it was.
   const Events ev = step(w, s.command);
   host.history().add(s.command, w);

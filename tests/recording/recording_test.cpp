@@ -375,8 +375,9 @@ TEST_F(Undo, RedoGoesOnUntilTheNextNewCommand) {
 // A recording played with --replay says it is a replay, at what speed and with which keys; + and -
 // change the speed and say the new one.
 TEST_F(Undo, AReplaySaysItIsOneAndAtWhatSpeed) {
-  t.key("W");
-  t.key("A");
+  t.key("W");  // a fight
+  t.key("A");  // a gem
+  t.key("D");  // a plain step back
   t.play();
   ASSERT_TRUE(t.session().save("./save/played.sav"));
   const World played = t.world();
@@ -386,8 +387,14 @@ TEST_F(Undo, AReplaySaysItIsOneAndAtWhatSpeed) {
   r.begin();
   EXPECT_EQ(r.session().mode(), ModeKind::Replay);
   EXPECT_EQ(r.said(), "Replay, ×1 — Space pause, Right step, +/− speed, Enter take over");
+  // Paused and stepped: the fight and the gem say what they did, a plain step says the replay again.
+  r.press({platform::VK_SPACE});
+  r.press({platform::VK_RIGHT}, 3);
   r.play();
   EXPECT_TRUE(r.world() == played);
+  EXPECT_EQ(r.ui().info, text::msg("line.replay_keys", "1"));
+  r.press({platform::VK_RIGHT});
+  r.play();
   EXPECT_EQ(r.ui().info, text::msg("line.replay_over"));
   const struct {
     int key;
