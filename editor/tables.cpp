@@ -696,8 +696,8 @@ void Editor::actionRows(std::vector<Row>& out, const ActionList& list) const {
       {RuleAction::Put, tr(L, "+ put the brush", "+ 放置画笔")},
       {RuleAction::Open, tr(L, "+ open a door", "+ 打开门")},
       {RuleAction::Carry, tr(L, "+ carry the hero", "+ 带走英雄")}};
-  for (const auto& [kind, label] : cellKinds)
-    out.push_back(button(label, [list, kind](Editor& ed) { ed.pickActionCell(list, kind); }));
+  for (const auto& [cellKind, label] : cellKinds)
+    out.push_back(button(label, [list, kind = cellKind](Editor& ed) { ed.pickActionCell(list, kind); }));
   const std::pair<RuleAction::Kind, std::string> plainKinds[] = {
       {RuleAction::SetFlag, tr(L, "+ set a flag", "+ 设置标志")},
       {RuleAction::Hero, tr(L, "+ set the hero's HP", "+ 设置英雄生命")},
@@ -707,8 +707,8 @@ void Editor::actionRows(std::vector<Row>& out, const ActionList& list) const {
       {RuleAction::ClearBags, tr(L, "+ clear the bags", "+ 清空装备")},
       {RuleAction::EndGame, tr(L, "+ end the game", "+ 结束游戏")},
       {RuleAction::ScoreCard, tr(L, "+ the score card", "+ 积分卡")}};
-  for (const auto& [kind, label] : plainKinds)
-    out.push_back(button(label, [list, kind](Editor& ed) {
+  for (const auto& [plainKind, label] : plainKinds)
+    out.push_back(button(label, [list, kind = plainKind](Editor& ed) {
       RuleAction a;
       a.kind = kind;
       if (kind == RuleAction::SetFlag) a.code = ed.freeFlag();
