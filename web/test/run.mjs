@@ -353,6 +353,11 @@ for (const c of HINT_CASES) {
     let last = Date.now();
     for (let t0 = Date.now(); Date.now() - t0 < 60000 && !(lines.length && Date.now() - last > 8000);) {
       const m = await area(page, ...MESSAGE);
+      // The press is drawn on a later frame: until then the line still shows what it showed before.
+      if (!lines.length && m === before) {
+        await page.waitForTimeout(50);
+        continue;
+      }
       if (!lines.length || m !== lines[lines.length - 1].m) lines.push({ m, n: 0, slime: [] }), last = Date.now();
       lines[lines.length - 1].n++;
       lines[lines.length - 1].slime.push((await cell(page, 8, 10)).map(Math.round).join());
