@@ -528,42 +528,42 @@ bool allowed(const World& w, const Command& c) {
 
 Permit permit(const World& w, const Command& c) {
   const Player& p = w.hero;
-  auto no = [](const char* id, const char* en, const char* cn) { return Permit{false, dstring(en, cn), id}; };
+  auto no = [](const char* id) { return Permit{false, id}; };
   switch (c.kind) {
     case Cmd::Move:
       // On an arrow tile only the arrow's own direction is taken; any other changes nothing.
       if (onBoard(p.nowx, p.nowy)) {
         const Tile& under = w.here().cell[p.nowx][p.nowy];
-        if (under.kind == T_ARROW && under.variant != c.a) return Permit{false, {}, {}};
+        if (under.kind == T_ARROW && under.variant != c.a) return Permit{false, {}};
       }
       break;
     case Cmd::Pickaxe:
-      if (p.pickaxe <= 0) return no("line.no_pickaxe", "You don't have a pickaxe.", "你没有镐子");
+      if (p.pickaxe <= 0) return no("line.no_pickaxe");
       break;
     case Cmd::Metal:
-      if (p.metal <= 0) return no("line.no_metal", "You don't have any Magic Metal.", "你没有魔法金属");
+      if (p.metal <= 0) return no("line.no_metal");
       break;
     case Cmd::Crystal:
-      if (p.crystal <= 0) return no("line.no_crystal", "You don't have a Magic Crystal.", "你没有魔法水晶");
+      if (p.crystal <= 0) return no("line.no_crystal");
       break;
     case Cmd::Potion:
-      if (p.potion <= 0) return no("line.no_potion", "You don't have a Great Potion.", "你没有万能解药");
+      if (p.potion <= 0) return no("line.no_potion");
       break;
     case Cmd::HolyWater:
-      if (p.saint <= 0) return no("line.no_holy_water", "You don't have any Holy Water.", "你没有圣水");
+      if (p.saint <= 0) return no("line.no_holy_water");
       break;
     case Cmd::CallMerchant:
-      if (!shopOpen(w)) return no("line.no_merchant", "No merchant trades with you yet.", "还没有商人与你交易");
-      if (!merchantThere(w)) return no("line.merchant_away", "The merchant isn't at her shop.", "商人不在她的店里");
+      if (!shopOpen(w)) return no("line.no_merchant");
+      if (!merchantThere(w)) return no("line.merchant_away");
       break;
     case Cmd::Teleport:
       if (!w.tower->floorInfo[size_t(w.floor)].canTele)
-        return no("line.no_teleport_here", "You can't teleport from this floor.", "本层无法使用传送器");
-      if (!canUseTele(w)) return no("line.no_teleport_now", "You can't teleport right now.", "你暂时无法使用传送器");
+        return no("line.no_teleport_here");
+      if (!canUseTele(w)) return no("line.no_teleport_now");
       break;
     default: break;
   }
-  if (!allowed(w, c)) return Permit{false, {}, {}};
+  if (!allowed(w, c)) return Permit{false, {}};
   return Permit{};
 }
 

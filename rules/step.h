@@ -73,8 +73,8 @@ bool allowed(const World& w, const Command& c);
 // an arrow is refused without a word (why is empty).
 struct Permit {
   bool ok = true;
-  dstring why;
-  // The game's name for the reason (its message id), empty with no reason to give.
+  // The game's name for the reason (its message id, said in the player's language by the app),
+  // empty with no reason to give.
   std::string id;
 };
 Permit permit(const World& w, const Command& c);

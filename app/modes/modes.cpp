@@ -41,8 +41,7 @@ void menuMove(int d, int n, int& page, int& sel) {
 }
 
 text::Message refusal(const Permit& p) {
-  if (!p.id.empty()) return text::msg(p.id);
-  return p.why.empty() ? text::Message() : text::Message::both(p.why.en, p.why.cn);
+  return p.id.empty() ? text::Message() : text::msg(p.id);
 }
 
 bool openForEvent(Host& host, std::deque<Event>& pending) {

@@ -64,7 +64,7 @@ void openTeleport(Host& host, bool browsing) {
   const World& w = host.world();
   if (!browsing) {
     const Permit ok = permit(w, Command{Cmd::Teleport, w.floor});
-    if (!ok.ok && !ok.why.empty()) {
+    if (!ok.ok && !ok.id.empty()) {
       ui.info = refusal(ok);
       return;
     }

@@ -395,7 +395,7 @@ TEST(FloorRules, ASealedRoomShutsAndForbidsTeleportUntilItsGuardsFall) {
   EXPECT_TRUE(step(w, Command{Cmd::Teleport, 1}).empty());
   const Permit here = permit(w, Command{Cmd::Teleport, 1});
   EXPECT_FALSE(here.ok);
-  EXPECT_EQ(here.why.en, "You can't teleport right now.");
+  EXPECT_EQ(here.id, "line.no_teleport_now");
 }
 
 TEST(Step, ATeleportIsAnEventOfItsOwn) {
@@ -413,24 +413,24 @@ TEST(Step, ACommandRefusedSaysWhyOrNothingForAnArrow) {
   World w = roomWorld();
   const struct {
     Command c;
-    const char* why;  // nullptr: allowed
+    const char* why;  // the reason's message id; nullptr: allowed
   } CASES[] = {
-      {Command{Cmd::Pickaxe}, "You don't have a pickaxe."},
-      {Command{Cmd::HolyWater}, "You don't have any Holy Water."},
-      {Command{Cmd::CallMerchant}, "No merchant trades with you yet."},
+      {Command{Cmd::Pickaxe}, "line.no_pickaxe"},
+      {Command{Cmd::HolyWater}, "line.no_holy_water"},
+      {Command{Cmd::CallMerchant}, "line.no_merchant"},
       {Command{Cmd::Move, UP}, nullptr},
       {Command{Cmd::Turn}, nullptr},
   };
   for (const auto& k : CASES) {
     const Permit p = permit(w, k.c);
     EXPECT_EQ(p.ok, k.why == nullptr) << int(k.c.kind);
-    EXPECT_EQ(p.why.en, k.why ? k.why : "") << int(k.c.kind);
+    EXPECT_EQ(p.id, k.why ? k.why : "") << int(k.c.kind);
     EXPECT_EQ(p.ok, allowed(w, k.c)) << "the rules take what the player may give";
   }
   w.here().cell[6][6] = code(1302);  // an arrow to the right under the hero
   const Permit against = permit(w, Command{Cmd::Move, UP});
   EXPECT_FALSE(against.ok);
-  EXPECT_TRUE(against.why.empty()) << "a step against an arrow is refused without a word";
+  EXPECT_TRUE(against.id.empty()) << "a step against an arrow is refused without a word";
   EXPECT_TRUE(permit(w, Command{Cmd::Move, 2}).ok);
 }
 
