@@ -334,6 +334,15 @@ TEST_F(EditorSession, RemovingAFloorReportsTheLinksLeftPointingAtIt) {
   ed->startCheck();
   ASSERT_FALSE(ed->findings.empty());
   EXPECT_NE(ed->findings[0].text.find("rules.txt:"), std::string::npos) << ed->findings[0].text;
+  // The panel cuts the check's line and its findings to its width: a click shows one whole on the
+  // message line.
+  for (const auto& [row, shown] : {std::pair{Editor::CHECK_ROW + 5, ed->checkState},
+                                   std::pair{Editor::CHECK_ROW + Editor::FIND_LINE + 5, ed->findings[0].text}}) {
+    ed->message.clear();
+    click(row, Editor::PANEL_COL + 10);
+    run(*ed);
+    EXPECT_EQ(ed->message, shown);
+  }
   EXPECT_FALSE(ed->save(false));
   EXPECT_FALSE(fs::exists(dir / "tower.txt"));
   // As a draft it is written, problems and all; undo brings the floor back.
