@@ -72,7 +72,7 @@ bool Editor::open() {
     if (!loadDraft(config_.assets, config_.assets, base, none)) return false;
     draft = templateDraft(base.tower);
     unsaved = true;
-    message = tr(config_.language, "A new tower: save it with Ctrl+S.", "新的塔：按 Ctrl+S 保存");
+    message = say(config_.language, "editor.line.new_tower");
   } else if (!loadDraft(config_.towerDir, config_.assets, draft, problems)) {
     for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << p.text(config_.language) << "\n";
     return false;
@@ -94,8 +94,7 @@ bool Editor::open() {
     draft.tower = recovered.tower;
     for (auto& [stem, bytes] : recovered.scenes) draft.scenes.try_emplace(stem, bytes);
     changed();
-    message = tr(config_.language, "Unsaved edits of an earlier session came back (Ctrl+Z shows the saved tower).",
-                 "恢复了上次未保存的编辑（Ctrl+Z 显示已保存的塔）");
+    message = say(config_.language, "editor.line.recovered");
   }
   return true;
 }
@@ -167,7 +166,7 @@ void Editor::changed(bool boardOnly) {
       retired_.push_back(job_);
       job_.reset();
       ++checksCancelled_;
-      checkState = tr(config_.language, "Check: waiting for the edits to settle...", "检查：等待编辑完成……");
+      checkState = say(config_.language, "editor.check.waiting");
       dirty_ = true;
     }
     checkDue_ = events_.now() + CHECK_DELAY_MS;
@@ -198,7 +197,7 @@ void Editor::fillRect(int x0, int y0, int x1, int y1, int code) {
 void Editor::addFloor(bool duplicate) {
   Tower& t = draft.tower;
   if (int(t.floors.size()) >= MAX_FLOORS) {
-    message = tr(config_.language, "A tower has at most 99 floors.", "塔最多有 99 层");
+    message = say(config_.language, "editor.line.max_floors");
     return;
   }
   snapshot();
@@ -227,7 +226,7 @@ void Editor::addFloor(bool duplicate) {
 void Editor::removeFloor() {
   Tower& t = draft.tower;
   if (t.floors.size() <= 1) {
-    message = tr(config_.language, "A tower keeps at least one floor.", "塔至少保留一层");
+    message = say(config_.language, "editor.line.min_floors");
     return;
   }
   snapshot();
@@ -235,11 +234,8 @@ void Editor::removeFloor() {
   std::vector<int> order(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) order[size_t(i)] = i == floor ? -1 : i < floor ? i : i - 1;
   const int dangling = moveFloors(t, order);
-  message = dangling
-                ? tr(config_.language,
-                     std::to_string(dangling) + " rule(s) elsewhere led to the removed floor: the check lists them.",
-                     std::to_string(dangling) + " 条规则指向被删除的楼层：检查会列出它们")
-                : tr(config_.language, "Floor removed.", "已删除楼层");
+  message = dangling ? say(config_.language, "editor.line.dangling", dangling)
+                     : say(config_.language, "editor.line.floor_removed");
   changed();
 }
 
@@ -287,8 +283,7 @@ void Editor::addLink(int f, int x, int y, int tf, int tx, int ty) {
   auto at = std::find_if(t.rules.begin(), t.rules.end(), [&](const Rule& o) { return o.floor > f; });
   selectedRule = int(at - t.rules.begin());
   t.rules.insert(at, r);
-  message = tr(config_.language, "Link placed: floor ", "已放置连接：第 ") + std::to_string(f) + " " + cellText(x, y) +
-            " -> " + std::to_string(tf) + " " + cellText(tx, ty);
+  message = say(config_.language, "editor.line.link_placed", f, cellText(x, y), tf, cellText(tx, ty));
   changed();
 }
 
@@ -297,7 +292,7 @@ void Editor::addGate(const std::vector<RuleCell>& guards, const std::vector<Rule
   Rule r;
   r.kind = RuleKind::Gate, r.flag = freeFlag(), r.guards = guards, r.opens = opens;
   addRule(r);
-  message = tr(config_.language, "Gate placed with flag ", "已放置机关门，标志 ") + std::to_string(r.flag);
+  message = say(config_.language, "editor.line.gate_placed", r.flag);
 }
 
 void Editor::removeRule(size_t index) {
@@ -330,23 +325,23 @@ std::string Editor::formTitle() const {
   const int L = config_.language, kind = brush / 100, v = brush % 100;
   const Tower& t = draft.tower;
   if (kind == T_MONSTER && t.hasMonster(v)) {
-    std::string s = tileName(brush) + "  ";
+    std::string abilities;
     for (int b = 0; b < ABILITY_COUNT; ++b)
-      if (t.monsters[size_t(v)].spc & (1 << b)) s += std::to_string(b) + ":" + ABILITY_NAMES[b] + " ";
-    return s + tr(L, "(0-9: abilities)", "（0-9：能力）");
+      if (t.monsters[size_t(v)].spc & (1 << b)) abilities += std::to_string(b) + ":" + ABILITY_NAMES[b] + " ";
+    return say(L, "editor.form.title_monster", tileName(brush), abilities);
   }
   if (kind == T_GEM || kind == T_POTION || (kind == T_PERSON && v == t.merchant.person)) return tileName(brush);
   if (kind == T_ITEM && v < int(t.items.size()) &&
       (t.items[size_t(v)].kind == ItemKind::Weapon || t.items[size_t(v)].kind == ItemKind::Accessory))
     return tileName(brush);
-  return tr(L, "The start hero (damage tags follow)", "初始英雄（伤害标记随之变化）");
+  return say(L, "editor.form.title_hero");
 }
 
 std::vector<Editor::Field> Editor::formFields() const {
   const int kind = brush / 100, v = brush % 100;
   const Tower& t = draft.tower;
   const int L = config_.language;
-  const std::string hp = tr(L, "HP", "生命"), atk = tr(L, "Atk", "攻击"), def = tr(L, "Def", "防御");
+  const std::string hp = say(L, "editor.form.hp"), atk = say(L, "editor.form.atk"), def = say(L, "editor.form.def");
   if (kind == T_MONSTER && t.hasMonster(v))
     return {{hp, [v](Tower& x) -> int& { return x.monsters[size_t(v)].hp; }, 1, STAT_MAX},
             {atk, [v](Tower& x) -> int& { return x.monsters[size_t(v)].atk; }, 0, STAT_MAX},
@@ -354,8 +349,8 @@ std::vector<Editor::Field> Editor::formFields() const {
   if ((kind == T_GEM && !t.gems.empty()) || (kind == T_POTION && !t.potions.empty())) {
     const bool gem = kind == T_GEM;
     const size_t i = size_t(std::min<int>(v, int((gem ? t.gems : t.potions).size()) - 1));
-    return {{tr(L, "Gives", "给予"), [gem, i](Tower& x) -> int& { return (gem ? x.gems : x.potions)[i].gain.amount; },
-             0, STAT_MAX}};
+    return {{say(L, "editor.form.gives"),
+             [gem, i](Tower& x) -> int& { return (gem ? x.gems : x.potions)[i].gain.amount; }, 0, STAT_MAX}};
   }
   if (kind == T_ITEM && v < int(t.items.size())) {
     const ItemDef& it = t.items[size_t(v)];
@@ -364,12 +359,12 @@ std::vector<Editor::Field> Editor::formFields() const {
     if ((weapon || it.kind == ItemKind::Accessory) && it.n >= 1 && n < (weapon ? t.weapons : t.accessories).size())
       return {{atk, [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].atk; }, 0, STAT_MAX},
               {def, [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].def; }, 0, STAT_MAX},
-              {tr(L, "MDef", "魔防"),
+              {say(L, "editor.form.mdef"),
                [weapon, n](Tower& x) -> int& { return (weapon ? x.weapons : x.accessories)[n].mag; }, 0, STAT_MAX}};
   }
   if (kind == T_PERSON && v == t.merchant.person)
-    return {{tr(L, "Price", "价格"), [](Tower& x) -> int& { return x.merchant.priceStart; }, 0, STAT_MAX},
-            {tr(L, "Step", "涨价"), [](Tower& x) -> int& { return x.merchant.priceStep; }, 0, STAT_MAX}};
+    return {{say(L, "editor.form.price"), [](Tower& x) -> int& { return x.merchant.priceStart; }, 0, STAT_MAX},
+            {say(L, "editor.form.step"), [](Tower& x) -> int& { return x.merchant.priceStep; }, 0, STAT_MAX}};
   return {{hp, [](Tower& x) -> int& { return x.hero.hp; }, 1, STAT_MAX},
           {atk, [](Tower& x) -> int& { return x.hero.atk; }, 0, STAT_MAX},
           {def, [](Tower& x) -> int& { return x.hero.def; }, 0, STAT_MAX}};
@@ -442,9 +437,7 @@ bool Editor::save(bool draftOk) {
   if (!problems.empty() && !draftOk) {
     findings.clear();
     for (const TowerProblem& p : problems) findings.push_back({p.text(config_.language)});
-    message =
-        tr(config_.language, std::to_string(problems.size()) + " problem(s): not saved. Ctrl+D saves it as a draft.",
-           std::to_string(problems.size()) + " 个问题：未保存。按 Ctrl+D 保存为草稿");
+    message = say(config_.language, "editor.line.not_saved", problems.size());
     dirty_ = true;
     return false;
   }
@@ -457,10 +450,8 @@ bool Editor::save(bool draftOk) {
   unsaved = false;
   autosaveDue_ = 0;
   dropAutosave();
-  message = problems.empty() ? tr(config_.language, "Saved to ", "已保存到 ") + config_.towerDir
-                             : tr(config_.language, "Saved as a draft with ", "已保存为草稿，问题数：") +
-                                   std::to_string(problems.size()) +
-                                   tr(config_.language, " problem(s) (listed below).", "（见下方）");
+  message = problems.empty() ? say(config_.language, "editor.line.saved", config_.towerDir)
+                             : say(config_.language, "editor.line.saved_draft", problems.size());
   if (!problems.empty()) {
     findings.clear();
     for (const TowerProblem& p : problems) findings.push_back({p.text(config_.language)});
@@ -474,15 +465,14 @@ bool Editor::play(bool fromPointer) {
   how.rate = assets_.rate, how.font = config_.font, how.language = config_.language, how.assets = config_.assets;
   if (fromPointer) {
     if (!onBoard(hoverX_, hoverY_)) {
-      message = tr(config_.language, "Point at the cell to start from, then Ctrl+H.", "指向起始格子，再按 Ctrl+H");
+      message = say(config_.language, "editor.line.point_first");
       return false;
     }
     how.f = floor, how.x = hoverX_, how.y = hoverY_;
   }
   std::string error;
   const bool ok = testPlay(draft, how, events_, error, &lastPlay);
-  message = ok ? tr(config_.language, "Back from test play: the tower is as it was.", "测试游玩结束：塔保持原样")
-               : tr(config_.language, "Cannot play: ", "无法游玩：") + error;
+  message = ok ? say(config_.language, "editor.line.played") : say(config_.language, "editor.line.cannot_play", error);
   dirty_ = true;
   return ok;
 }
@@ -495,8 +485,7 @@ void Editor::newTower() {
   for (const auto& [stem, bytes] : fresh.scenes) draft.scenes.try_emplace(stem, bytes);
   floor = 0;
   selectedRule = -1;
-  message = tr(config_.language, "A new tower from the template (Ctrl+Z brings the old one back).",
-               "从模板新建的塔（Ctrl+Z 可恢复原来的塔）");
+  message = say(config_.language, "editor.line.from_template");
   changed();
 }
 
@@ -517,8 +506,7 @@ void Editor::startCheck() {
   bestSoFar_.clear();
   const std::vector<TowerProblem> problems = checkDraft(draft, config_.towerDir, config_.assets);
   if (!problems.empty()) {
-    checkState = tr(config_.language, "Check: ", "检查：") + std::to_string(problems.size()) +
-                 tr(config_.language, " problem(s) in the tower's files", " 个文件问题");
+    checkState = say(config_.language, "editor.check.problems", problems.size());
     for (const TowerProblem& p : problems) {
       Finding f{p.text(config_.language)};
       const std::string name = std::filesystem::path(p.file).filename().string();
@@ -541,7 +529,7 @@ void Editor::startCheck() {
   Job* j = job.get();
   job->thread = std::thread([j, budget, lengths] { searchBest(*j, budget, lengths); });
   job_ = job;
-  checkState = tr(config_.language, "Check: the solver is climbing...", "检查：求解器正在攀登……");
+  checkState = say(config_.language, "editor.check.climbing");
   dirty_ = true;
 }
 
@@ -623,9 +611,7 @@ void Editor::collect() {
     }
     const int L = config_.language;
     checkProgress = {job_->pass, job_->width, job_->depth, job_->expectedDepth};
-    std::string line = tr(L, "Check: pass ", "检查：第 ") + std::to_string(checkProgress.pass) +
-                       tr(L, " (width ", " 轮（宽度 ") + std::to_string(checkProgress.width) +
-                       tr(L, "), depth ", "），深度 ") + std::to_string(checkProgress.depth);
+    std::string line = say(L, "editor.check.progress", checkProgress.pass, checkProgress.width, checkProgress.depth);
     if (checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected)
       line += " / ~" + std::to_string(checkProgress.expected);
     if (!bestSoFar_.empty()) line += "  " + bestSoFar_;
@@ -645,11 +631,9 @@ void Editor::finishCheck(const solver::Result& r, bool final) {
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.1f s", r.seconds);
   if (r.verdict == solver::Result::Verdict::Won) {
-    bestSoFar_ = tr(L, "best so far: ", "目前最佳：") + std::to_string(r.finalHp) + " HP";
-    checkState = tr(L, "Finishable: the best climb ends with ", "可通关：最佳路线结束时生命 ") +
-                 std::to_string(r.finalHp) + tr(L, " HP (", "（") + std::to_string(r.moves) +
-                 tr(L, " moves, ", " 步，") + secs + (r.proved ? tr(L, ", none better", "，无更优") : "") +
-                 tr(L, ")", "）");
+    bestSoFar_ = say(L, "editor.check.best_so_far", r.finalHp);
+    checkState = say(L, r.proved ? "editor.check.finishable_best" : "editor.check.finishable", r.finalHp, r.moves,
+                     std::string(secs));
     if (!final) checkState = bestSoFar_;
     // The tightest fights, and the floors where fighting costs nothing.
     std::vector<const solver::Step*> fights;
@@ -666,15 +650,13 @@ void Editor::finishCheck(const solver::Result& r, bool final) {
       const solver::Step& s = *fights[i];
       Tile t;
       tileOf(s.code, t, start.tower->monsterCount());
-      findings.push_back({tr(L, "Tight: floor ", "最紧：第 ") + std::to_string(s.f) + " " + cellText(s.x, s.y) + " " +
-                              tileName(s.code) + tr(L, " costs ", " 花费 ") + std::to_string(s.cost) + "/" +
-                              std::to_string(s.hpBefore) + " HP",
+      findings.push_back({say(L, "editor.finding.tight", s.f, cellText(s.x, s.y), tileName(s.code), s.cost, s.hpBefore),
                           s.f, s.x, s.y});
     }
     std::string free;
     for (const auto& [f, c] : costOnFloor)
       if (c == 0) free += (free.empty() ? "" : ", ") + std::to_string(f);
-    if (!free.empty()) findings.push_back({tr(L, "Fights cost nothing on floors ", "战斗无损耗的楼层：") + free});
+    if (!free.empty()) findings.push_back({say(L, "editor.finding.free", free)});
     // What the climb never took.
     std::set<std::tuple<int, int, int>> taken;
     for (const solver::Step& s : r.steps) taken.insert({s.f, s.x, s.y});
@@ -690,23 +672,19 @@ void Editor::finishCheck(const solver::Result& r, bool final) {
           }
         }
     if (unused) {
-      first.text = tr(L, "Never needed: ", "从未用到：") + std::to_string(unused) +
-                   tr(L, " pick-up(s), the first on floor ", " 个拾取物，第一个在第 ") + std::to_string(first.f) + " " +
-                   cellText(first.x, first.y);
+      first.text = say(L, "editor.finding.unused", unused, first.f, cellText(first.x, first.y));
       findings.push_back(first);
     }
   } else {
-    checkState = r.verdict == solver::Result::Verdict::Unfinishable
-                     ? tr(L, "Not finishable (", "无法通关（") + secs +
-                           tr(L, "): where the best climb stops", "）：最佳路线停在")
-                     : tr(L, "No climb found in ", "未在时限内找到通关路线：") + secs +
-                           (r.stopped.empty() ? "" : " (" + r.stopped + ")");
+    checkState =
+        r.verdict == solver::Result::Verdict::Unfinishable
+            ? say(L, "editor.check.unfinishable", std::string(secs))
+            : say(L, "editor.check.no_climb", std::string(secs)) + (r.stopped.empty() ? "" : " (" + r.stopped + ")");
     const Player& h = r.stuckWorld.hero;
     const bool where = !r.stuckWorld.floors.empty();
     if (where)
-      findings.push_back({tr(L, "Stuck on floor ", "卡在第 ") + std::to_string(h.nowf) + " " +
-                              cellText(h.nowx, h.nowy) + tr(L, " with ", "，生命 ") + std::to_string(h.hp) + " HP",
-                          h.nowf, h.nowx, h.nowy});
+      findings.push_back(
+          {say(L, "editor.finding.stuck", h.nowf, cellText(h.nowx, h.nowy), h.hp), h.nowf, h.nowx, h.nowy});
     // What barred the way, a line each.
     size_t from = 0;
     while (from < r.stuck.size()) {
@@ -764,41 +742,32 @@ std::vector<int> Editor::paletteOf(Group g) const {
 std::string Editor::tileName(int code) const {
   const int L = config_.language, kind = code / 100, v = code % 100;
   const Tower& t = draft.tower;
-  static const char* const colourEn[4] = {"yellow", "blue", "red", "green"};
-  static const char* const colourCn[4] = {"黄", "蓝", "红", "绿"};
-  static const char* const dirEn[4] = {"left", "up", "right", "down"};
-  static const char* const dirCn[4] = {"左", "上", "右", "下"};
   auto gain = [&](const std::vector<Pickup>& list) {
     if (list.empty()) return std::string();
     const Gain& g = list[size_t(std::min<int>(v, int(list.size()) - 1))].gain;
-    static const char* const stat[] = {"hp", "attack", "defence", "magic defence", "level"};
-    static const char* const statCn[] = {"生命", "攻击", "防御", "魔防", "等级"};
-    return " (+" + std::to_string(g.amount) + " " + (L == 1 ? statCn : stat)[int(g.stat)] + ")";
+    return say(L, "editor.tile.gain", g.amount, statName(L, int(g.stat)));
   };
   switch (kind) {
-    case T_FLOOR: return tr(L, "Floor", "地面");
-    case T_WALL: return tr(L, "Wall ", "墙 ") + std::to_string(v);
-    case T_GEM: return tr(L, "Gem ", "宝石 ") + std::to_string(v) + gain(t.gems);
-    case T_POTION: return tr(L, "Potion ", "药水 ") + std::to_string(v) + gain(t.potions);
-    case T_KEY:
-      return L == 1 ? std::string(colourCn[std::min(v, 3)]) + "钥匙" : std::string(colourEn[std::min(v, 3)]) + " key";
+    case T_FLOOR: return say(L, "editor.tile.floor");
+    case T_WALL: return say(L, "editor.tile.wall", v);
+    case T_GEM: return say(L, "editor.tile.gem", v, gain(t.gems));
+    case T_POTION: return say(L, "editor.tile.potion", v, gain(t.potions));
+    case T_KEY: return say(L, "editor.tile.key", colourName(L, std::min(v, 3)));
     case T_DOOR_YELLOW:
     case T_DOOR_BLUE:
     case T_DOOR_RED:
-    case T_DOOR_GREEN:
-      return L == 1 ? std::string(colourCn[kind - 5]) + "门" : std::string(colourEn[kind - 5]) + " door";
-    case T_RUNE_DOOR: return tr(L, "Sealed door", "封印门");
-    case T_RUNE_DOOR2: return tr(L, "Rune door", "符文门");
-    case T_STAIR: return tr(L, "Stairs ", "楼梯 ") + std::to_string(v);
-    case T_BUTTON: return tr(L, "Button", "按钮");
+    case T_DOOR_GREEN: return say(L, "editor.tile.door", colourName(L, kind - T_DOOR_YELLOW));
+    case T_RUNE_DOOR: return say(L, "editor.tile.sealed_door");
+    case T_RUNE_DOOR2: return say(L, "editor.tile.rune_door");
+    case T_STAIR: return say(L, "editor.tile.stairs", v);
+    case T_BUTTON: return say(L, "editor.tile.button");
     case T_ARROW: {
       const int d = v < 0 ? 0 : v > 3 ? 3 : v;
-      return tr(L, "Arrow ", "箭头 ") + (L == 1 ? dirCn : dirEn)[d];
+      return say(L, "editor.tile.arrow", say(L, "editor.dir." + std::to_string(d)));
     }
-    case T_PERSON:
-      return v == t.merchant.person ? tr(L, "The merchant", "商人") : tr(L, "Person ", "人物 ") + std::to_string(v);
+    case T_PERSON: return v == t.merchant.person ? say(L, "editor.tile.merchant") : say(L, "editor.tile.person", v);
     case T_ITEM: {
-      std::string s = tr(L, "Item ", "道具 ") + std::to_string(v);
+      std::string s = say(L, "editor.tile.item", v);
       if (v < int(t.items.size())) {
         const ItemDef& it = t.items[size_t(v)];
         s += std::string(": ") + ITEM_KIND_NAMES[int(it.kind)];
@@ -808,8 +777,7 @@ std::string Editor::tileName(int code) const {
       }
       return s;
     }
-    case T_MONSTER:
-      return t.hasMonster(v) ? t.monsters[size_t(v)].name.in(L) : tr(L, "Monster ", "怪物 ") + std::to_string(v);
+    case T_MONSTER: return t.hasMonster(v) ? t.monsters[size_t(v)].name.in(L) : say(L, "editor.tile.monster", v);
     default: return std::to_string(code);
   }
 }
@@ -821,13 +789,11 @@ std::string Editor::describeCell(int f, int x, int y) const {
   if (t.kind == T_MONSTER && draft.tower.hasMonster(t.variant)) {
     World w = drawingWorld();
     const MonsterKind& m = draft.tower.monsters[size_t(t.variant)];
-    s += tr(L, "  HP ", "  生命 ") + std::to_string(m.hp) + tr(L, " Atk ", " 攻击 ") + std::to_string(m.atk) +
-         tr(L, " Def ", " 防御 ") + std::to_string(m.def);
+    s += say(L, "editor.hover.stats", m.hp, m.atk, m.def);
     for (int b = 0; b < ABILITY_COUNT; ++b)
       if (m.spc & (1 << b)) s += std::string(" ") + ABILITY_NAMES[b];
     const std::optional<int> cost = calcDamage(w.hero, foeOf(w, t));
-    s += cost ? tr(L, "  costs the hero ", "  英雄损失 ") + std::to_string(*cost) + " HP"
-              : tr(L, "  the hero cannot win", "  英雄无法战胜");
+    s += cost ? say(L, "editor.hover.costs", *cost) : say(L, "editor.hover.cannot_win");
   }
   for (const Rule& r : draft.tower.rules) {
     if (r.floor != f) continue;
@@ -903,10 +869,8 @@ void Editor::compose() {
   assets_.useTower(draft.tower);  // the palette shows the tower's own monsters and items
   fill(0, 0, 480, 2000, BACK);
   const int L = config_.language;
-  text(2, 6,
-       tr(L, "Tower editor: ", "塔编辑器：") + draft.tower.name.in(L) + "  —  " + config_.towerDir +
-           (unsaved ? tr(L, "  (unsaved)", "  （未保存）") : ""),
-       13, 0xffffff, 700);
+  text(2, 6, say(L, unsaved ? "editor.title_unsaved" : "editor.title", draft.tower.name.in(L), config_.towerDir), 13,
+       0xffffff, 700);
   drawPalette();
   drawPanel();
   composeBoard();
@@ -921,22 +885,8 @@ void Editor::drawFooter() {
   fill(438, 0, 42, 2000, BACK);
   text(439, 6, hover_, 11, 0xffffc0);
   text(451, 6, message, 11, 0x9fe0ff);
-  text(463, 6,
-       tr(L,
-          "P paint  R rect  E erase  L link  G gate  Y story  X seal  B button  V place  right-click pick  "
-          "Ctrl+Z/Y undo/redo  Ctrl+S save  Ctrl+D save a draft  Ctrl+P play  Ctrl+H play from here  C check  "
-          "N new tower  Up/Down floor  Esc quit",
-          "P 绘制  R 矩形  E 擦除  L 连接  G 机关门  Y 剧情  X 封印  B 按钮  V 放置  右键取色  "
-          "Ctrl+Z/Y 撤销/重做  Ctrl+S 保存  Ctrl+D 存为草稿  Ctrl+P 试玩  Ctrl+H 从此处试玩  C 检查  N 新塔  上/下 "
-          "楼层  Esc 退出"),
-       9, GREY);
-  text(471, 6,
-       tr(L,
-          "Selected rule: S its scene  F its facing  T a seal locks teleport  Backspace deletes it.   "
-          "This floor: O no teleport  A arrival under the pointer  F2 its name (Tab: the other language)",
-          "选中的规则：S 换剧情  F 换朝向  T 封印禁止传送  退格 删除。  本层：O 禁止传送  A 把落点设在指针处  F2 "
-          "楼层名（Tab 换语言）"),
-       9, GREY);
+  text(463, 6, say(L, "editor.keys.tools"), 9, GREY);
+  text(471, 6, say(L, "editor.keys.rules"), 9, GREY);
 }
 
 void Editor::composeBoard() {
@@ -985,8 +935,8 @@ void Editor::drawOverlays() {
   if (pendingF_ == floor) cellFrame(pendingX_, pendingY_, 0xffffff, 3);
   if (t.floorInfo.size() > size_t(floor)) {
     const FloorInfo& info = t.floorInfo[size_t(floor)];
-    text(BOARD_ROW + info.spx * CELL + 21, BOARD_COL + info.spy * CELL + 2, info.canTele ? "T" : "no T", 8, 0xa0ffa0,
-         700);
+    text(BOARD_ROW + info.spx * CELL + 21, BOARD_COL + info.spy * CELL + 2,
+         say(config_.language, info.canTele ? "editor.board.teleport" : "editor.board.no_teleport"), 8, 0xa0ffa0, 700);
   }
   for (const RuleCell& g : gateGuards_) cellFrame(g.x, g.y, 0xffa030, 3);
   for (const RuleCell& o : gateOpens_) cellFrame(o.x, o.y, 0x50ff50, 3);
@@ -1000,23 +950,70 @@ void Editor::drawOverlays() {
   if (markF == floor && onBoard(markX, markY)) cellFrame(markX, markY, 0xff3030, 4);
 }
 
+std::optional<Editor::WordsPlace> Editor::placeOf(std::string_view id) {
+  // The first kind the id begins with. The panel's forms are 252 units wide, in whole lines or in
+  // half lines of 125; a value's name has the line's first half (less its - and + buttons' share).
+  // The check's line and its findings are cut to the panel's width there, and a click on one shows
+  // it whole on the message line: that is where their words must fit.
+  constexpr int WHOLE = 252, HALF = 125, ACROSS = PAGE_WIDTH - 6;
+  static const struct {
+    std::string_view kind;
+    WordsPlace place;
+  } PLACES[] = {
+      {"editor.title", {13, 700, ACROSS}},
+      {"editor.line.", {11, 0, ACROSS}},
+      {"editor.hover.", {11, 0, ACROSS}},
+      {"editor.keys.", {9, 0, ACROSS}},
+      {"editor.brush", {10, 0, BOARD_COL - 2 - 6}},
+      {"editor.group.", {9, 0, 38}},
+      {"editor.tool.", {10, 0, 78}},
+      {"editor.page.", {11, 700, 118}},
+      {"editor.floor_button.", {9, 0, 46}},
+      {"editor.form.title", {10, 700, WHOLE}},
+      {"editor.form.", {10, 0, 54}},
+      {"editor.heading.check", {12, 700, 64}},
+      {"editor.heading.", {12, 700, WHOLE}},
+      {"editor.rule.", {10, 0, WHOLE - 2}},
+      {"editor.check.", {11, 0, ACROSS}},
+      {"editor.finding.", {11, 0, ACROSS}},
+      {"editor.board.", {8, 700, CELL - 2}},
+      {"editor.table.", {8, 0, 38}},
+      {"editor.record.", {10, 700, 218}},
+      {"editor.half.", {9, 0, HALF / 2 - 10}},
+      {"editor.label.", {9, 0, WHOLE / 2 - 10}},
+      {"editor.option.", {9, 0, WHOLE / 2 - 22}},
+      {"editor.text.", {9, 0, 66}},
+      {"editor.toggle_half.", {9, 0, HALF - 18}},
+      {"editor.toggle.", {9, 0, WHOLE - 18}},
+      {"editor.button.", {9, 0, HALF - 8}},
+      {"editor.note.", {9, 0, WHOLE - 4}},
+      {"editor.action.", {9, 0, WHOLE - 8 - 12}},  // after "x  " on a whole line's button
+      {"editor.more", {8, 0, 116}},
+  };
+  for (const auto& p : PLACES)
+    if (id.substr(0, p.kind.size()) == p.kind) return p.place;
+  return std::nullopt;
+}
+
 std::vector<std::string> Editor::toolNames() const {
   const int L = config_.language;
-  return {tr(L, "Paint P", "绘制 P"), tr(L, "Rect R", "矩形 R"),   tr(L, "Erase E", "擦除 E"),
-          tr(L, "Link L", "连接 L"),  tr(L, "Gate G", "机关门 G"), tr(L, "Story Y", "剧情 Y"),
-          tr(L, "Seal X", "封印 X"),  tr(L, "Button B", "按钮 B"), tr(L, "Place V", "放置 V")};
+  // In the order of Tool.
+  static const char* const ids[] = {"paint", "rect", "erase", "link", "gate", "story", "seal", "button", "place"};
+  std::vector<std::string> out;
+  for (const char* id : ids) out.push_back(say(L, std::string("editor.tool.") + id));
+  return out;
 }
 
 void Editor::drawPalette() {
   const int L = config_.language;
   fill(20, 0, 420, 168, PANEL);
-  static const char* const en[] = {"Terrain", "Doors", "Gems", "Items", "Monsters", "Persons", "Stairs"};
-  static const char* const cn[] = {"地形", "门与钥匙", "宝石药水", "道具", "怪物", "人物", "楼梯箭头"};
+  // In the order of Group.
+  static const char* const groups[] = {"terrain", "doors", "gems", "items", "monsters", "persons", "stairs"};
   for (int g = 0; g < int(Group::Count); ++g) {
     const int row = 22 + (g / 4) * 19, col = 4 + (g % 4) * 41;
     if (g == int(group)) fill(row, col, 17, 40, HIGHLIGHT);
     frame(row, col, 17, 40, 0x6060a0);
-    text(row + 3, col + 2, L == 1 ? cn[g] : en[g], 9, 0xffffff);
+    text(row + 3, col + 2, say(L, std::string("editor.group.") + groups[g]), 9, 0xffffff);
   }
   const std::vector<int> codes = paletteOf(group);
   for (size_t i = size_t(paletteScroll_) * 5; i < codes.size(); ++i) {
@@ -1036,7 +1033,7 @@ void Editor::drawPalette() {
     }
     if (code == brush) frame(row, col, CELL, CELL, 0xffff40, 3);
   }
-  text(420, 6, tr(L, "Brush: ", "画笔：") + tileName(brush), 10, 0xffff80);
+  text(420, 6, say(L, "editor.brush", tileName(brush)), 10, 0xffff80);
 }
 
 void Editor::drawPanel() {
@@ -1054,16 +1051,14 @@ void Editor::drawPanel() {
     const int col = PANEL_COL + k * 127;
     if (int(tablesShown) == k) fill(FLOOR_ROW - 17, col, 15, 125, HIGHLIGHT);
     frame(FLOOR_ROW - 17, col, 15, 125, 0x6060a0);
-    text(FLOOR_ROW - 15, col + 4,
-         k == 0 ? tr(L, "Floors and rules", "楼层与规则") : tr(L, "Tables and story", "数据表与剧情"), 11, 0xffffff,
-         700, 118);
+    text(FLOOR_ROW - 15, col + 4, say(L, k == 0 ? "editor.page.floors" : "editor.page.tables"), 11, 0xffffff, 700, 118);
   }
   if (tablesShown) {
     drawTables();
   } else {
     drawFloorsAndRules();
   }
-  text(CHECK_ROW - 16, PANEL_COL, tr(L, "Check", "检查"), 12, 0xffffff, 700);
+  text(CHECK_ROW - 16, PANEL_COL, say(L, "editor.heading.check"), 12, 0xffffff, 700);
   // (Past that depth the pass goes where none went before: only the count is left.)
   if (checkProgress.pass > 0 && checkProgress.expected > 0 && checkProgress.depth <= checkProgress.expected) {
     // How far this pass of the search is, against the depth the last climb took.
@@ -1089,11 +1084,11 @@ void Editor::drawFloorsAndRules() {
     const Floor& fl = t.floors[size_t(i)];
     text(row + 1, PANEL_COL + 2, std::to_string(i) + "  " + (L == 1 ? fl.cn : fl.en), 11, 0xffffff, 0, 250);
   }
-  const char* const buttonsEn[] = {"+ Add", "Dup", "Del", "Up", "Down"};
-  const char* const buttonsCn[] = {"+ 新建", "复制", "删除", "上移", "下移"};
+  static const char* const buttons[] = {"add", "dup", "del", "up", "down"};
   for (int k = 0; k < 5; ++k) {
     frame(FLOOR_ROW + FLOOR_LINES * LINE + 2, PANEL_COL + k * 51, 15, 49, 0x6060a0);
-    text(FLOOR_ROW + FLOOR_LINES * LINE + 4, PANEL_COL + k * 51 + 3, L == 1 ? buttonsCn[k] : buttonsEn[k], 9);
+    text(FLOOR_ROW + FLOOR_LINES * LINE + 4, PANEL_COL + k * 51 + 3,
+         say(L, std::string("editor.floor_button.") + buttons[k]), 9);
   }
   // The form of the brush's tile: its values, each with a - and + button.
   text(FORM_ROW - 13, PANEL_COL, formTitle(), 10, 0xffffff, 700, 252);
@@ -1104,7 +1099,7 @@ void Editor::drawFloorsAndRules() {
     frame(FORM_ROW - 1, col + 56, 12, 12, 0x6060a0), text(FORM_ROW - 1, col + 59, "-", 10);
     frame(FORM_ROW - 1, col + 70, 12, 12, 0x6060a0), text(FORM_ROW - 1, col + 73, "+", 10);
   }
-  text(RULE_ROW - 16, PANEL_COL, tr(L, "Rules of this floor", "本层规则"), 12, 0xffffff, 700);
+  text(RULE_ROW - 16, PANEL_COL, say(L, "editor.heading.rules"), 12, 0xffffff, 700);
   int shown = 0;
   for (size_t i = 0; i < t.rules.size() && shown < RULE_LINES; ++i) {
     const Rule& r = t.rules[i];
@@ -1115,7 +1110,7 @@ void Editor::drawFloorsAndRules() {
     if (r.flag >= 0) s += " #" + std::to_string(r.flag);
     if (!r.at.empty()) s += " " + cellText(r.at[0].x, r.at[0].y);
     if (r.kind == RuleKind::Link) s += " -> " + std::to_string(r.tf) + " " + cellText(r.tx, r.ty);
-    if (!r.guards.empty()) s += " " + std::to_string(r.guards.size()) + tr(L, " guards", " 守卫");
+    if (!r.guards.empty()) s += say(L, "editor.rule.guards", r.guards.size());
     if (!r.story.empty()) {
       s += " " + r.story;
       const auto it = draft.scenes.find(r.story);
@@ -1162,8 +1157,7 @@ void Editor::askQuit() {
     return;
   }
   quitAsked = true;
-  message = tr(config_.language, "Unsaved changes: S saves and quits, D quits without saving, Esc keeps editing.",
-               "有未保存的修改：S 保存并退出，D 不保存退出，Esc 继续编辑");
+  message = say(config_.language, "editor.line.quit_asked");
   dirty_ = true;
 }
 
@@ -1185,8 +1179,8 @@ void Editor::key(const InputEvent& e) {
     return;
   }
   if (e.ctrl) {
-    if (k == 'Z') message = undo() ? "" : tr(config_.language, "Nothing to undo.", "没有可撤销的操作");
-    if (k == 'Y') message = redo() ? "" : tr(config_.language, "Nothing to redo.", "没有可重做的操作");
+    if (k == 'Z') message = undo() ? "" : say(config_.language, "editor.line.nothing_to_undo");
+    if (k == 'Y') message = redo() ? "" : say(config_.language, "editor.line.nothing_to_redo");
     if (k == 'S') save(false);
     if (k == 'D') save(true);
     if (k == 'P' || k == 'H') play(k == 'H');
@@ -1272,11 +1266,10 @@ void Editor::key(const InputEvent& e) {
     case platform::VK_RETURN:
       if (tool == Tool::Place && !gateOpening_) {
         gateOpening_ = true;
-        message = tr(config_.language, "Now click where the brush's tile is put.", "现在点击放置画笔地块的格子");
+        message = say(config_.language, "editor.line.place_where");
       } else if (tool == Tool::Gate && !gateOpening_ && !gateGuards_.empty()) {
         gateOpening_ = true;
-        message = tr(config_.language, "Now click the cells the gate opens, then Enter.",
-                     "现在点击机关门打开的格子，然后按回车");
+        message = say(config_.language, "editor.line.gate_opens");
       } else if (tool == Tool::Gate && gateOpening_) {
         addGate(gateGuards_, gateOpens_);
         gateGuards_.clear(), gateOpens_.clear(), gateOpening_ = false;
@@ -1293,22 +1286,11 @@ void Editor::key(const InputEvent& e) {
       break;
     default: break;
   }
-  if (tool == Tool::Gate && k == 'G')
-    message = tr(config_.language, "Gate: click its guards, Enter, then the cells it opens, Enter.",
-                 "机关门：点击守卫，回车，再点击打开的格子，回车");
-  if (tool == Tool::Place && k == 'V')
-    message =
-        tr(config_.language, "Place: click the cells that must be empty, Enter, then where the brush's tile goes.",
-           "放置：点击须为空的格子，回车，再点击放置画笔地块的格子");
-  if (tool == Tool::Seal && k == 'X')
-    message = tr(config_.language, "Seal: click where the hero steps, then the cell it shuts.",
-                 "封印：点击英雄踩的格子，再点击关闭的格子");
-  if (tool == Tool::Button && k == 'B')
-    message = tr(config_.language, "Button: click the button's cell, then the cell it opens (any floor).",
-                 "按钮：点击按钮格子，再点击它打开的格子（任意楼层）");
-  if (tool == Tool::Link && k == 'L')
-    message = tr(config_.language, "Link: click the stairs, then choose the floor and click where it leads.",
-                 "连接：点击楼梯，再选择楼层并点击目的地");
+  if (tool == Tool::Gate && k == 'G') message = say(config_.language, "editor.line.gate_tool");
+  if (tool == Tool::Place && k == 'V') message = say(config_.language, "editor.line.place_tool");
+  if (tool == Tool::Seal && k == 'X') message = say(config_.language, "editor.line.seal_tool");
+  if (tool == Tool::Button && k == 'B') message = say(config_.language, "editor.line.button_tool");
+  if (tool == Tool::Link && k == 'L') message = say(config_.language, "editor.line.link_tool");
 }
 
 void Editor::boardClick(int x, int y, int button) {
@@ -1336,7 +1318,7 @@ void Editor::boardClick(int x, int y, int button) {
     const ActionList list = std::move(pendingList_);
     pendingList_ = nullptr;
     editTower([&](Tower& t) { list(t).push_back(a); });
-    message = tr(config_.language, "Action added: ", "已添加动作：") + actionText(a);
+    message = say(config_.language, "editor.line.action_added", actionText(a));
     return;
   }
   switch (tool) {
@@ -1349,8 +1331,7 @@ void Editor::boardClick(int x, int y, int button) {
     case Tool::Link:
       if (linkF_ < 0) {
         linkF_ = floor, linkX_ = x, linkY_ = y;
-        message = tr(config_.language, "Now choose the floor it leads to (list or Up/Down) and click the cell.",
-                     "现在选择目的楼层（列表或上/下键）并点击格子");
+        message = say(config_.language, "editor.line.link_target");
       } else {
         addLink(linkF_, linkX_, linkY_, floor, x, y);
         linkF_ = -1;
@@ -1370,18 +1351,14 @@ void Editor::boardClick(int x, int y, int button) {
       r.kind = RuleKind::Story, r.flag = freeFlag(), r.at = {{x, y}};
       r.story = draft.scenes.empty() ? draft.tower.opening : draft.scenes.begin()->first;
       addRule(r);
-      message = tr(config_.language, "Story placed: scene ", "已放置剧情：") + r.story +
-                tr(config_.language, " (S picks another scene, F its facing).", "（S 换剧情，F 换朝向）");
+      message = say(config_.language, "editor.line.story_placed", r.story);
       break;
     }
     case Tool::Seal:
     case Tool::Button:
       if (pendingF_ < 0) {
         pendingF_ = floor, pendingX_ = x, pendingY_ = y;
-        message = tool == Tool::Seal
-                      ? tr(config_.language, "Now click the cell the seal shuts.", "现在点击封印关闭的格子")
-                      : tr(config_.language, "Now choose the floor and click the cell the button opens.",
-                           "现在选择楼层并点击按钮打开的格子");
+        message = say(config_.language, tool == Tool::Seal ? "editor.line.seal_target" : "editor.line.button_target");
       } else {
         Rule r;
         r.flag = freeFlag(), r.at = {{pendingX_, pendingY_}};
@@ -1395,9 +1372,7 @@ void Editor::boardClick(int x, int y, int button) {
         addRule(r);
         if (tool == Tool::Button) floor = here;
         pendingF_ = -1;
-        message = tool == Tool::Seal ? tr(config_.language, "Seal placed (T: it locks teleport until a gate opens).",
-                                          "已放置封印（T：在机关门打开前禁止传送）")
-                                     : tr(config_.language, "Button placed.", "已放置按钮");
+        message = say(config_.language, tool == Tool::Seal ? "editor.line.seal_placed" : "editor.line.button_placed");
       }
       break;
     case Tool::Place:
@@ -1413,7 +1388,7 @@ void Editor::boardClick(int x, int y, int button) {
         r.placeCode = brush;
         addRule(r);
         gateGuards_.clear(), gateOpening_ = false;
-        message = tr(config_.language, "Place rule: ", "放置规则：") + tileName(brush);
+        message = say(config_.language, "editor.line.place_placed", tileName(brush));
       }
       break;
   }
@@ -1491,6 +1466,9 @@ void Editor::clickPanel(int row, int col) {
       if (draft.tower.rules[i].floor == floor && want-- == 0) selectedRule = int(i);
     return;
   }
+  // The check's line and its findings are cut to the panel's width: a click shows one whole on the
+  // message line.
+  if (row >= CHECK_ROW && row < CHECK_ROW + FIND_LINE) message = checkState;
   if (row >= CHECK_ROW + FIND_LINE && row < CHECK_ROW + (CHECK_LINES + 1) * FIND_LINE) {
     const size_t k = size_t((row - CHECK_ROW) / FIND_LINE - 1);
     if (k < findings.size()) message = findings[k].text;

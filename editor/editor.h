@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -223,6 +224,14 @@ class Editor {
   // What a cell holds, for the hover line (a monster: its statistics and the fight's cost).
   std::string describeCell(int f, int x, int y) const;
 
+  // Where the editor draws the words of a catalogue id (the editor's ids begin with "editor."):
+  // their size and weight, and the room they have there (layout units), as the drawing places
+  // them; none for words that are only ever part of others (a tile's name, a colour).
+  struct WordsPlace {
+    int size, weight, room;
+  };
+  static std::optional<WordsPlace> placeOf(std::string_view id);
+
   // Layout (units: 480 to the page's height).
   static constexpr int BOARD_ROW = 20, BOARD_COL = 170, CELL = 32;
   static constexpr int PALETTE_ROW = 64, PALETTE_COL = 6;
@@ -232,6 +241,7 @@ class Editor {
   static constexpr int FORM_ROW = 232;
   static constexpr int RULE_ROW = 264, RULE_LINES = 6;
   static constexpr int CHECK_ROW = 374, CHECK_LINES = 4, FIND_LINE = 13;
+  static constexpr int PAGE_WIDTH = 853;  // the page's width at 16:9, where the lines across it end
   // The keys of the tools, in the order of Tool.
   static constexpr const char* TOOL_KEYS = "PRELGYXBV";
 

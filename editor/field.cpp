@@ -69,19 +69,18 @@ void Editor::typeText(const std::string& utf8) {
     if (f.number) {
       if (!(std::isdigit(c) ||
             (c == '-' && f.lo < 0 && fieldCursor_ == 0 && fieldText_.find('-') == std::string::npos)))
-        refused = tr(L, "A number: digits only.", "数字：只能输入数字");
+        refused = say(L, "editor.line.digits_only");
       else if (fieldText_.size() >= 8)
-        refused = tr(L, "That is as long as a number gets.", "数字已达最大长度");
+        refused = say(L, "editor.line.number_full");
     } else {
       if (f.chars == FieldTarget::Chars::Quoted && ch == "\"")
-        refused = tr(L, "A text here cannot hold a double quote.", "此处的文字不能包含双引号");
+        refused = say(L, "editor.line.no_quote");
       else if (f.chars == FieldTarget::Chars::Gbk && gbk::toUtf8(gbk::fromUtf8(ch)) != ch)
-        refused = tr(L, "A floor's name is kept in GBK, which has no \"", "楼层名以 GBK 保存，其中没有“") + ch +
-                  tr(L, "\".", "”");
+        refused = say(L, "editor.line.not_gbk", ch);
       else if (f.chars == FieldTarget::Chars::Word && !(std::isalnum(c) || c == '-' || c == '_'))
-        refused = tr(L, "Letters, digits, - and _ only.", "只能包含字母、数字、- 和 _");
+        refused = say(L, "editor.line.word_only");
       else if (countChars(fieldText_) >= f.maxChars)
-        refused = tr(L, "That is as long as this text gets.", "文字已达最大长度");
+        refused = say(L, "editor.line.text_full");
     }
     if (!refused.empty()) {
       message = refused;
@@ -198,11 +197,7 @@ void Editor::renameFloor(int language) {
   t.chars = FieldTarget::Chars::Gbk;
   t.row = FLOOR_ROW + (f - first) * LINE + 1, t.col = PANEL_COL + 16, t.width = 234;
   t.next = [this, language] { renameFloor(1 - language); };
-  message = tr(config_.language, "Floor name", "楼层名") +
-            (language == 1 ? tr(config_.language, " (Chinese)", "（中文）")
-                           : tr(config_.language, " (English)", "（英文）")) +
-            tr(config_.language, ": Enter keeps it, Esc drops it, Tab the other language.",
-               "：回车确定，Esc 取消，Tab 换另一种语言");
+  message = say(config_.language, language == 1 ? "editor.line.name_floor_cn" : "editor.line.name_floor_en");
   beginEdit(std::move(t));
 }
 
@@ -215,11 +210,7 @@ void Editor::renameMonster(int kind, int language) {
   });
   t.row = FORM_ROW - 13, t.col = PANEL_COL, t.width = 250;
   t.next = [this, kind, language] { renameMonster(kind, 1 - language); };
-  message = tr(config_.language, "Monster name", "怪物名") +
-            (language == 1 ? tr(config_.language, " (Chinese)", "（中文）")
-                           : tr(config_.language, " (English)", "（英文）")) +
-            tr(config_.language, ": Enter keeps it, Esc drops it, Tab the other language.",
-               "：回车确定，Esc 取消，Tab 换另一种语言");
+  message = say(config_.language, language == 1 ? "editor.line.name_monster_cn" : "editor.line.name_monster_en");
   beginEdit(std::move(t));
 }
 

@@ -14,11 +14,6 @@ namespace {
 using Row = Editor::Row;
 using Kind = Editor::Row::Kind;
 
-const char* const STAT_EN[] = {"hp", "attack", "defence", "magic defence", "level"};
-const char* const STAT_CN[] = {"生命", "攻击", "防御", "魔防", "等级"};
-const char* const COLOUR_EN[] = {"yellow", "blue", "red", "green"};
-const char* const COLOUR_CN[] = {"黄", "蓝", "红", "绿"};
-
 Row number(std::string label, Access<int> a, int lo, int hi, bool half = false) {
   Row r;
   r.kind = Kind::Number, r.label = std::move(label), r.number = std::move(a), r.lo = lo, r.hi = hi, r.half = half;
@@ -70,16 +65,17 @@ Access<int> statOf(std::function<Gain&(Tower&)> find) {
 
 std::vector<std::string> statNames(int L) {
   std::vector<std::string> out;
-  for (int i = 0; i < 5; ++i) out.push_back(L == 1 ? STAT_CN[i] : STAT_EN[i]);
+  for (int i = 0; i < 5; ++i) out.push_back(statName(L, i));
   return out;
 }
 
-// Both languages of a text, a line each.
+// Both languages of a text, a line each: the labels are the ids what + "_en" and what + "_cn".
 void names(std::vector<Row>& rows, int L, const std::string& what, std::function<dstring&(Tower&)> find,
            size_t maxChars = 40) {
-  rows.push_back(textRow(what + " EN", access([find](Tower& t) -> std::string& { return find(t).en; }), maxChars));
   rows.push_back(
-      textRow(what + tr(L, " CN", " 中文"), access([find](Tower& t) -> std::string& { return find(t).cn; }), maxChars));
+      textRow(say(L, what + "_en"), access([find](Tower& t) -> std::string& { return find(t).en; }), maxChars));
+  rows.push_back(
+      textRow(say(L, what + "_cn"), access([find](Tower& t) -> std::string& { return find(t).cn; }), maxChars));
 }
 
 // Where each entry of the pick-ups table is: gems, potions, keys, items, then the four doors.
@@ -180,14 +176,14 @@ std::string Editor::recordTitle() const {
   const int L = config_.language, i = std::clamp(record, 0, std::max(0, records() - 1));
   switch (table) {
     case Table::Monsters:
-      return t.hasMonster(i) ? tr(L, "Monster ", "怪物 ") + std::to_string(i) + ": " + t.monsters[size_t(i)].name.in(L)
-                             : tr(L, "No monsters", "没有怪物");
+      return t.hasMonster(i) ? say(L, "editor.record.monster", i, t.monsters[size_t(i)].name.in(L))
+                             : say(L, "editor.record.no_monsters");
     case Table::Pickups: {
       const PickupAt p = pickupAt(t, i);
       switch (p.kind) {
         case PickupAt::Gem: return tileName(200 + p.i);
         case PickupAt::Potion: return tileName(300 + p.i);
-        case PickupAt::Key: return tr(L, "Key ", "钥匙 ") + std::to_string(p.i);
+        case PickupAt::Key: return say(L, "editor.record.key", p.i);
         case PickupAt::Item: return tileName(9800 + p.i);
         case PickupAt::Door: return tileName(500 + p.i);
       }
@@ -195,23 +191,19 @@ std::string Editor::recordTitle() const {
     }
     case Table::Equipment: {
       const EquipAt e = equipAt(t, i);
-      if (e.i < 0) return tr(L, "No equipment", "没有装备");
-      if (e.upgrade)
-        return (e.weapon ? tr(L, "Final weapon", "终极武器") : tr(L, "Final accessory", "终极饰品")) +
-               tr(L, ": upgrade level ", "：升级等级 ") + std::to_string(e.i);
+      if (e.i < 0) return say(L, "editor.record.no_equipment");
+      if (e.upgrade) return say(L, e.weapon ? "editor.record.weapon_level" : "editor.record.accessory_level", e.i);
       const EquipDef& d = (e.weapon ? t.weapons : t.accessories)[size_t(e.i)];
-      return (e.weapon ? tr(L, "Weapon ", "武器 ") : tr(L, "Accessory ", "饰品 ")) + std::to_string(e.i + 1) + ": " +
-             d.name.in(L);
+      return say(L, e.weapon ? "editor.record.weapon" : "editor.record.accessory", e.i + 1, d.name.in(L));
     }
-    case Table::Merchant:
-      return i == 0 ? tr(L, "The merchant's prices", "商人的价格") : tr(L, "Ware ", "商品 ") + std::to_string(i);
-    case Table::Hero: return tr(L, "The start hero", "初始英雄");
+    case Table::Merchant: return i == 0 ? say(L, "editor.record.prices") : say(L, "editor.record.ware", i);
+    case Table::Hero: return say(L, "editor.record.hero");
     case Table::Story:
-      if (i == 0) return tr(L, "The tower and its opening", "塔与开场");
-      if (i == 1) return tr(L, "The prologue (the first fight)", "序章（第一场战斗）");
-      if (i == 2) return tr(L, "The ending (the last fight)", "结局（最后一场战斗）");
-      if (i == 3) return tr(L, "The selected rule's actions", "选中规则的动作");
-      return tr(L, "Scene effect ", "剧情效果 ") + std::to_string(i - 3) + ": " + t.sceneEffects[size_t(i - 4)].scene;
+      if (i == 0) return say(L, "editor.record.tower");
+      if (i == 1) return say(L, "editor.record.prologue");
+      if (i == 2) return say(L, "editor.record.ending");
+      if (i == 3) return say(L, "editor.record.rule_actions");
+      return say(L, "editor.record.scene_effect", i - 3, t.sceneEffects[size_t(i - 4)].scene);
     default: return "";
   }
 }
@@ -219,38 +211,37 @@ std::string Editor::recordTitle() const {
 std::vector<Row> Editor::rows() const {
   const Tower& t = draft.tower;
   const int L = config_.language, i = std::clamp(record, 0, std::max(0, records() - 1));
-  const std::string hp = tr(L, "HP", "生命"), atk = tr(L, "Attack", "攻击"), def = tr(L, "Defence", "防御"),
-                    mdef = tr(L, "Magic def.", "魔防");
+  const std::string hp = say(L, "editor.half.hp"), atk = say(L, "editor.half.attack"),
+                    def = say(L, "editor.half.defence"), mdef = say(L, "editor.half.mdef");
   std::vector<Row> out;
   switch (table) {
     case Table::Monsters: {
       if (!t.hasMonster(i)) break;
       const size_t k = size_t(i);
       auto m = [k](Tower& x) -> MonsterKind& { return x.monsters[k]; };
-      names(out, L, tr(L, "Name", "名称"), [m](Tower& x) -> dstring& { return m(x).name; });
+      names(out, L, "editor.text.name", [m](Tower& x) -> dstring& { return m(x).name; });
       out.push_back(number(hp, access([m](Tower& x) -> int& { return m(x).hp; }), 1, STAT_MAX, true));
       out.push_back(number(atk, access([m](Tower& x) -> int& { return m(x).atk; }), 0, STAT_MAX, true));
       out.push_back(number(def, access([m](Tower& x) -> int& { return m(x).def; }), 0, STAT_MAX, true));
       out.push_back(
-          number(tr(L, "Souls", "灵魂"), access([m](Tower& x) -> int& { return m(x).souls; }), 0, STAT_MAX, true));
+          number(say(L, "editor.half.souls"), access([m](Tower& x) -> int& { return m(x).souls; }), 0, STAT_MAX, true));
       out.push_back(
-          number(tr(L, "Field", "领域"), access([m](Tower& x) -> int& { return m(x).field; }), 0, STAT_MAX, true));
-      out.push_back(toggle(tr(L, "With corners", "含对角"),
+          number(say(L, "editor.half.field"), access([m](Tower& x) -> int& { return m(x).field; }), 0, STAT_MAX, true));
+      out.push_back(toggle(say(L, "editor.toggle_half.corners"),
                            {[k](const Tower& x) { return x.monsters[k].fieldCorners ? 1 : 0; },
                             [k](Tower& x, int on) { x.monsters[k].fieldCorners = on != 0; }},
                            true));
       for (int b = 0; b < ABILITY_COUNT; ++b)
         out.push_back(toggle(ABILITY_NAMES[b], bitOf([m](Tower& x) -> int& { return m(x).spc; }, 1 << b), true));
-      Row pic = textRow(tr(L, "Picture", "图片"), access([m](Tower& x) -> std::string& { return m(x).picture; }));
+      Row pic = textRow(say(L, "editor.text.picture"), access([m](Tower& x) -> std::string& { return m(x).picture; }));
       pic.chars = FieldTarget::Chars::Word;
       out.push_back(pic);
       // What the fight costs the start hero, as the board's tags say.
       World w = drawingWorld();
       Tile tile{T_MONSTER, int16_t(i)};
       const std::optional<int> cost = calcDamage(w.hero, foeOf(w, tile));
-      out.push_back(note(cost ? tr(L, "The start hero loses ", "初始英雄损失 ") + std::to_string(*cost) + " HP"
-                              : tr(L, "The start hero cannot win", "初始英雄无法战胜")));
-      out.push_back(button(tr(L, "+ A kind like it", "+ 复制为新怪物"), [k](Editor& ed) {
+      out.push_back(note(cost ? say(L, "editor.note.loses", *cost) : say(L, "editor.note.cannot_win")));
+      out.push_back(button(say(L, "editor.button.monster_copy"), [k](Editor& ed) {
         if (ed.draft.tower.monsterCount() >= MAX_MONSTERS) return;
         ed.editTower([k](Tower& x) {
           MonsterKind copy = x.monsters[k];
@@ -259,11 +250,10 @@ std::vector<Row> Editor::rows() const {
         });
         ed.record = ed.draft.tower.monsterCount() - 1;
       }));
-      out.push_back(button(tr(L, "- The last kind", "- 删除最后一种"), [L](Editor& ed) {
+      out.push_back(button(say(L, "editor.button.remove_last"), [L](Editor& ed) {
         const Tower& x = ed.draft.tower;
         if (x.monsterCount() <= 1 || monsterUsed(x, x.monsterCount() - 1)) {
-          ed.message = tr(L, "The last kind stays: the tower still uses it (or it is the only one).",
-                          "最后一种怪物仍被使用（或是唯一一种），不能删除");
+          ed.message = say(L, "editor.line.last_kind_stays");
           return;
         }
         ed.editTower([](Tower& y) { y.monsters.pop_back(); });
@@ -276,35 +266,35 @@ std::vector<Row> Editor::rows() const {
       if (p.kind == PickupAt::Gem || p.kind == PickupAt::Potion) {
         const bool gem = p.kind == PickupAt::Gem;
         auto find = [gem, n](Tower& x) -> Pickup& { return (gem ? x.gems : x.potions)[n]; };
-        out.push_back(
-            choice(tr(L, "Gives", "给予"), statOf([find](Tower& x) -> Gain& { return find(x).gain; }), statNames(L)));
-        out.push_back(number(tr(L, "Amount", "数量"), access([find](Tower& x) -> int& { return find(x).gain.amount; }),
-                             0, STAT_MAX));
+        out.push_back(choice(say(L, "editor.label.gives"), statOf([find](Tower& x) -> Gain& { return find(x).gain; }),
+                             statNames(L)));
+        out.push_back(number(say(L, "editor.label.amount"),
+                             access([find](Tower& x) -> int& { return find(x).gain.amount; }), 0, STAT_MAX));
         names(
-            out, L, tr(L, "Message", "消息"), [find](Tower& x) -> dstring& { return find(x).message; }, 120);
-        out.push_back(button(gem ? tr(L, "+ A gem kind", "+ 新宝石") : tr(L, "+ A potion kind", "+ 新药水"),
+            out, L, "editor.text.message", [find](Tower& x) -> dstring& { return find(x).message; }, 120);
+        out.push_back(button(say(L, gem ? "editor.button.add_gem" : "editor.button.add_potion"),
                              [gem, find](Editor& ed) {
                                ed.editTower([gem, find](Tower& x) {
                                  Pickup copy = find(x);
                                  (gem ? x.gems : x.potions).push_back(copy);
                                });
                              }));
-        out.push_back(button(tr(L, "- The last kind", "- 删除最后一种"), [gem](Editor& ed) {
+        out.push_back(button(say(L, "editor.button.remove_last"), [gem](Editor& ed) {
           if ((gem ? ed.draft.tower.gems : ed.draft.tower.potions).size() > 1)
             ed.editTower([gem](Tower& x) { (gem ? x.gems : x.potions).pop_back(); });
         }));
       } else if (p.kind == PickupAt::Key) {
         std::vector<std::string> colours;
-        for (int c = 0; c < 4; ++c) colours.push_back(L == 1 ? COLOUR_CN[c] : COLOUR_EN[c]);
-        out.push_back(choice(tr(L, "Colour", "颜色"),
+        for (int c = 0; c < 4; ++c) colours.push_back(colourName(L, c));
+        out.push_back(choice(say(L, "editor.label.colour"),
                              {[n](const Tower& x) { return int(x.keys[n].colour); },
                               [n](Tower& x, int v) { x.keys[n].colour = KeyColour(v); }},
                              colours));
         names(
-            out, L, tr(L, "Message", "消息"), [n](Tower& x) -> dstring& { return x.keys[n].message; }, 120);
+            out, L, "editor.text.message", [n](Tower& x) -> dstring& { return x.keys[n].message; }, 120);
       } else if (p.kind == PickupAt::Item) {
         std::vector<std::string> kinds(ITEM_KIND_NAMES, ITEM_KIND_NAMES + ITEM_KIND_COUNT);
-        out.push_back(choice(tr(L, "Does", "作用"),
+        out.push_back(choice(say(L, "editor.label.does"),
                              {[n](const Tower& x) { return int(x.items[n].kind); },
                               [n](Tower& x, int v) {
                                 x.items[n].kind = ItemKind(v);
@@ -318,15 +308,15 @@ std::vector<Row> Editor::rows() const {
           std::vector<std::string> equipment;
           for (const EquipDef& e : list) equipment.push_back(std::to_string(equipment.size() + 1) + " " + e.name.in(L));
           if (!equipment.empty())
-            out.push_back(choice(tr(L, "Gives", "给予"),
+            out.push_back(choice(say(L, "editor.label.gives"),
                                  {[n](const Tower& x) { return std::max(0, x.items[n].n - 1); },
                                   [n](Tower& x, int v) { x.items[n].n = v + 1; }},
                                  equipment));
         }
         names(
-            out, L, tr(L, "Message", "消息"), [n](Tower& x) -> dstring& { return x.items[n].message; }, 120);
-        out.push_back(note(tr(L, "{name} in a message: the equipment's name", "消息中的 {name}：装备名")));
-        out.push_back(button(tr(L, "+ An item kind", "+ 新道具"), [](Editor& ed) {
+            out, L, "editor.text.message", [n](Tower& x) -> dstring& { return x.items[n].message; }, 120);
+        out.push_back(note(say(L, "editor.note.name_in_message")));
+        out.push_back(button(say(L, "editor.button.add_item"), [](Editor& ed) {
           if (ed.draft.tower.items.size() < 100)
             ed.editTower([](Tower& x) {
               ItemDef d;
@@ -336,7 +326,7 @@ std::vector<Row> Editor::rows() const {
         }));
       } else {
         names(
-            out, L, tr(L, "Message", "消息"), [n](Tower& x) -> dstring& { return x.doorMessages[n]; }, 120);
+            out, L, "editor.text.message", [n](Tower& x) -> dstring& { return x.doorMessages[n]; }, 120);
       }
       break;
     }
@@ -350,28 +340,28 @@ std::vector<Row> Editor::rows() const {
         out.push_back(number(atk, access([s](Tower& x) -> int& { return s(x).atk; }), 0, STAT_MAX));
         out.push_back(number(def, access([s](Tower& x) -> int& { return s(x).def; }), 0, STAT_MAX));
         out.push_back(number(mdef, access([s](Tower& x) -> int& { return s(x).mag; }), 0, STAT_MAX));
-        out.push_back(button(tr(L, "+ A level", "+ 新等级"), [weapon](Editor& ed) {
+        out.push_back(button(say(L, "editor.button.add_level"), [weapon](Editor& ed) {
           ed.editTower([weapon](Tower& x) {
             auto& ups = weapon ? x.weaponUpgrades : x.accessoryUpgrades;
             ups.push_back(ups.back());
           });
         }));
-        out.push_back(button(tr(L, "- The top level", "- 删除最高等级"), [weapon](Editor& ed) {
+        out.push_back(button(say(L, "editor.button.remove_level"), [weapon](Editor& ed) {
           if ((weapon ? ed.draft.tower.weaponUpgrades : ed.draft.tower.accessoryUpgrades).size() > 1)
             ed.editTower([weapon](Tower& x) { (weapon ? x.weaponUpgrades : x.accessoryUpgrades).pop_back(); });
         }));
         break;
       }
       auto d = [weapon, n](Tower& x) -> EquipDef& { return (weapon ? x.weapons : x.accessories)[n]; };
-      names(out, L, tr(L, "Name", "名称"), [d](Tower& x) -> dstring& { return d(x).name; });
+      names(out, L, "editor.text.name", [d](Tower& x) -> dstring& { return d(x).name; });
       out.push_back(number(atk, access([d](Tower& x) -> int& { return d(x).atk; }), 0, STAT_MAX));
       out.push_back(number(def, access([d](Tower& x) -> int& { return d(x).def; }), 0, STAT_MAX));
       out.push_back(number(mdef, access([d](Tower& x) -> int& { return d(x).mag; }), 0, STAT_MAX));
       out.push_back(toggle(
-          tr(L, "The final one (upgraded)", "终极装备（可升级）"),
+          say(L, "editor.toggle.final"),
           {[weapon, n](const Tower& x) { return (weapon ? x.finalWeapon : x.finalAccessory) == int(n) + 1 ? 1 : 0; },
            [weapon, n](Tower& x, int on) { (weapon ? x.finalWeapon : x.finalAccessory) = on ? int(n) + 1 : 0; }}));
-      out.push_back(button(weapon ? tr(L, "+ A weapon", "+ 新武器") : tr(L, "+ An accessory", "+ 新饰品"),
+      out.push_back(button(say(L, weapon ? "editor.button.add_weapon" : "editor.button.add_accessory"),
                            [weapon, d](Editor& ed) {
                              ed.editTower([weapon, d](Tower& x) {
                                EquipDef copy = d(x);
@@ -382,30 +372,29 @@ std::vector<Row> Editor::rows() const {
     }
     case Table::Merchant: {
       if (i == 0) {
-        out.push_back(number(tr(L, "Her person tile", "人物编号"),
-                             access([](Tower& x) -> int& { return x.merchant.person; }), -1, 99));
-        out.push_back(number(tr(L, "Trades from flag", "开店标志"),
-                             access([](Tower& x) -> int& { return x.merchant.shopFlag; }), -1, FLAG_COUNT - 1));
-        out.push_back(number(tr(L, "First price", "起始价格"),
-                             access([](Tower& x) -> int& { return x.merchant.priceStart; }), 0, STAT_MAX));
-        out.push_back(number(tr(L, "Each time more", "每次涨价"),
-                             access([](Tower& x) -> int& { return x.merchant.priceStep; }), 0, STAT_MAX));
         out.push_back(
-            note(tr(L, "Price of the purchase n: first + (n - 1) x more", "第 n 次购买价格：起始 + (n-1) × 涨价")));
+            number(say(L, "editor.label.person"), access([](Tower& x) -> int& { return x.merchant.person; }), -1, 99));
+        out.push_back(number(say(L, "editor.label.shop_flag"),
+                             access([](Tower& x) -> int& { return x.merchant.shopFlag; }), -1, FLAG_COUNT - 1));
+        out.push_back(number(say(L, "editor.label.first_price"),
+                             access([](Tower& x) -> int& { return x.merchant.priceStart; }), 0, STAT_MAX));
+        out.push_back(number(say(L, "editor.label.price_step"),
+                             access([](Tower& x) -> int& { return x.merchant.priceStep; }), 0, STAT_MAX));
+        out.push_back(note(say(L, "editor.note.price")));
       } else {
         const size_t n = size_t(i - 1);
         auto w = [n](Tower& x) -> Ware& { return x.merchant.wares[n]; };
         out.push_back(
-            choice(tr(L, "Gives", "给予"), statOf([w](Tower& x) -> Gain& { return w(x).gain; }), statNames(L)));
-        out.push_back(
-            number(tr(L, "Amount", "数量"), access([w](Tower& x) -> int& { return w(x).gain.amount; }), 0, STAT_MAX));
-        names(out, L, tr(L, "Offer", "商品名"), [w](Tower& x) -> dstring& { return w(x).name; });
-        out.push_back(button(tr(L, "- This ware", "- 删除此商品"), [n](Editor& ed) {
+            choice(say(L, "editor.label.gives"), statOf([w](Tower& x) -> Gain& { return w(x).gain; }), statNames(L)));
+        out.push_back(number(say(L, "editor.label.amount"), access([w](Tower& x) -> int& { return w(x).gain.amount; }),
+                             0, STAT_MAX));
+        names(out, L, "editor.text.offer", [w](Tower& x) -> dstring& { return w(x).name; });
+        out.push_back(button(say(L, "editor.button.remove_ware"), [n](Editor& ed) {
           ed.editTower([n](Tower& x) { x.merchant.wares.erase(x.merchant.wares.begin() + long(n)); });
           ed.record = std::max(0, ed.record - 1);
         }));
       }
-      out.push_back(button(tr(L, "+ A ware", "+ 新商品"), [L](Editor& ed) {
+      out.push_back(button(say(L, "editor.button.add_ware"), [L](Editor& ed) {
         if (ed.draft.tower.merchant.wares.size() >= 9) return;
         ed.editTower([L](Tower& x) {
           Ware w;
@@ -425,32 +414,30 @@ std::vector<Row> Editor::rows() const {
       out.push_back(number(def, access([h](Tower& x) -> int& { return h(x).def; }), 0, STAT_MAX, true));
       out.push_back(number(mdef, access([h](Tower& x) -> int& { return h(x).mag; }), 0, STAT_MAX, true));
       out.push_back(
-          number(tr(L, "Level", "等级"), access([h](Tower& x) -> int& { return h(x).lvl; }), 1, STAT_MAX, true));
+          number(say(L, "editor.half.level"), access([h](Tower& x) -> int& { return h(x).lvl; }), 1, STAT_MAX, true));
       out.push_back(
-          number(tr(L, "Souls", "灵魂"), access([h](Tower& x) -> int& { return h(x).soul; }), 0, STAT_MAX, true));
-      const char* const keysEn[] = {"Yellow keys", "Blue keys", "Red keys", "Green keys"};
-      const char* const keysCn[] = {"黄钥匙", "蓝钥匙", "红钥匙", "绿钥匙"};
+          number(say(L, "editor.half.souls"), access([h](Tower& x) -> int& { return h(x).soul; }), 0, STAT_MAX, true));
       for (int c = 0; c < 4; ++c)
-        out.push_back(number(L == 1 ? keysCn[c] : keysEn[c], access([c](Tower& x) -> int& {
+        out.push_back(number(say(L, "editor.half.keys" + std::to_string(c)), access([c](Tower& x) -> int& {
                                Player& p = x.hero;
                                return c == 0 ? p.ykey : c == 1 ? p.bkey : c == 2 ? p.rkey : p.gkey;
                              }),
                              0, STAT_MAX, true));
-      out.push_back(number(tr(L, "Level: +Atk", "升级：+攻击"), access([](Tower& x) -> int& { return x.levelAtk; }), 0,
+      out.push_back(number(say(L, "editor.half.level_atk"), access([](Tower& x) -> int& { return x.levelAtk; }), 0,
                            STAT_MAX, true));
-      out.push_back(number(tr(L, "Level: +Def", "升级：+防御"), access([](Tower& x) -> int& { return x.levelDef; }), 0,
+      out.push_back(number(say(L, "editor.half.level_def"), access([](Tower& x) -> int& { return x.levelDef; }), 0,
                            STAT_MAX, true));
-      out.push_back(number(tr(L, "Level: +HP", "升级：+生命"), access([](Tower& x) -> int& { return x.levelHp; }), 0,
+      out.push_back(number(say(L, "editor.half.level_hp"), access([](Tower& x) -> int& { return x.levelHp; }), 0,
                            STAT_MAX, true));
-      out.push_back(number(tr(L, "Poison/step", "中毒每步"), access([](Tower& x) -> int& { return x.poisonDamage; }), 0,
+      out.push_back(number(say(L, "editor.half.poison"), access([](Tower& x) -> int& { return x.poisonDamage; }), 0,
                            STAT_MAX, true));
-      out.push_back(number(tr(L, "Souls above floor", "获得灵魂的楼层高于"),
+      out.push_back(number(say(L, "editor.label.souls_above"),
                            access([](Tower& x) -> int& { return x.soulsAboveFloor; }), -1, MAX_FLOORS));
       for (bool weapon : {true, false}) {
-        std::vector<std::string> options{tr(L, "nothing", "无")};
+        std::vector<std::string> options{say(L, "editor.option.nothing")};
         for (const EquipDef& e : weapon ? t.weapons : t.accessories) options.push_back(e.name.in(L));
         out.push_back(choice(
-            weapon ? tr(L, "Wears weapon", "装备武器") : tr(L, "Wears accessory", "装备饰品"),
+            say(L, weapon ? "editor.label.wears_weapon" : "editor.label.wears_accessory"),
             {[weapon](const Tower& x) { return worn(x, weapon); }, [weapon](Tower& x, int v) { wear(x, weapon, v); }},
             options));
       }
@@ -558,13 +545,13 @@ std::vector<Editor::Place> Editor::rowPlaces(const std::vector<Row>& rs) const {
 
 void Editor::drawTables() {
   const int L = config_.language;
-  static const char* const en[] = {"Monsters", "Pick-ups", "Equip", "Merchant", "Hero", "Story"};
-  static const char* const cn[] = {"怪物", "拾取物", "装备", "商人", "英雄", "剧情"};
+  // In the order of Table.
+  static const char* const tabs[] = {"monsters", "pickups", "equipment", "merchant", "hero", "story"};
   for (int k = 0; k < int(Table::Count); ++k) {
     const int col = PANEL_COL + k * 42;
     if (k == int(table)) fill(TABLE_ROW - 36, col, 14, 41, HIGHLIGHT_COLOUR);
     frame(TABLE_ROW - 36, col, 14, 41, 0x6060a0);
-    text(TABLE_ROW - 34, col + 2, L == 1 ? cn[k] : en[k], 8, 0xffffff, 0, 38);
+    text(TABLE_ROW - 34, col + 2, say(L, std::string("editor.table.") + tabs[k]), 8, 0xffffff, 0, 38);
   }
   // The entry: < its name >.
   frame(TABLE_ROW - 19, PANEL_COL, 14, 14, 0x6060a0), text(TABLE_ROW - 18, PANEL_COL + 4, "<", 10);
@@ -610,7 +597,7 @@ void Editor::drawTables() {
     }
   }
   if (at.size() > 0 && at.back().row + TLINE > bottom)
-    text(bottom, PANEL_COL + 180, tr(L, "wheel: more", "滚轮：更多"), 8, GREY_COLOUR);
+    text(bottom, PANEL_COL + 180, say(L, "editor.more"), 8, GREY_COLOUR);
 }
 
 void Editor::clickTables(int row, int col) {
@@ -641,31 +628,29 @@ void Editor::clickTables(int row, int col) {
 
 void Editor::pickActionCell(ActionList list, RuleAction::Kind kind) {
   pendingList_ = std::move(list), pendingAction_ = kind;
-  message = tr(config_.language, "Click the cell (Up/Down for another floor; Esc: none).",
-               "点击格子（上/下键换楼层；Esc 取消）");
+  message = say(config_.language, "editor.line.pick_cell");
 }
 
 // What an action does, in a line.
 std::string Editor::actionText(const RuleAction& a) const {
   const int L = config_.language;
-  const std::string where = " " + std::to_string(a.f) + " " + cellText(a.x, a.y);
+  const std::string where = std::to_string(a.f) + " " + cellText(a.x, a.y);
   switch (a.kind) {
-    case RuleAction::Clear: return tr(L, "clear", "清除") + where;
-    case RuleAction::Put: return tr(L, "put", "放置") + where + " " + tileName(a.code);
-    case RuleAction::Open: return tr(L, "open", "打开") + where;
-    case RuleAction::Carry: return tr(L, "carry the hero to", "带英雄到") + where;
-    case RuleAction::HideBoard: return tr(L, "hide the board", "隐藏地图");
-    case RuleAction::ClearBags: return tr(L, "clear the hero's bags", "清空英雄装备");
-    case RuleAction::EndGame: return tr(L, "end the game", "结束游戏");
-    case RuleAction::ScoreCard: return tr(L, "show the score card", "显示积分卡");
-    case RuleAction::OpenShop: return tr(L, "open the shop", "开店");
-    case RuleAction::SetFlag: return tr(L, "set flag ", "设置标志 ") + std::to_string(a.code);
-    case RuleAction::RemovePerson: return tr(L, "remove person ", "移除人物 ") + std::to_string(a.code);
+    case RuleAction::Clear: return say(L, "editor.action.clear", where);
+    case RuleAction::Put: return say(L, "editor.action.put", where, tileName(a.code));
+    case RuleAction::Open: return say(L, "editor.action.open", where);
+    case RuleAction::Carry: return say(L, "editor.action.carry", where);
+    case RuleAction::HideBoard: return say(L, "editor.action.hide_board");
+    case RuleAction::ClearBags: return say(L, "editor.action.clear_bags");
+    case RuleAction::EndGame: return say(L, "editor.action.end_game");
+    case RuleAction::ScoreCard: return say(L, "editor.action.score_card");
+    case RuleAction::OpenShop: return say(L, "editor.action.open_shop");
+    case RuleAction::SetFlag: return say(L, "editor.action.set_flag", a.code);
+    case RuleAction::RemovePerson: return say(L, "editor.action.remove_person", a.code);
     case RuleAction::Hero: {
-      std::string s = tr(L, "set the hero's", "设置英雄");
-      for (const Gain& g : a.set)
-        s += std::string(" ") + (L == 1 ? STAT_CN : STAT_EN)[int(g.stat)] + " " + std::to_string(g.amount);
-      return s;
+      std::string values;
+      for (const Gain& g : a.set) values += " " + statName(L, int(g.stat)) + " " + std::to_string(g.amount);
+      return say(L, "editor.action.set_hero", values);
     }
   }
   return "";
@@ -683,30 +668,29 @@ void Editor::actionRows(std::vector<Row>& out, const ActionList& list) const {
         false));
     auto code = [list, k](Tower& x) -> int& { return list(x)[k].code; };
     if (as[k].kind == RuleAction::SetFlag)
-      out.push_back(number(tr(L, "   its flag", "   标志"), access(code), 0, FLAG_COUNT - 1));
+      out.push_back(number(say(L, "editor.label.its_flag"), access(code), 0, FLAG_COUNT - 1));
     if (as[k].kind == RuleAction::RemovePerson)
-      out.push_back(number(tr(L, "   its person", "   人物"), access(code), 0, 99));
+      out.push_back(number(say(L, "editor.label.its_person"), access(code), 0, 99));
     for (size_t g = 0; g < as[k].set.size(); ++g)
-      out.push_back(number(std::string("   ") + (L == 1 ? STAT_CN : STAT_EN)[int(as[k].set[g].stat)],
+      out.push_back(number(say(L, "editor.label.stat", statName(L, int(as[k].set[g].stat))),
                            access([list, k, g](Tower& x) -> int& { return list(x)[k].set[g].amount; }), 0, STAT_MAX));
   }
-  out.push_back(note(tr(L, "Add an action (a cell: click it on the board):", "添加动作（格子：在地图上点击）：")));
-  const std::pair<RuleAction::Kind, std::string> cellKinds[] = {
-      {RuleAction::Clear, tr(L, "+ clear a cell", "+ 清除格子")},
-      {RuleAction::Put, tr(L, "+ put the brush", "+ 放置画笔")},
-      {RuleAction::Open, tr(L, "+ open a door", "+ 打开门")},
-      {RuleAction::Carry, tr(L, "+ carry the hero", "+ 带走英雄")}};
+  out.push_back(note(say(L, "editor.note.add_action")));
+  const std::pair<RuleAction::Kind, std::string> cellKinds[] = {{RuleAction::Clear, say(L, "editor.button.clear")},
+                                                                {RuleAction::Put, say(L, "editor.button.put")},
+                                                                {RuleAction::Open, say(L, "editor.button.open")},
+                                                                {RuleAction::Carry, say(L, "editor.button.carry")}};
   for (const auto& [cellKind, label] : cellKinds)
     out.push_back(button(label, [list, kind = cellKind](Editor& ed) { ed.pickActionCell(list, kind); }));
   const std::pair<RuleAction::Kind, std::string> plainKinds[] = {
-      {RuleAction::SetFlag, tr(L, "+ set a flag", "+ 设置标志")},
-      {RuleAction::Hero, tr(L, "+ set the hero's HP", "+ 设置英雄生命")},
-      {RuleAction::OpenShop, tr(L, "+ open the shop", "+ 开店")},
-      {RuleAction::RemovePerson, tr(L, "+ remove a person", "+ 移除人物")},
-      {RuleAction::HideBoard, tr(L, "+ hide the board", "+ 隐藏地图")},
-      {RuleAction::ClearBags, tr(L, "+ clear the bags", "+ 清空装备")},
-      {RuleAction::EndGame, tr(L, "+ end the game", "+ 结束游戏")},
-      {RuleAction::ScoreCard, tr(L, "+ the score card", "+ 积分卡")}};
+      {RuleAction::SetFlag, say(L, "editor.button.set_flag")},
+      {RuleAction::Hero, say(L, "editor.button.set_hero")},
+      {RuleAction::OpenShop, say(L, "editor.button.open_shop")},
+      {RuleAction::RemovePerson, say(L, "editor.button.remove_person")},
+      {RuleAction::HideBoard, say(L, "editor.button.hide_board")},
+      {RuleAction::ClearBags, say(L, "editor.button.clear_bags")},
+      {RuleAction::EndGame, say(L, "editor.button.end_game")},
+      {RuleAction::ScoreCard, say(L, "editor.button.score_card")}};
   for (const auto& [plainKind, label] : plainKinds)
     out.push_back(button(label, [list, kind = plainKind](Editor& ed) {
       RuleAction a;
@@ -746,15 +730,14 @@ void Editor::storyRows(std::vector<Row>& out, int i) const {
     return std::any_of(t.rules.begin(), t.rules.end(), [&](const Rule& r) { return r.kind == kind && r.flag == flag; });
   };
   if (i == 0) {
-    names(out, L, tr(L, "Tower", "塔名"), [](Tower& x) -> dstring& { return x.name; });
+    names(out, L, "editor.text.tower", [](Tower& x) -> dstring& { return x.name; });
     out.push_back(
-        choice(tr(L, "Opening scene", "开场剧情"), sceneOf([](Tower& x) -> std::string& { return x.opening; }), stems));
-    names(out, L, tr(L, "Ending", "结局名"), [](Tower& x) -> dstring& { return x.ending; });
-    Row tag = textRow(tr(L, "Save tag", "存档标签"), access([](Tower& x) -> std::string& { return x.saveTag; }));
+        choice(say(L, "editor.label.opening"), sceneOf([](Tower& x) -> std::string& { return x.opening; }), stems));
+    names(out, L, "editor.text.ending", [](Tower& x) -> dstring& { return x.ending; });
+    Row tag = textRow(say(L, "editor.text.save_tag"), access([](Tower& x) -> std::string& { return x.saveTag; }));
     tag.chars = FieldTarget::Chars::Word;
     out.push_back(tag);
-    out.push_back(note(tr(L, "Saves of another tag are refused: give each tower its own.",
-                          "标签不同的存档会被拒绝：每座塔应有自己的标签")));
+    out.push_back(note(say(L, "editor.note.save_tag")));
   } else if (i == 1 || i == 2) {
     const bool prologue = i == 1;
     const RuleKind kind = prologue ? RuleKind::Prologue : RuleKind::Ending;
@@ -775,13 +758,13 @@ void Editor::storyRows(std::vector<Row>& out, int i) const {
                      r);
     };
     if (prologue) {
-      out.push_back(toggle(tr(L, "The first fight is finished by the story", "第一场战斗由剧情结束"),
-                           {[](const Tower& x) { return x.firstFightFlag >= 0 ? 1 : 0; },
-                            [turn](Tower& x, int on) { turn(x, on != 0); }}));
+      out.push_back(
+          toggle(say(L, "editor.toggle.first_fight"), {[](const Tower& x) { return x.firstFightFlag >= 0 ? 1 : 0; },
+                                                       [turn](Tower& x, int on) { turn(x, on != 0); }}));
     } else {
-      std::vector<std::string> monsters{tr(L, "none", "无")};
+      std::vector<std::string> monsters{say(L, "editor.option.none")};
       for (const MonsterKind& m : t.monsters) monsters.push_back(m.name.in(L));
-      out.push_back(choice(tr(L, "The last fight", "最后一战"),
+      out.push_back(choice(say(L, "editor.label.last_fight"),
                            {[](const Tower& x) { return x.lastFightMonster + 1; },
                             [turn](Tower& x, int v) {
                               if ((v > 0) != (x.lastFightMonster >= 0)) turn(x, v > 0);
@@ -791,37 +774,35 @@ void Editor::storyRows(std::vector<Row>& out, int i) const {
     }
     if (flag >= 0 && has(kind, flag)) {
       auto rule = ruleOf(kind, flag);
-      out.push_back(choice(tr(L, "Its scene", "剧情"),
+      out.push_back(choice(say(L, "editor.label.its_scene"),
                            sceneOf([rule](Tower& x) -> std::string& { return rule(x).story; }), stems));
-      out.push_back(number(tr(L, "Its floor (where the fight is)", "所在楼层（战斗所在）"),
-                           access([rule](Tower& x) -> int& { return rule(x).floor; }), 0, int(t.floors.size()) - 1));
-      out.push_back(note(tr(L, "Flag ", "标志 ") + std::to_string(flag)));
+      out.push_back(number(say(L, "editor.label.its_floor"), access([rule](Tower& x) -> int& { return rule(x).floor; }),
+                           0, int(t.floors.size()) - 1));
+      out.push_back(note(say(L, "editor.note.flag", flag)));
     }
   } else if (i == 3) {
     if (selectedRule < 0 || selectedRule >= int(t.rules.size())) {
-      out.push_back(note(tr(L, "Select a rule (Floors and rules page, or click it on the board's list).",
-                            "先选择一条规则（在楼层与规则页）")));
+      out.push_back(note(say(L, "editor.note.select_rule")));
       return;
     }
     const Rule& r = t.rules[size_t(selectedRule)];
-    out.push_back(note(tr(L, "The actions of the selected ", "选中的规则的动作：") + RULE_KIND_NAMES[int(r.kind)] +
-                       tr(L, " (they run as it fires)", "（规则触发时执行）")));
+    out.push_back(note(say(L, "editor.note.rule_actions", RULE_KIND_NAMES[int(r.kind)])));
     const int k = selectedRule;
     actionRows(out, [k](Tower& x) -> std::vector<RuleAction>& { return x.rules[size_t(k)].actions; });
   } else {
     const size_t e = size_t(i - 4);
     if (e >= t.sceneEffects.size()) return;
     auto effect = [e](Tower& x) -> SceneEffect& { return x.sceneEffects[e]; };
-    out.push_back(
-        choice(tr(L, "Scene", "剧情"), sceneOf([effect](Tower& x) -> std::string& { return effect(x).scene; }), stems));
-    out.push_back(number(tr(L, "Before line (0: at its end)", "在第几行前（0：结束时）"),
+    out.push_back(choice(say(L, "editor.label.scene"),
+                         sceneOf([effect](Tower& x) -> std::string& { return effect(x).scene; }), stems));
+    out.push_back(number(say(L, "editor.label.before_line"),
                          access([effect](Tower& x) -> int& { return effect(x).line; }), 0, 999));
     actionRows(out, [effect](Tower& x) -> std::vector<RuleAction>& { return effect(x).actions; });
-    out.push_back(button(tr(L, "- This scene effect", "- 删除此剧情效果"), [e](Editor& ed) {
+    out.push_back(button(say(L, "editor.button.remove_effect"), [e](Editor& ed) {
       ed.editTower([e](Tower& x) { x.sceneEffects.erase(x.sceneEffects.begin() + long(e)); });
     }));
   }
-  out.push_back(button(tr(L, "+ A scene effect", "+ 新剧情效果"), [stems](Editor& ed) {
+  out.push_back(button(say(L, "editor.button.add_effect"), [stems](Editor& ed) {
     ed.editTower([stems](Tower& x) {
       SceneEffect e;
       e.scene = stems.empty() ? x.opening : stems.front();

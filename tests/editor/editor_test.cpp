@@ -36,15 +36,26 @@ class EditorSession : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(old_); }
 
-  std::unique_ptr<Editor> editorOn(const std::string& dir, bool autoCheck = false) {
+  // The editor on the tower in dir (a new one from the template where dir holds none).
+  std::unique_ptr<Editor> editorOn(const std::string& dir, bool autoCheck = false, const std::string& autosave = "") {
     editor::EditorConfig c;
     c.rate = 1.0, c.width = 853, c.height = 480, c.font = "黑体";
     c.towerDir = dir;
     c.assets = GLOAMREACH_RUN_DIR;
     c.autoCheck = autoCheck;
+    c.autosaveDir = autosave;
     auto ed = std::make_unique<Editor>(c, in_, *assets_);
     EXPECT_TRUE(ed->open());
     return ed;
+  }
+  // The editor on a copy of the small tower (hollow) written into dir.
+  std::unique_ptr<Editor> editorOnHollow(const testfiles::TempDir& dir, bool autoCheck = false) {
+    std::vector<TowerProblem> problems;
+    editor::Draft d;
+    EXPECT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
+    std::string error;
+    EXPECT_TRUE(editor::saveDraft(d, dir.str(), error)) << error;
+    return editorOn(dir.str(), autoCheck);
   }
   // A click at a layout position (row, column): the page is at scale 1.
   void click(int row, int col, int button = 1) {
@@ -249,14 +260,7 @@ TEST_F(EditorSession, UnsavedEditsComeBackAfterACrashAndGoOnceSaved) {
     auto first = editorOn(dir.str());
     ASSERT_TRUE(first->save(false));
   }
-  auto edit = [&] {
-    editor::EditorConfig c;
-    c.rate = 1.0, c.width = 853, c.height = 480, c.font = "黑体";
-    c.towerDir = dir.str(), c.assets = GLOAMREACH_RUN_DIR, c.autoCheck = false, c.autosaveDir = kept.str();
-    auto ed = std::make_unique<Editor>(c, in_, *assets_);
-    EXPECT_TRUE(ed->open());
-    return ed;
-  };
+  auto edit = [&] { return editorOn(dir.str(), false, kept.str()); };
   const Tower saved = *loadTower(dir.str());
   {
     auto ed = edit();
@@ -276,12 +280,7 @@ TEST_F(EditorSession, UnsavedEditsComeBackAfterACrashAndGoOnceSaved) {
 
 TEST_F(EditorSession, PaintingDragsRightClickPicksAndEveryStrokeUndoesWhole) {
   testfiles::TempDir dir;
-  std::vector<TowerProblem> problems;
-  editor::Draft d;
-  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
-  std::string error;
-  ASSERT_TRUE(editor::saveDraft(d, dir.str(), error));
-  auto ed = editorOn(dir.str());
+  auto ed = editorOnHollow(dir);
   const Floor original = ed->draft.tower.floors[size_t(ed->floor)];
   // Right click on a wall takes it as the brush; a drag paints three cells in one stroke.
   int wx = -1, wy = -1;
@@ -335,6 +334,15 @@ TEST_F(EditorSession, RemovingAFloorReportsTheLinksLeftPointingAtIt) {
   ed->startCheck();
   ASSERT_FALSE(ed->findings.empty());
   EXPECT_NE(ed->findings[0].text.find("rules.txt:"), std::string::npos) << ed->findings[0].text;
+  // The panel cuts the check's line and its findings to its width: a click shows one whole on the
+  // message line.
+  for (const auto& [row, shown] : {std::pair{Editor::CHECK_ROW + 5, ed->checkState},
+                                   std::pair{Editor::CHECK_ROW + Editor::FIND_LINE + 5, ed->findings[0].text}}) {
+    ed->message.clear();
+    click(row, Editor::PANEL_COL + 10);
+    run(*ed);
+    EXPECT_EQ(ed->message, shown);
+  }
   EXPECT_FALSE(ed->save(false));
   EXPECT_FALSE(fs::exists(dir / "tower.txt"));
   // As a draft it is written, problems and all; undo brings the floor back.
@@ -370,10 +378,7 @@ TEST_F(EditorSession, AnEditCancelsTheRunningCheckAndTheNextOneAnswers) {
 // runs it says how far it is.
 TEST_F(EditorSession, TheCheckReportsTheBestClimbAndItsProgress) {
   testfiles::TempDir dir;
-  auto ed = editorOn(dir.str(), true);
-  ed->draft = editor::Draft{};
-  std::vector<TowerProblem> problems;
-  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, ed->draft, problems));
+  auto ed = editorOnHollow(dir, true);
   const World start = newGame(editor::playable(ed->draft), 0);
   solver::Budget quick;
   quick.seconds = 60, quick.threads = 1, quick.firstClimb = true;
@@ -562,12 +567,7 @@ size_t rowOf(const Editor& ed, const std::string& label) {
 // Every table's form changes the tower's files as one undo step, and what the board shows follows.
 TEST_F(EditorSession, EachTableIsAFormAndEachChangeIsOneUndoStep) {
   testfiles::TempDir dir;
-  std::vector<TowerProblem> problems;
-  editor::Draft d;
-  ASSERT_TRUE(editor::loadDraft(HOLLOW_DIR, GLOAMREACH_RUN_DIR, d, problems));
-  std::string error;
-  ASSERT_TRUE(editor::saveDraft(d, dir.str(), error));
-  auto ed = editorOn(dir.str());
+  auto ed = editorOnHollow(dir);
   ed->tablesShown = true;
   using T = Editor::Table;
   struct Case {
