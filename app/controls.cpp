@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -54,11 +54,19 @@ struct Named {
   std::string_view caps;  // the same in capitals, for names given in any case
   int vk;
 };
-constexpr Named NAMED[] = {
-    {"Left", "LEFT", VK_LEFT},   {"Up", "UP", VK_UP},          {"Right", "RIGHT", VK_RIGHT},    {"Down", "DOWN", VK_DOWN},
-    {"Backspace", "BACKSPACE", VK_BACK}, {"Tab", "TAB", 9},    {"Minus", "MINUS", 189},         {"Equals", "EQUALS", 187},
-    {"F1", "F1", VK_F1},         {"F11", "F11", VK_F11},       {"Space", "SPACE", 32},          {"Enter", "ENTER", 13},
-    {"Esc", "ESC", 27}};
+constexpr Named NAMED[] = {{"Left", "LEFT", VK_LEFT},
+                           {"Up", "UP", VK_UP},
+                           {"Right", "RIGHT", VK_RIGHT},
+                           {"Down", "DOWN", VK_DOWN},
+                           {"Backspace", "BACKSPACE", VK_BACK},
+                           {"Tab", "TAB", 9},
+                           {"Minus", "MINUS", 189},
+                           {"Equals", "EQUALS", 187},
+                           {"F1", "F1", VK_F1},
+                           {"F11", "F11", VK_F11},
+                           {"Space", "SPACE", 32},
+                           {"Enter", "ENTER", 13},
+                           {"Esc", "ESC", 27}};
 constexpr bool capitals(const Named& n) {
   if (n.name.size() != n.caps.size()) return false;
   for (size_t i = 0; i < n.name.size(); ++i)
@@ -110,7 +118,8 @@ std::string_view trim(std::string_view s) {
 
 // The key of a name without Shift or Ctrl (any case); 0 when none.
 int baseKeyOf(std::string_view name) {
-  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(static_cast<unsigned char>(name[0]));
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return std::toupper(static_cast<unsigned char>(name[0]));
   // The name in capitals, compared whole with each name in capitals.
   char upper[16];
   if (name.size() > sizeof upper) return 0;
@@ -169,6 +178,38 @@ Controls defaultControls() {
   return c;
 }
 
+namespace {
+
+// The keys a line names, each once (there are fewer names than room here), or what is wrong with
+// the line, told as item (the key's name) and why.
+struct LineKeys {
+  std::array<int, KEY_LIMIT> keys;
+  enum Wrong { Fine, Unknown, Fixed } wrong = Fine;
+  std::string_view item;
+  size_t count = 0;
+};
+
+LineKeys lineKeys(std::string_view list) {
+  LineKeys out;
+  std::array<bool, KEY_LIMIT> named{};
+  for (size_t from = 0; from <= list.size() && out.wrong == LineKeys::Fine;) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    out.item = trim(list.substr(from, comma - from));
+    from = comma + 1;
+    if (out.item.empty()) continue;
+    const int vk = keyOf(out.item);
+    if (vk == 0)
+      out.wrong = LineKeys::Unknown;
+    else if (fixedKey(vk))
+      out.wrong = LineKeys::Fixed;
+    else if (!named[vk])
+      named[vk] = true, out.keys[out.count++] = vk;
+  }
+  return out;
+}
+
+}  // namespace
+
 Controls readControls(const std::string& text, std::vector<std::string>& problems) {
   Controls c = defaultControls();
   // The action each key serves among the lines read so far (key numbers are below 256).
@@ -184,7 +225,11 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
     if (problems.size() < MOST) {
       std::string& told = problems.emplace_back();
       told.reserve(128);
-      told.append("controls.ini line ").append(std::to_string(number)).append(": ").append(why()).append("; its default keys are kept");
+      told.append("controls.ini line ")
+          .append(std::to_string(number))
+          .append(": ")
+          .append(why())
+          .append("; its default keys are kept");
     } else if (problems.size() == MOST) {
       problems.push_back("controls.ini: more lines could not be used; their default keys are kept");
     }
@@ -209,29 +254,14 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
       problem([&] { return "no action is called \"" + std::string(what) + "\""; });
       continue;
     }
-    // The line's keys, each once: there are fewer names than room here.
-    std::array<int, KEY_LIMIT> keys;
-    size_t count = 0;
-    std::array<bool, KEY_LIMIT> named{};
-    // What is wrong with the line, told as item (the key's name) and why.
-    enum { Fine, Unknown, Fixed } wrong = Fine;
-    std::string_view item;
-    const std::string_view list = l.substr(eq + 1);
-    for (size_t from = 0; from <= list.size() && wrong == Fine;) {
-      const size_t comma = std::min(list.find(',', from), list.size());
-      item = trim(list.substr(from, comma - from));
-      from = comma + 1;
-      if (item.empty()) continue;
-      const int vk = keyOf(item);
-      if (vk == 0) wrong = Unknown;
-      else if (fixedKey(vk)) wrong = Fixed;
-      else if (!named[vk]) named[vk] = true, keys[count++] = vk;
-    }
+    LineKeys named = lineKeys(l.substr(eq + 1));
+    std::array<int, KEY_LIMIT>& keys = named.keys;
+    size_t count = named.count;
     // (An action left without keys, "weapons =", is the player's choice: it has none.)
-    if (wrong != Fine) {
+    if (named.wrong != LineKeys::Fine) {
       problem([&] {
-        return wrong == Unknown ? "no key is called \"" + std::string(item) + "\""
-                                : std::string(item) + " cannot be changed";
+        return named.wrong == LineKeys::Unknown ? "no key is called \"" + std::string(named.item) + "\""
+                                                : std::string(named.item) + " cannot be changed";
       });
       continue;
     }

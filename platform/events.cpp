@@ -184,7 +184,9 @@ class WindowEvents : public EventSource {
 
  private:
   static constexpr uint64_t PAD_MS = 8, RESTING_PAD_MS = 32, DETECT_MS = 1000;
-  uint64_t breathed_ = 0;
+#ifdef __EMSCRIPTEN__
+  uint64_t breathed_ = 0;  // when the page last had control
+#endif
 
   bool translate(const SDL_Event& e, InputEvent& out) {
     out = InputEvent{};

@@ -7,72 +7,33 @@
 // Board cells are found as the game lays them out: a 640 x 480 page scaled to the canvas, cell
 // (row, col) at x = 170 + 32 col, y = 20 + 32 row. Prints the first-frame time and exits non-zero
 // when a test fails.
-import { chromium } from 'playwright-core';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
+import { launch, serve } from './site.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 // The desktop game, which must accept a recording made in the page (--verify), and its run folder.
 const desktop = path.resolve(process.env.GLOAMREACH_BIN || path.join(here, '../../build/gloamreach'));
-const site = path.resolve(process.argv[2] || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build-web/site'));
+const site = path.resolve(process.argv[2] || path.join(here, '../../build-web/site'));
 const shots = process.env.GLOAMREACH_SHOTS || '';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-                '.data': 'application/octet-stream' };
-
-// A static server for the folder, compressing as a web server would; isolated, it also sends the
-// headers that make the page cross-origin isolated (the browser then lets it share memory between
-// threads).
-const ISOLATION = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
-function serve(isolated) {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(site, rel.endsWith('/') ? rel + 'index.html' : rel);
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
-                      ...(isolated ? ISOLATION : {}) };
-    if (/gzip/.test(req.headers['accept-encoding'] || '')) {
-      body = zlib.gzipSync(body, { level: 6 });
-      headers['Content-Encoding'] = 'gzip';
-    }
-    res.writeHead(200, headers);
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const server = await serve(false);
+const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const isolatedServer = await serve(true);
+const isolatedServer = await serve(site, { isolated: true });
 const isolatedUrl = `http://127.0.0.1:${isolatedServer.address().port}/`;
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-               '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 async function open(options = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-chromium-'));
-  const ctx = await chromium.launchPersistentContext(dir, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: FLAGS,
-    viewport: { width: 1280, height: 960 }, ...options,
-  });
-  const page = ctx.pages()[0] || (await ctx.newPage());
+  const s = await launch(options);
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
-  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
-  return { ctx, page, problems, dir };
+  s.page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  s.page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  s.page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  return { ...s, problems };
 }
 
 async function close(s) {
-  await s.ctx.close();
-  fs.rmSync(s.dir, { recursive: true, force: true });
+  await s.close();
 }
 
 async function ready(page) {
