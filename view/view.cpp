@@ -685,7 +685,13 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
       a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + say(s.rows[i].first));
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
-      if (!s.rows[i].second.empty()) a_.drawText(row, SETTINGS_VALUE, say(s.rows[i].second));
+      if (s.rows[i].second.empty()) continue;
+      // A value as long as a tower's name is drawn smaller, to stay inside the frame.
+      const std::string value = say(s.rows[i].second);
+      int px = a_.px(18);
+      while (px > a_.px(10) && textwidth(value) > a_.px(580 - SETTINGS_VALUE)) settextstyle(--px, 0, a_.font);
+      a_.drawText(row + int((a_.px(18) - px) / 2 / a_.rate), SETTINGS_VALUE, value);
+      settextstyle(a_.px(18), 0, a_.font);
     }
   }
   settextstyle(a_.px(14), 0, a_.font);
