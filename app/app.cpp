@@ -78,7 +78,7 @@ void App::start() {
   readControls();
   text::Message controlsProblem = std::move(ui_.info);
   ui_.info = text::Message();
-  world_ = newGame(tower_, config_.language);
+  world_ = newGame(tower_, text::towerLanguage(config_.language));
   history_.begin(world_, towerId_, world_.language, "");
   modes_.clear();
   push(modes::walk());

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,15 @@
 #include "recording/recording.h"
 #include "rules/files.h"
 #include "rules/step.h"
+#include "rules/text.h"
 #include "rules/world.h"
 #include "view/view.h"
+
+// A tower the settings screen offers: its folder (empty for the game's own) and its name.
+struct TowerChoice {
+  std::string dir;
+  dstring name;
+};
 
 // The range of the delay before a held key repeats, in ms.
 constexpr int MIN_REPEAT_DELAY = 150, MAX_REPEAT_DELAY = 1000;
@@ -27,7 +35,7 @@ constexpr int MIN_REPEAT_DELAY = 150, MAX_REPEAT_DELAY = 1000;
 struct AppConfig {
   double rate = 1.0;  // window height / 480
   std::string font;
-  int language = 0;
+  int language = 0;      // 0 English, 1 Chinese, 2 and up another catalogue (text::languageCode)
   bool debug = false;    // scenes play without waiting for keys
   bool loadGame = false; // start in the load menu instead of the opening
   // Started from the desktop: with a last game to go back to, the load menu opens with Continue
@@ -46,6 +54,16 @@ struct AppConfig {
   int repeatDelay = 300;  // MIN_REPEAT_DELAY .. MAX_REPEAT_DELAY
   // Remembers a new repeat delay from the settings screen (setting.ini); false when not written.
   std::function<bool(int repeatDelay)> rememberRepeatDelay;
+  // The tower played (its folder; empty for the game's own) and the one chosen on the settings
+  // screen for the next start.
+  std::string towerDir;
+  std::optional<std::string> nextTowerDir;
+  // Finds the towers the settings screen offers, the game's own first (asked when it first opens);
+  // what it found.
+  std::function<std::vector<TowerChoice>()> findTowers;
+  std::vector<TowerChoice> towers;
+  // Remembers the tower chosen for the next start (setting.ini); false when it could not be written.
+  std::function<bool(const std::string& dir)> rememberTower;
   // Searches a hint on a worker thread (the page without threads searches between frames).
   bool hintThread = true;
 };

@@ -177,7 +177,8 @@ void App::hint() {
     show();
     budget.tick = [this] { events_.breathe(); };
   }
-  hint_.knowClimbs([this](solver::HintMemory& m) { loadKnownClimbs(world_.tower, ui_.language, m); });
+  hint_.knowClimbs(
+      [this](solver::HintMemory& m) { loadKnownClimbs(world_.tower, text::towerLanguage(ui_.language), m); });
   hint_.start(world_, budget, solver::sceneFiles("."), config_.hintThread, [this] { events_.wake(); });
   if (!config_.hintThread) hintDone();
 }

@@ -1,4 +1,5 @@
-// The command line. Messages are for the terminal, in UTF-8 (u8 literals).
+// The command line. Messages are for the terminal, in UTF-8, in the language of the locale; they
+// come from the catalogues compiled with the game, since the game's own folder is not known yet.
 #include "launcher/cmdline.h"
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "launcher/launcher.h"
 #include "rules/printable.h"
+#include "text/message.h"
 
 #ifndef GLOAMREACH_VERSION
 #define GLOAMREACH_VERSION "0.0.0"
@@ -26,7 +28,12 @@
 
 namespace {
 
-std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using text::msg;
+
+// A message of the command line in words, in a language (0 English, 1 Chinese).
+std::string words(int language, const text::Message& m) {
+  return text::Voice(language == 1 ? "zh_CN" : "en", language, nullptr, false, &text::builtinLibrary())(m);
+}
 
 // A whole string as a number within [lo, hi].
 bool parseNumber(std::string_view s, int lo, int hi, int& out) {
@@ -76,10 +83,8 @@ void say(const std::string& line) { std::fprintf(stderr, "gloamreach: %s\n", lin
 
 // The language of the command line's messages: the locale's, as for --help.
 int messageLanguage() { return helpLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")); }
-std::string in(std::string english, std::string chinese) { return messageLanguage() == 1 ? chinese : english; }
-std::string notData() {
-  return in(": not a game data folder (it needs map/ and text/)", utf8(u8"：不是游戏数据目录（需要 map/ 和 text/）"));
-}
+// A message of the command line in the locale's language.
+std::string said(const text::Message& m) { return words(messageLanguage(), m); }
 
 // A folder the game can play in: it holds the tower's maps and story.
 bool isDataFolder(const fs::path& dir) {
@@ -90,7 +95,7 @@ bool isDataFolder(const fs::path& dir) {
 // Moves into dir, saying why not.
 bool enter(const fs::path& dir) {
   if (chdir(dir.c_str()) == 0) return true;
-  say(printable(dir.string()) + in(": cannot be entered: ", utf8(u8"：无法进入：")) + std::strerror(errno));
+  say(said(msg("cmdline.cannot_enter", printable(dir.string()), std::strerror(errno))));
   return false;
 }
 
@@ -128,7 +133,7 @@ std::string settingsFolder(const char* xdgConfigHome, const char* home) {
 bool prepareSettingsFolder(const std::string& folder, const std::string& playerFolder, std::string& error) {
   std::error_code ec;
   if (fs::create_directories(folder, ec); ec) {
-    error = "cannot make the settings folder " + printable(folder) + ": " + ec.message();
+    error = said(msg("cmdline.cannot_make_settings", printable(folder), ec.message()));
     return false;
   }
   for (const char* name : SETTINGS_FILES) {
@@ -141,7 +146,7 @@ bool prepareSettingsFolder(const std::string& folder, const std::string& playerF
       if (!ec) fs::remove(from, ec);
     }
     if (ec) {
-      error = "cannot move " + printable(from.string()) + " to " + printable(to.string()) + ": " + ec.message();
+      error = said(msg("cmdline.cannot_move", printable(from.string()), printable(to.string()), ec.message()));
       return false;
     }
   }
@@ -175,7 +180,7 @@ bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, 
   const fs::path dir = folder;
   for (const char* sub : {"save", "screenshot"}) {
     if (fs::create_directories(dir / sub, ec); ec) {
-      error = "cannot make the player's folder " + printable((dir / sub).string()) + ": " + ec.message();
+      error = said(msg("cmdline.cannot_make_player", printable((dir / sub).string()), ec.message()));
       return false;
     }
   }
@@ -190,7 +195,7 @@ bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, 
     if (fs::is_symlink(st) && fs::read_symlink(link, ec) == target) continue;
     fs::remove(link, ec);
     if (fs::create_symlink(target, link, ec); ec) {
-      error = "cannot link " + printable(link.string()) + " to the game's data: " + ec.message();
+      error = said(msg("cmdline.cannot_link", printable(link.string()), ec.message()));
       return false;
     }
   }
@@ -200,7 +205,7 @@ bool preparePlayerFolder(const std::string& folder, const std::string& dataDir, 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int language) {
   ParsedCommandLine r;
   CommandLine& o = r.options;
-  auto in = [language](std::string english, std::string chinese) { return language == 1 ? chinese : english; };
+  auto in = [language](const text::Message& m) { return words(language, m); };
   const std::string sizes = "0 - " + std::to_string(RESOLUTION_MAX - 1) + ", " + sizeList();
   auto fail = [&](std::string message) {
     r.error = std::move(message);
@@ -230,62 +235,53 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
     } else if (name == "--new") {
       o.newGame = true;
     } else if (name == "--data") {
-      if (!takeValue() || value.empty()) return fail(in("--data needs a folder", utf8(u8"--data 需要一个目录")));
+      if (!takeValue() || value.empty()) return fail(in(msg("cmdline.data_needs")));
       o.dataDir = value;
     } else if (name == "--tower") {
-      if (!takeValue() || value.empty()) return fail(in("--tower needs a tower folder", utf8(u8"--tower 需要一个塔的目录")));
+      if (!takeValue() || value.empty()) return fail(in(msg("cmdline.tower_needs")));
       o.towerDir = value;
     } else if (name == "--from-new-game") {
       o.fromNewGame = true;
     } else if (name == "--edit") {
       // The folder is optional: the next argument is it unless it is another option.
       o.edit = true;
-      if (inlineValue && value.empty())
-        return fail(in("--edit= needs a tower folder", utf8(u8"--edit= 需要一个塔的目录")));
+      if (inlineValue && value.empty()) return fail(in(msg("cmdline.edit_needs")));
       if (inlineValue) {
         o.editDir = value;
       } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
         o.editDir = args[++i];
       }
     } else if (name == "--lang") {
-      if (!takeValue()) return fail(in("--lang needs a language: en or zh", utf8(u8"--lang 需要语言：en 或 zh")));
+      if (!takeValue()) return fail(in(msg("cmdline.lang_needs")));
       if (value == "en") o.language = 0;
       else if (value == "zh") o.language = 1;
       // The pseudo-language, for checking layouts: English accented and longer.
       else if (value == "pseudo")
         o.language = 0, o.speak = value;
-      else return fail(in("--lang: unknown language '" + value + "' (use en or zh)",
-                             utf8(u8"--lang：未知语言“") + value + utf8(u8"”（请用 en 或 zh）")));
+      else
+        return fail(in(msg("cmdline.lang_unknown", value)));
     } else if (name == "--size") {
-      if (!takeValue())
-        return fail(in("--size needs a window size: one of " + sizes, utf8(u8"--size 需要窗口大小：") + sizes));
-      if (!parseSize(value, o.resolution))
-        return fail(in("--size: unknown window size '" + value + "' (use one of " + sizes + ")",
-                       utf8(u8"--size：未知窗口大小“") + value + utf8(u8"”（可用 ") + sizes + utf8(u8"）")));
+      if (!takeValue()) return fail(in(msg("cmdline.size_needs", sizes)));
+      if (!parseSize(value, o.resolution)) return fail(in(msg("cmdline.size_unknown", value, sizes)));
     } else if (name == "--load") {
-      if (!takeValue()) return fail(in("--load needs a save slot: quick or a number", utf8(u8"--load 需要存档位：quick 或数字")));
-      if (!parseSlot(value, o.loadSlot))
-        return fail(in("--load: unknown save slot '" + value + "' (use quick or a number)",
-                       utf8(u8"--load：未知存档位“") + value + utf8(u8"”（请用 quick 或数字）")));
+      if (!takeValue()) return fail(in(msg("cmdline.load_needs")));
+      if (!parseSlot(value, o.loadSlot)) return fail(in(msg("cmdline.load_unknown", value)));
     } else if (name == "--replay" || name == "--verify") {
-      if (!takeValue() || value.empty()) return fail(in(name + " needs a recording file", name + utf8(u8" 需要一个录像文件")));
+      if (!takeValue() || value.empty()) return fail(in(msg("cmdline.needs_recording", name)));
       (name == "--replay" ? o.replayPath : o.verifyPath) = value;
     } else if (inlineValue || name.rfind("-", 0) == 0) {
-      return fail(in("unknown option '" + name + "'", utf8(u8"未知选项“") + name + utf8(u8"”")));
+      return fail(in(msg("cmdline.unknown_option", name)));
     } else {
-      return fail(in("unexpected argument '" + name + "'", utf8(u8"多余的参数“") + name + utf8(u8"”")));
+      return fail(in(msg("cmdline.unexpected", name)));
     }
     if (inlineValue && (name == "--help" || name == "-h" || name == "--version" || name == "--new" ||
                         name == "--from-new-game"))
-      return fail(in(name + " takes no value", name + utf8(u8" 不带参数值")));
+      return fail(in(msg("cmdline.takes_no_value", name)));
   }
-  if (o.newGame && o.loadSlot >= 0) return fail(in("--new and --load cannot be used together", utf8(u8"--new 和 --load 不能同时使用")));
-  if (!o.replayPath.empty() && (o.newGame || o.loadSlot >= 0))
-    return fail(in("--replay starts from its recording: it cannot be used with --new or --load",
-                   utf8(u8"--replay 从录像开始，不能与 --new 或 --load 同时使用")));
-  if (!o.replayPath.empty() && !o.verifyPath.empty()) return fail(in("--replay and --verify cannot be used together", utf8(u8"--replay 和 --verify 不能同时使用")));
-  if (o.fromNewGame && o.verifyPath.empty())
-    return fail(in("--from-new-game goes with --verify", utf8(u8"--from-new-game 须与 --verify 一起使用")));
+  if (o.newGame && o.loadSlot >= 0) return fail(in(msg("cmdline.new_and_load")));
+  if (!o.replayPath.empty() && (o.newGame || o.loadSlot >= 0)) return fail(in(msg("cmdline.replay_alone")));
+  if (!o.replayPath.empty() && !o.verifyPath.empty()) return fail(in(msg("cmdline.replay_and_verify")));
+  if (o.fromNewGame && o.verifyPath.empty()) return fail(in(msg("cmdline.from_new_game_alone")));
   return r;
 }
 
@@ -297,55 +293,7 @@ int helpLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
 std::string helpText(int language) {
   std::string sizes;
   for (int r = 0; r < RESOLUTION_MAX; ++r) sizes += "  " + std::to_string(r) + "  " + sizeName(r) + "\n";
-  // clang-format off
-  if (language == 1)
-    return utf8(u8"用法：gloamreach [选项]\n"
-                u8"暮色高塔中的地图格子角色扮演游戏。不带选项时先在终端显示启动器。\n\n"
-                u8"  --help           显示本帮助并退出\n"
-                u8"  --version        显示版本并退出\n"
-                u8"  --data 目录      在另一个数据目录中游戏（供地图设计者使用）；存档也保存在那里\n"
-                u8"  --lang en|zh     游戏语言：英文或简体中文\n"
-                u8"  --size N         窗口大小：序号或 宽x高，见下表\n"
-                u8"  --new            开始新游戏\n"
-                u8"  --load 存档位    读取存档：quick 为快速存档，数字为编号存档\n"
-                u8"  --replay 文件    在窗口中回放一局录像（空格暂停，→ 单步，+/- 调速，回车接手）\n"
-                u8"  --verify 文件    不开窗口回放录像并报告它证明了什么；退出码 0 有效，\n"
-                u8"                   1 某步无法重现，2 不是录像，3 另一座塔的录像，\n"
-                u8"                   4 配合 --from-new-game 时录像从存档开始\n"
-                u8"  --from-new-game  配合 --verify：只接受从新游戏开始的录像（用于排名）\n"
-                u8"  --tower 目录     玩另一座塔（其目录中的塔文件）；图片和声音仍用游戏的\n"
-                u8"  --edit [目录]    打开塔编辑器，编辑目录中的塔（没有塔时从模板新建）\n\n"
-                u8"--lang、--size、--new 和 --load 会跳过启动器，以保存的设置立即开始；\n"
-                u8"这些选项不会写入设置文件。\n\n"
-                u8"窗口大小：\n") +
-           sizes;
-  return "Usage: gloamreach [OPTION]...\n"
-         "A tile-based role-playing game in a tower at dusk. Without options the launcher\n"
-         "opens in the terminal first.\n\n"
-         "  --help           show this help and exit\n"
-         "  --version        show the version and exit\n"
-         "  --data DIR       play from another data folder (for tower designers); saves\n"
-         "                   and settings are kept there too\n"
-         "  --lang en|zh     the game's language: English or Simplified Chinese\n"
-         "  --size N         the window size: its number or WIDTHxHEIGHT (table below)\n"
-         "  --new            start a new game\n"
-         "  --load SLOT      load a save: quick for the quick save, or the save's number\n"
-         "  --replay FILE    play a recording in the window (Space pauses, Right steps,\n"
-         "                   + and - change the speed, Enter hands over to you)\n"
-         "  --verify FILE    replay a recording without a window, say what it proves;\n"
-         "                   exit status 0 valid, 1 a step fails, 2 not a recording,\n"
-         "                   3 another tower's, 4 from a save with --from-new-game\n"
-         "  --from-new-game  with --verify: take only recordings that start from New Game\n"
-         "                   (for ranking games)\n"
-         "  --tower DIR      play the tower in DIR (its tower files, maps and scenes); the\n"
-         "                   game's own pictures and sounds stay\n"
-         "  --edit [DIR]     open the tower editor on the tower in DIR (a new tower from\n"
-         "                   the template where DIR holds none; the played tower without)\n\n"
-         "--lang, --size, --new and --load skip the launcher and start at once with the\n"
-         "saved settings; they are not written to the settings file.\n\n"
-         "Window sizes:\n" +
-         sizes;
-  // clang-format on
+  return words(language, msg("cmdline.help", sizes));
 }
 
 std::string versionText() { return std::string("Gloamreach ") + GLOAMREACH_VERSION + "\n"; }
@@ -380,7 +328,7 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParsedCommandLine parsed = parseCommandLine(args, messageLanguage());
   if (!parsed.error.empty()) {
-    say(printable(parsed.error) + in("; try 'gloamreach --help' for the options", utf8(u8"；选项见 gloamreach --help")));
+    say(said(msg("cmdline.refused", printable(parsed.error))));
     return 2;
   }
   options = parsed.options;
@@ -397,7 +345,7 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
   for (std::string* path : {&options.replayPath, &options.verifyPath, &options.towerDir, &options.editDir})
     if (!path->empty()) *path = fs::absolute(*path, ec).lexically_normal().string();
   if (!options.dataDir.empty() && !isDataFolder(options.dataDir)) {
-    say("--data " + printable(fs::absolute(options.dataDir, ec).lexically_normal().string()) + notData());
+    say(said(msg("cmdline.data_not_data", printable(fs::absolute(options.dataDir, ec).lexically_normal().string()))));
     return 2;
   }
   // A recording to verify is replayed on the data alone, without a window or the player's files.
@@ -405,20 +353,19 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options) {
     const std::string data = !options.dataDir.empty() ? options.dataDir : installedData();
     if (!data.empty()) return enter(data) ? -1 : 2;
     if (!isDataFolder(".")) {
-      say(printable(fs::current_path(ec).string()) + notData() + in("; give --data", utf8(u8"；请用 --data 指定")));
+      say(said(msg("cmdline.verify_not_data", printable(fs::current_path(ec).string()))));
       return 2;
     }
     return -1;
   }
   if (!set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
-    say(in("no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set): start the game from a desktop session",
-           utf8(u8"没有图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）：请在桌面会话中启动游戏")));
+    say(said(msg("cmdline.no_display")));
     return 1;
   }
   return -1;
 }
 
-int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
+int enterPlayFolder(const CommandLine& options, std::string& settingsDir, std::string* playFolder) {
   std::error_code ec;
   settingsDir.clear();
   if (!options.dataDir.empty()) {
@@ -426,8 +373,7 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
   } else if (const std::string data = installedData(); !data.empty()) {
     const std::string folder = playerFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (folder.empty()) {
-      say(in("neither HOME nor XDG_DATA_HOME is set: no place for the player's files",
-             utf8(u8"HOME 和 XDG_DATA_HOME 都未设置：没有存放玩家文件的地方")));
+      say(said(msg("cmdline.no_home")));
       return 1;
     }
     std::string error;
@@ -446,18 +392,17 @@ int enterPlayFolder(const CommandLine& options, std::string& settingsDir) {
     if (!enter(folder)) return 1;
   } else if (!isDataFolder(".")) {
     // Started by itself in a folder without the game's data: nothing is written here.
-    say(printable(fs::current_path(ec).string()) + notData() +
-        in("; start the game with the gloamreach command or give --data", utf8(u8"；请用 gloamreach 命令启动游戏，或用 --data 指定")));
+    say(said(msg("cmdline.here_not_data", printable(fs::current_path(ec).string()))));
     return 2;
   }
+  if (playFolder) *playFolder = fs::current_path(ec).string();
   if (int status = enterTowerFolder(options.towerDir, settingsDir); status >= 0) return status;
   if (options.loadSlot >= 0) {
     const std::string path = savePathOfSlot(options.loadSlot);
     if (!fs::is_regular_file(path, ec)) {
       const std::string slot = options.loadSlot == 0 ? std::string("quick") : std::to_string(options.loadSlot);
       const std::string file = printable((fs::current_path(ec) / path.substr(2)).string());
-      say(in("--load: there is no save in slot " + slot + " (" + file + ")",
-             utf8(u8"--load：存档位 ") + slot + utf8(u8" 没有存档（") + file + utf8(u8"）")));
+      say(said(msg("cmdline.no_save", slot, file)));
       return 2;
     }
   }

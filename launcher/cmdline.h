@@ -112,5 +112,6 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options);
 // folder, whose path goes to settingsDir); else the working directory, which must hold the game's
 // data; for another tower (--tower), then into its own folder (enterTowerFolder). Then checks the
 // --load save. Returns the exit status when the program is to stop now, -1
-// when play goes on. settingsDir stays empty where the settings are kept in the play folder.
-int enterPlayFolder(const CommandLine& options, std::string& settingsDir);
+// when play goes on. settingsDir stays empty where the settings are kept in the play folder;
+// playFolder, when given, gets the play folder's absolute path (before another tower's folder).
+int enterPlayFolder(const CommandLine& options, std::string& settingsDir, std::string* playFolder = nullptr);

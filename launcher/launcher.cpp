@@ -39,6 +39,13 @@ bool parseIndex(const std::string& token, int lo, int hi, int& out) {
   return true;
 }
 
+// A catalogue's code as setting.ini may name a language: "de", "pt_BR", "sr@latin".
+bool languageCodeWord(const std::string& w) {
+  return !w.empty() && w.size() <= 32 && std::isalpha((unsigned char)w[0]) &&
+         std::all_of(w.begin(), w.end(),
+                     [](char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '@' || c == '-'; });
+}
+
 // A font name as setting.ini stores it: one word of at most CUSTOM_FONT_MAX bytes of GBK, without
 // control bytes.
 bool validStoredFontName(const std::string& gbk) {
@@ -85,10 +92,11 @@ struct Words {
       editTower, start, help, fontPrompt;
   // The two built-in faces, 12 columns each as the other font names, named in the language.
   std::string heiti, songti;
+  std::string tower;  // the heading of the towers' list
 };
 
 Words wordsFor(int language) {
-  const text::Voice say = text::Voice::of(language == 1 ? 1 : 0);
+  const text::Voice say = text::Voice::of(language);
   auto w = [&](const char* id) { return plain(say(id)); };
   return {say("launcher.window_title"),
           "&e" + w("launcher.heading"),
@@ -104,8 +112,9 @@ Words wordsFor(int language) {
           "&f" + w("launcher.start"),
           "&7" + w("launcher.help"),
           "&e" + w("launcher.font_prompt") + "/n",
-          language == 1 ? "    黑体    " : " Heiti sans ",
-          language == 1 ? "    宋体    " : "Songti serif"};
+          w("launcher.heiti"),
+          w("launcher.songti"),
+          "&e" + w("launcher.tower")};
 }
 
 // Whether fontconfig knows the face: it answers every name, and a name it does not know gets the
@@ -131,23 +140,46 @@ void setWindowFrom(int resolution) {
   WIDTH = RESOLUTIONS[r][1];
 }
 
-// A tower's name as a list entry: 20 columns (a Chinese character takes two), cut short if longer.
-std::string towerLabel(const std::string& name) {
-  std::string out = " ";
-  int columns = 1;
+// A name as a list entry of a given width in columns, cut short if longer: after one blank, or in
+// the middle. A character beyond ASCII takes two columns, as the console lays text out.
+std::string listLabel(const std::string& name, int width, bool centre) {
+  std::string body;
+  int columns = 0;
   for (size_t i = 0; i < name.size();) {
     const unsigned char c = (unsigned char)name[i];
     const size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const int wide = len >= 3 ? 2 : 1;
-    if (columns + wide > 19 || i + len > name.size()) break;
+    const int wide = len >= 2 ? 2 : 1;
+    if (columns + wide > width - 2 || i + len > name.size()) break;
     // The launcher's texts give '/', '&', '#' and '%' a meaning; '/' before one shows it as written.
-    if (c == '/' || c == '&' || c == '#' || c == '%') out += '/';
-    out.append(name, i, len);
+    if (c == '/' || c == '&' || c == '#' || c == '%') body += '/';
+    body.append(name, i, len);
     columns += wide;
     i += len;
   }
-  out.append(size_t(20 - columns), ' ');
-  return out;
+  const int before = centre ? (width - columns) / 2 : 1;
+  return std::string(size_t(before), ' ') + body + std::string(size_t(width - columns - before), ' ');
+}
+
+// A tower's name as a list entry: 20 columns.
+std::string towerLabel(const std::string& name) { return listLabel(name, 20, false); }
+
+// The languages as list entries: each by its own name, 11 columns.
+std::vector<RawText> languageItems() {
+  std::vector<RawText> items;
+  for (const std::string& code : text::library().codes())
+    items.push_back(toRaw(listLabel(text::Voice(code)("language.name"), 11, true)));
+  return items;
+}
+
+// Adds a line to the notice told after the launcher.
+void addNotice(LaunchChoice& choice, const std::string& line) {
+  if (line.empty()) return;
+  choice.notice += (choice.notice.empty() ? "" : "\ngloamreach: ") + line;
+}
+
+// The notice for a language setting.ini names that is not installed here.
+std::string missingLanguageNotice(const LaunchSettings& s) {
+  return s.missingLanguage.empty() ? "" : text::Voice::of(0)(text::msg("launcher.language_missing", s.missingLanguage));
 }
 
 // Moves a list's choice by step, keeping it on the list and its page in view.
@@ -241,7 +273,13 @@ LaunchSettings parseSettings(const std::string& bytes) {
   if (validStoredFontName(words[2])) s.customFont = platform::gbkToUtf8(words[2]);
   int flag = 0;
   if (parseIndex(words[3], 0, 1, flag)) s.debug = flag == 1;
-  parseIndex(words[4], 0, 1, s.language);
+  // The language: 0 English and 1 Chinese as ever; another by its catalogue's code, English (with a
+  // notice) where this game has no such catalogue.
+  if (!parseIndex(words[4], 0, 1, s.language) && languageCodeWord(words[4])) {
+    const int n = text::languageNumber(words[4]);
+    s.language = n >= 0 ? n : 0;
+    if (n < 0) s.missingLanguage = words[4];
+  }
   // The sixth value came later: a file without it keeps the default delay.
   parseIndex(words[5], 150, 1000, s.repeatDelay);
   // The saved custom font is offered only when there is one.
@@ -266,8 +304,8 @@ LaunchSettings parseSettings(const std::string& bytes) {
 std::string settingsText(const LaunchSettings& s) {
   const std::string name = platform::utf8ToGbk(validFontName(s.customFont) ? s.customFont : noCustomFont());
   return std::to_string(s.resolution) + "\n" + std::to_string(s.font) + "\n" + name + "\n" + (s.debug ? "1" : "0") +
-         "\n" + std::to_string(s.language) + "\n" + std::to_string(s.repeatDelay) + "\n" +
-         (s.tower.empty() ? "" : s.tower + "\n");
+         "\n" + (s.language == 0 || s.language == 1 ? std::to_string(s.language) : text::languageCode(s.language)) +
+         "\n" + std::to_string(s.repeatDelay) + "\n" + (s.tower.empty() ? "" : s.tower + "\n");
 }
 
 bool writeSettings(const std::string& path, const LaunchSettings& s) {
@@ -280,7 +318,7 @@ bool writeSettings(const std::string& path, const LaunchSettings& s) {
 
 LaunchChoice showLauncher(LaunchSettings& chosen) {
   LaunchSettings saved = readSettings(platform::settingsFile(SETTING_FILE));
-  int shown = clampIndex(saved.language, 2);
+  int shown = clampIndex(saved.language, text::languageCount());
   Words words = wordsFor(shown);
   const Words* w = &words;
   setWindowSize(w->windowTitle, 90, 35);
@@ -314,20 +352,22 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   isDebug.chosen = saved.debug;
 
   Form languageForm(5, 40, 8, 55, &mainForm, 0);
-  std::vector<RawText> languageItems = {toRaw("  English  "), toRaw(" 简体 中文 ")};
-  List languageList(toRaw(w->language), 2, 3, 10, &languageForm, &languageItems, 2, 9, "");
+  std::vector<RawText> languageNames = languageItems();
+  // Three to a page: the rows above the game's list; more are reached with the arrow keys.
+  List languageList(toRaw(w->language), 2, 3, 10, &languageForm, &languageNames, 3, 9, "");
+  languageList.nowPage = shown / 3 + 1;
   languageList.isChosen = shown;
   languageList.print();
 
-  Form saveForm(9, 40, 14, 55, &mainForm, 0);
+  // From row 10, clear of the languages' third row.
+  Form saveForm(10, 40, 13, 55, &mainForm, 0);
   std::vector<RawText> saveItems = {toRaw(w->newGame), toRaw(w->loadGame), toRaw(w->editTower)};
-  List saveList(toRaw(""), 2, 3, 10, &saveForm, &saveItems, 3, 9, "");
+  List saveList(toRaw(""), 1, 3, 10, &saveForm, &saveItems, 3, 9, "");
   saveList.isChosen = 0;
   saveList.print();
 
   // The towers to play, when there is more than the game's own: each by its name.
   const std::vector<TowerEntry> towers = findTowers(towerPlaces());
-  static const char* const TOWER_HEADING[2] = {"&e Tower", "&e 塔"};
   auto towerItems = [&](int language) {
     std::vector<RawText> items;
     for (const TowerEntry& t : towers) items.push_back(toRaw(towerLabel(t.name.in(language))));
@@ -335,7 +375,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   };
   std::vector<RawText> towerNames = towerItems(shown);
   Form towerForm(5, 60, 14, 86, &mainForm, 0);
-  List towerList(toRaw(TOWER_HEADING[shown]), 2, 3, 20, &towerForm, &towerNames, 6, 9, "");
+  List towerList(toRaw(w->tower), 2, 3, 20, &towerForm, &towerNames, 6, 9, "");
   // The tower chosen last, while it is still offered; else the game's own.
   towerList.isChosen = 0;
   for (size_t i = 1; i < towers.size(); ++i)
@@ -366,7 +406,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
     languageList.text = toRaw(w->language);
     saveItems = {toRaw(w->newGame), toRaw(w->loadGame), toRaw(w->editTower)};
     helpLabel.text = toRaw(w->help);
-    towerList.text = toRaw(TOWER_HEADING[language == 1 ? 1 : 0]);
+    towerList.text = toRaw(w->tower);
     towerNames = towerItems(language);
     setWindowSize(w->windowTitle, 90, 35);
     hideCursor();
@@ -394,7 +434,7 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
         default: break;
       }
     }
-    const int language = clampIndex(languageList.isChosen, 2);
+    const int language = clampIndex(languageList.isChosen, text::languageCount());
     if (language != shown) speak(language);
     marker.update();
     if (start.preserve() == 2) break;
@@ -408,7 +448,8 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   clrscr();
   chosen.font = clampIndex(fontList.isChosen, int(fontItems.size()));
   chosen.debug = isDebug.chosen;
-  chosen.language = clampIndex(languageList.isChosen, 2);
+  chosen.language = clampIndex(languageList.isChosen, text::languageCount());
+  chosen.missingLanguage.clear();
   LaunchChoice choice;
   if (chosen.font == 2) {
     tellraw(toRaw(w->fontPrompt));
@@ -424,20 +465,22 @@ LaunchChoice showLauncher(LaunchSettings& chosen) {
   if (choosingTower) choice.towerDir = towers[size_t(clampIndex(towerList.isChosen, int(towers.size())))].dir;
   chosen.tower = choice.towerDir;
   choice.repeatDelay = chosen.repeatDelay;
-  if (chosen.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
+  if (chosen.font >= 2) addNotice(choice, unknownFontNotice(choice.font, choice.language));
+  // A language setting.ini named but this game lacks: said unless another was chosen instead.
+  if (chosen.language == 0) addNotice(choice, missingLanguageNotice(saved));
   return choice;
 }
 
 std::string unknownFontNotice(const std::string& face, int language) {
   if (face == FONT_HEITI || face == FONT_SONGTI || fontInstalled(face)) return "";
-  return text::Voice::of(language == 1 ? 1 : 0)(text::msg("launcher.font_missing", face));
+  return text::Voice::of(language)(text::msg("launcher.font_missing", face));
 }
 
 LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   setWindowFrom(saved.resolution);
   LaunchChoice choice;
   choice.font = fontFor(saved);
-  choice.language = clampIndex(saved.language, 2);
+  choice.language = clampIndex(saved.language, text::languageCount());
   choice.debug = saved.debug;
   choice.loadGame = false;
   choice.repeatDelay = saved.repeatDelay;
@@ -445,7 +488,8 @@ LaunchChoice launchWithSettings(const LaunchSettings& saved) {
   std::error_code ec;
   if (!saved.tower.empty() && std::filesystem::is_regular_file(std::filesystem::path(saved.tower) / "tower.txt", ec))
     choice.towerDir = saved.tower;
-  if (saved.font >= 2) choice.notice = unknownFontNotice(choice.font, choice.language);
+  addNotice(choice, missingLanguageNotice(saved));
+  if (saved.font >= 2) addNotice(choice, unknownFontNotice(choice.font, choice.language));
   return choice;
 }
 

@@ -24,7 +24,7 @@ inline const std::string version = std::string("v") + GAME_VERSION;
 // What the launcher hands over to the start of play.
 struct LaunchChoice {
   std::string font;  // font face
-  int language;      // 0 English, 1 Chinese
+  int language;      // 0 English, 1 Chinese, 2 and up another catalogue (text::languageCode)
   bool debug;        // Debug Mode
   bool loadGame;     // Load Game chosen instead of New Game
   std::string notice;  // one line to tell the player after the launcher or empty
@@ -64,7 +64,8 @@ struct LaunchSettings {
   int font = 0;            // 0 黑体, 1 宋体, 2 a new custom font, 3 the saved custom font
   std::string customFont;  // noCustomFont() when none is saved
   bool debug = false;
-  int language = 0;  // 0 English, 1 Chinese
+  int language = 0;             // 0 English, 1 Chinese, 2 and up another catalogue (text::languageCode)
+  std::string missingLanguage;  // a language the file names that this game has no catalogue for
   int repeatDelay = 300;  // ms before a held key repeats (150-1000); older files have no such line
   std::string tower;      // the tower chosen last (an absolute folder); empty: the game's own. Kept
                           // on a line of its own after the values, and only when there is one
@@ -106,6 +107,7 @@ inline constexpr LauncherText LAUNCHER_TEXTS[] = {
     {"launcher.new_custom", 12, true}, {"launcher.my_custom", 12, true},   {"launcher.debug", 16, false},
     {"launcher.language", 14, false},  {"launcher.new_game", 11, true},    {"launcher.load_game", 11, true},
     {"launcher.edit_tower", 11, true}, {"launcher.start", 9, true},        {"launcher.help", 86, false},
+    {"launcher.heiti", 12, true},      {"launcher.songti", 12, true},      {"launcher.tower", 20, false},
 };
 // The hand-over without a terminal: the saved settings (a new custom font cannot be asked for,
 // so the saved one, or 黑体, is used; the tower chosen last, while its folder still holds one).

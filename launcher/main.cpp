@@ -1,6 +1,7 @@
 // Gloamreach: the launcher in the terminal, then the game window and its frame loop.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/app.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
   std::string towerDir = options.towerDir.empty() ? "." : options.towerDir;
   if (!options.verifyPath.empty())
     return verifyRecordingFile(options.verifyPath, std::cout, std::cerr, options.fromNewGame, towerDir);
-  std::string settingsDir;
-  if (int status = enterPlayFolder(options, settingsDir); status >= 0) return status;
+  std::string settingsDir, playFolder;
+  if (int status = enterPlayFolder(options, settingsDir, &playFolder); status >= 0) return status;
   platform::setSettingsFolder(settingsDir);
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
@@ -89,6 +90,21 @@ int main(int argc, char** argv) {
     remembered.apply(s, language, size, debug);
     return writeSettings(platform::settingsFile(SETTING_FILE), s);
   };
+  // The settings screen lists the towers as the launcher does (its places named from the play
+  // folder, since play may go on in another tower's folder) and remembers the one for the next start.
+  config.towerDir = towerDir == "." ? "" : towerDir;
+  config.findTowers = [playFolder] {
+    std::vector<std::string> places;
+    for (const std::string& p : towerPlaces()) places.push_back((std::filesystem::path(playFolder) / p).string());
+    std::vector<TowerChoice> out;
+    for (const TowerEntry& t : findTowers(places)) out.push_back({t.dir, t.name});
+    return out;
+  };
+  config.rememberTower = [](const std::string& dir) {
+    LaunchSettings s = readSettings(platform::settingsFile(SETTING_FILE));
+    s.tower = dir;
+    return writeSettings(platform::settingsFile(SETTING_FILE), s);
+  };
   config.repeatDelay = choice.repeatDelay;
   config.rememberRepeatDelay = [](int delay) {
     LaunchSettings s = readSettings(platform::settingsFile(SETTING_FILE));
@@ -102,7 +118,7 @@ int main(int argc, char** argv) {
   TowerPtr tower = openTower(towerDir, ".", config.language, std::cerr);
   if (!tower) return 1;
   // The climbs the tower comes with are read while the window opens: the first hint finds them.
-  preloadKnownClimbs(tower, config.language);
+  preloadKnownClimbs(tower, text::towerLanguage(config.language));
   initgraph(WIDTH, HEIGHT, choice.debug ? 1 : 0);
   BeginBatchDraw();
   App app(config, platform::windowEvents());

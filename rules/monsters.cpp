@@ -3,14 +3,8 @@
 
 #include <climits>
 
-// Chinese labels carry their own trailing blank; the English ones are joined with commas.
-const dstring MonSpcName[10] = {
-    dstring("Sturdy", "坚固 "),  dstring("Magic attack", "魔攻 "), dstring("Double strike", "二连击 "),
-    dstring("Four strikes", "四连击 "), dstring("Pincer", "夹击 "), dstring("Field", "领域 "),
-    dstring("Weakening", "虚弱 "), dstring("Frailty", "脆弱 "), dstring("Poison", "剧毒 "),
-    dstring("Self-destruct", "自爆 "),
-};
-
+// The abilities' names in the tower's files; the manual shows each by its catalogue text
+// ("ability.<name>").
 const char* const ABILITY_NAMES[ABILITY_COUNT] = {"sturdy",    "magic-attack", "double-strike", "four-strikes",
                                                   "pincer",    "field",        "weakening",     "frailty",
                                                   "poison",    "self-destruct"};

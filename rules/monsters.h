@@ -7,9 +7,6 @@
 #include "rules/tower.h"
 #include "rules/world.h"
 
-// The abilities' names as the manual shows them, in bit order (rules/tower.h).
-extern const dstring MonSpcName[10];
-
 // A monster as a fight sees it: its statistics, and whether the story already beat it.
 struct Foe {
   int atk, def, hp, spc;

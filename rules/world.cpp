@@ -49,7 +49,9 @@ World newGame(const TowerPtr& tower, int language) {
   World w;
   w.tower = tower;
   w.floors = tower->floors;
-  w.language = language;
+  // The tower's texts come in English and Chinese: a game in any other language names its things
+  // in English.
+  w.language = language == 1 ? 1 : 0;
   w.hero = tower->hero;
   // The names the hero carries are fixed in the language of the moment.
   for (auto* bag : {&w.hero.wBag, &w.hero.aBag})

@@ -191,9 +191,27 @@ Library& library() {
   return lib;
 }
 
+const Library& builtinLibrary() {
+  static const Library lib;
+  return lib;
+}
+
+std::string languageCode(int language) {
+  const std::vector<std::string> codes = library().codes();
+  return language >= 0 && size_t(language) < codes.size() ? codes[size_t(language)] : "en";
+}
+
+int languageNumber(std::string_view code) {
+  const std::vector<std::string> codes = library().codes();
+  const auto it = std::find(codes.begin(), codes.end(), code);
+  return it == codes.end() ? -1 : int(it - codes.begin());
+}
+
+int languageCount() { return int(library().codes().size()); }
+
 std::string codeFor(int language) {
   if (const char* forced = std::getenv("GLOAMREACH_LANG"); forced && *forced) return forced;
-  return language == 1 ? "zh_CN" : "en";
+  return languageCode(language);
 }
 
 }  // namespace text

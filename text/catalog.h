@@ -68,10 +68,24 @@ class Library {
 
 // The game's library: the built-in catalogues and the run folder's ./lang, read on first use.
 Library& library();
+// The catalogues compiled with the game alone: what is said before the game's folder is known
+// (the command line) speaks from them.
+const Library& builtinLibrary();
 
-// The catalogue language of the game's language number (0 English, 1 Chinese, as setting.ini and
-// recordings store it). GLOAMREACH_LANG in the environment (a code, or "pseudo") speaks that
-// language instead, whatever the settings say: for translators and for checking layouts.
+// The game's languages are numbered as the game's library lists them: 0 English and 1 Chinese
+// (as setting.ini and recordings store them), then every other catalogue found. The code of a
+// number ("en" for a number the library has not), the number of a code (-1 for none), and how
+// many there are.
+std::string languageCode(int language);
+int languageNumber(std::string_view code);
+int languageCount();
+// The language of the tower's own texts, which come in English and Chinese, for a game language:
+// Chinese for Chinese, English for every other.
+inline int towerLanguage(int language) { return language == 1 ? 1 : 0; }
+
+// The catalogue language of the game's language number. GLOAMREACH_LANG in the environment (a
+// code, or "pseudo") speaks that language instead, whatever the settings say: for translators
+// and for checking layouts.
 std::string codeFor(int language);
 
 }  // namespace text

@@ -70,6 +70,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
       {"sidebar.", {24, 30, 110}},
       {"card.", {16, 110, 152}},
       {"manual.", {16, MANUAL_COL, MANUAL_COL + 60}},
+      {"ability.", {15, MANUAL_COL + 110, 586}},
       {"tool.", {16, 312, 586}},
       {"score.", {16, 215, 586}},
       {"settings.about.", {14, 200, 586}},
@@ -416,8 +417,10 @@ void View::drawManualCard(const World& w, const Ui& ui, const Tile& t, int slot)
   else if (*dmg >= player.hp / 5) cost = RGB(255, 255, 85);
   field(X + 31, Y, "manual.dmg", costText(dmg), cost);
   std::string abilities;
-  for (int k = 0; k < 10; k++)
-    if (foe.spc & (1 << k)) abilities += (abilities.empty() || L == 1 ? "" : ", ") + MonSpcName[k].in(L);
+  for (int k = 0; k < ABILITY_COUNT; k++)
+    if (foe.spc & (1 << k))
+      abilities += (abilities.empty() ? "" : say("manual.ability_separator")) +
+                   say(msg(std::string("ability.") + ABILITY_NAMES[k]));
   setStyle(a_.px(15), a_.font, 0);
   settextcolor(RGB(255, 220, 120));
   a_.drawText(X + 32, Y + 110, abilities);
@@ -431,7 +434,7 @@ void View::drawDialog(const World& world, const Ui& ui) {
   // English lines may be broken in two at the first "|"; the character before it is dropped.
   std::string first, second;
   bool split = false;
-  if (ui.language == 0 && d.message.empty()) {
+  if (text::towerLanguage(ui.language) == 0 && d.message.empty()) {
     size_t bar = d.text.en.find('|');
     if (bar != std::string::npos) {
       split = true;
@@ -607,7 +610,7 @@ int View::entryAt(double rate, int px, int py) {
 }
 
 namespace {
-constexpr int SETTINGS_TOP = 84, SETTINGS_ROW = 33;
+constexpr int SETTINGS_TOP = 84, SETTINGS_ROW = 30;
 }
 
 int View::settingsRowAt(double rate, int px, int py) {
@@ -682,7 +685,13 @@ void View::drawSettings(const Ui& ui) {
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(255, 255, 255));
       a_.drawText(row, 200, (i == s.sel ? "> " : "  ") + say(s.rows[i].first));
       settextcolor(i == s.sel ? RGB(255, 220, 90) : RGB(160, 200, 255));
-      if (!s.rows[i].second.empty()) a_.drawText(row, SETTINGS_VALUE, say(s.rows[i].second));
+      if (s.rows[i].second.empty()) continue;
+      // A value as long as a tower's name is drawn smaller, to stay inside the frame.
+      const std::string value = say(s.rows[i].second);
+      int px = a_.px(18);
+      while (px > a_.px(10) && textwidth(value) > a_.px(580 - SETTINGS_VALUE)) settextstyle(--px, 0, a_.font);
+      a_.drawText(row + int((a_.px(18) - px) / 2 / a_.rate), SETTINGS_VALUE, value);
+      settextstyle(a_.px(18), 0, a_.font);
     }
   }
   settextstyle(a_.px(14), 0, a_.font);

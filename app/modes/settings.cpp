@@ -1,6 +1,8 @@
-// The settings screen (F1): language, window size, full screen, volumes, debug mode, and the
-// player's keys on a second page. Changes apply at once and are remembered.
+// The settings screen (F1): language, window size, full screen, volumes, debug mode, the
+// player's keys on a second page, and the tower to climb. Changes apply at once and are
+// remembered; another tower is climbed from the next start.
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "app/app.h"
@@ -14,7 +16,19 @@
 namespace modes {
 namespace {
 
-enum SettingRow { S_LANGUAGE, S_SIZE, S_FULLSCREEN, S_MUSIC, S_EFFECTS, S_REPEAT, S_DEBUG, S_KEYS, S_BACK, S_COUNT };
+enum SettingRow {
+  S_LANGUAGE,
+  S_SIZE,
+  S_FULLSCREEN,
+  S_MUSIC,
+  S_EFFECTS,
+  S_REPEAT,
+  S_DEBUG,
+  S_KEYS,
+  S_TOWER,
+  S_BACK,
+  S_COUNT
+};
 constexpr int ACTIONS = int(Action::Count);
 
 using text::Arg;
@@ -89,6 +103,41 @@ void keysPageKey(Host& host, int vk) {
     s.about = msg("line.write_failed", "controls.ini");
 }
 
+// Whether two tower folders are the same (empty: the game's own).
+bool sameTower(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return a == b || (!a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec));
+}
+
+// The towers offered, found when the screen first opens; the one played is always among them.
+const std::vector<TowerChoice>& towers(Host& host) {
+  AppConfig& config = host.config();
+  if (config.towers.empty() && config.findTowers) config.towers = config.findTowers();
+  const bool listed = std::any_of(config.towers.begin(), config.towers.end(),
+                                  [&](const TowerChoice& t) { return sameTower(t.dir, config.towerDir); });
+  if (!listed && host.tower()) config.towers.push_back({config.towerDir, host.tower()->name});
+  return config.towers;
+}
+
+// The tower chosen for the next start, as an index of towers().
+int nextTower(Host& host) {
+  const std::vector<TowerChoice>& list = towers(host);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (sameTower(list[i].dir, host.config().nextTowerDir.value_or(host.config().towerDir))) return int(i);
+  return 0;
+}
+
+// The tower row's value and the line about it: another tower than the one played is for the
+// next start, and the line says so.
+std::pair<text::Message, text::Message> towerRow(Host& host) {
+  const std::vector<TowerChoice>& list = towers(host);
+  if (list.empty()) return {text::Message(), msg("settings.about.tower")};
+  const TowerChoice& next = list[size_t(nextTower(host))];
+  const text::Message name = text::Message::both(next.name.en, next.name.cn);
+  if (sameTower(next.dir, host.config().towerDir)) return {name, msg("settings.about.tower")};
+  return {name, msg("settings.about.tower_next", name)};
+}
+
 void fill(Host& host) {
   const AppConfig& config = host.config();
   Sound& sound = host.sound();
@@ -107,6 +156,7 @@ void fill(Host& host) {
       {msg("settings.repeat"), msg("settings.ms", config.repeatDelay)},
       {msg("settings.debug"), onOff(config.debug)},
       {msg("settings.keys"), text::Message()},
+      {msg("settings.tower"), towerRow(host).first},
       {msg("settings.back"), text::Message()},
   };
   const text::Message about[S_COUNT] = {
@@ -118,6 +168,7 @@ void fill(Host& host) {
       msg("settings.about.repeat"),
       msg("settings.about.debug"),
       msg("settings.about.keys", Arg::key(text::Fixed::Confirm)),
+      towerRow(host).second,
       msg("settings.about.back", Arg::key(text::Fixed::Cancel), Arg::key(Action::Settings)),
   };
   if (!s.keys) s.about = about[std::clamp(s.sel, 0, S_COUNT - 1)];
@@ -160,16 +211,29 @@ class Settings : public Mode {
   void change(Host& host, int vk, int step);
 };
 
+// Another tower for the next start, remembered at once (setting.ini).
+void chooseTower(Host& host, int step) {
+  const std::vector<TowerChoice>& list = towers(host);
+  if (list.size() < 2) return;
+  const int n = int(list.size());
+  AppConfig& config = host.config();
+  config.nextTowerDir = list[size_t(((nextTower(host) + step) % n + n) % n)].dir;
+  if (config.rememberTower && !config.rememberTower(*config.nextTowerDir)) host.writeFailed("setting.ini");
+}
+
 void Settings::change(Host& host, int vk, int step) {
   Ui& ui = host.ui();
   AppConfig& config = host.config();
   Sound& sound = host.sound();
   bool remember = false;
   switch (ui.settings.sel) {
-    case S_LANGUAGE:
-      ui.language = 1 - ui.language;
+    case S_LANGUAGE: {
+      // Every catalogue found is a language: English and Chinese first, then the others.
+      const int n = std::max(1, text::languageCount());
+      ui.language = ((ui.language + step) % n + n) % n;
       remember = true;
       break;
+    }
     case S_SIZE: {
       const int n = int(config.sizes.size());
       if (n == 0) break;
@@ -199,6 +263,7 @@ void Settings::change(Host& host, int vk, int step) {
       if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_RIGHT)
         ui.settings.keys = true, ui.settings.about = text::Message();
       break;
+    case S_TOWER: chooseTower(host, step); break;
     default: break;
   }
   if (remember && config.rememberSettings && !config.rememberSettings(ui.language, config.size, config.debug)) {

@@ -2,6 +2,7 @@
 #include "app/controls.h"
 #include "rules/monsters.h"
 #include "tests/menus/play_fixture.h"
+#include "tests/support/catalogs.h"
 #include "tests/support/tower.h"
 
 namespace menus_test {
@@ -303,6 +304,76 @@ TEST_F(InputTest, SettingsChangeAtOnceAndAreRemembered) {
   play();
   EXPECT_EQ(mode(), Mode::Walk);
   EXPECT_FALSE(ui().settings.open);
+}
+
+TEST_F(InputTest, EveryLanguageFoundIsChosenInTurnAndRemembered) {
+  // A third catalogue beside the game's two: the language row goes round all three.
+  text::library().add("eo", testcatalogs::pseudoCatalogue("Esperanto"));
+  std::vector<int> remembered;
+  t.config.rememberSettings = [&](int language, int, bool) {
+    remembered.push_back(language);
+    return true;
+  };
+  start();
+  tap({112});  // F1
+  const struct {
+    int key;
+    int language;
+    const char* name;
+    const char* row;  // the first row's name in that language
+  } turns[] = {{VK_RIGHT, 1, "简体中文", "语言"},
+               {VK_RIGHT, 2, "Esperanto", nullptr},
+               {VK_RIGHT, 0, "English", "Language"},
+               {VK_LEFT, 2, "Esperanto", nullptr}};
+  for (const auto& turn : turns) {
+    tap({turn.key});
+    play();
+    EXPECT_EQ(ui().language, turn.language);
+    EXPECT_EQ(said(ui().settings.rows[0].second), turn.name);
+    EXPECT_EQ(said(ui().settings.rows[0].first), turn.row ? turn.row : text::pseudo("Language"));
+  }
+  EXPECT_EQ(remembered, (std::vector<int>{1, 2, 0, 2}));
+  // The world's names stay in the tower's English: a recording keeps its language 0.
+  EXPECT_EQ(t.app->session().world().language, 0);
+}
+
+TEST_F(InputTest, TheTowerRowChoosesTheTowerForTheNextStart) {
+  std::vector<std::string> remembered;
+  t.config.towerDir = "";
+  t.config.findTowers = [] {
+    return std::vector<TowerChoice>{{"", dstring("Gloamreach", "暮色高塔")},
+                                    {"/towers/hollow", dstring("The Hollow Spire", "空心尖塔")}};
+  };
+  t.config.rememberTower = [&](const std::string& dir) {
+    remembered.push_back(dir);
+    return true;
+  };
+  start();
+  tap({112});  // F1
+  for (int k = 0; k < 8; ++k) tap({VK_DOWN});
+  play();
+  const auto& rows = ui().settings.rows;
+  ASSERT_EQ(said(rows[8].first), "Tower");
+  EXPECT_EQ(said(rows[8].second), "Gloamreach");
+  EXPECT_EQ(said(ui().settings.about), said(text::msg("settings.about.tower")));
+  tap({VK_RIGHT});
+  play();
+  EXPECT_EQ(said(ui().settings.rows[8].second), "The Hollow Spire");
+  EXPECT_EQ(said(ui().settings.about), "The Hollow Spire is played from the next start of the game.");
+  EXPECT_EQ(t.app->session().world().tower->name.en, "Gloamreach") << "the game in play goes on";
+  tap({VK_RIGHT});  // round to the game's own: nothing more to say
+  play();
+  EXPECT_EQ(said(ui().settings.rows[8].second), "Gloamreach");
+  EXPECT_EQ(said(ui().settings.about), said(text::msg("settings.about.tower")));
+  EXPECT_EQ(remembered, (std::vector<std::string>{"/towers/hollow", ""}));
+  // In Chinese, the row and the line speak it.
+  tap({VK_RIGHT});
+  for (int k = 0; k < 8; ++k) tap({VK_UP});
+  tap({VK_RIGHT});
+  play();
+  EXPECT_EQ(said(ui().settings.rows[8].first), "塔");
+  EXPECT_EQ(said(ui().settings.rows[8].second), "空心尖塔");
+  EXPECT_EQ(said(ui().settings.about), said(text::msg("settings.about.language")));
 }
 
 }  // namespace

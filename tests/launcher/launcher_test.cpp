@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console_fixture.h"
 #include "platform/encoding.h"
+#include "tests/support/catalogs.h"
 #include "tests/support/files.h"
 #include "text/message.h"
 
@@ -180,6 +181,40 @@ TEST_F(Settings, TheTowerChosenLastIsTheSeventhLine) {
   EXPECT_EQ(readSettings(SETTING_FILE).tower, kept.string());
 }
 
+// A language other than the game's two is kept by its catalogue's code on the fifth line; the
+// files written for English and Chinese stay as they were; a code this game has no catalogue for
+// speaks English and says so. What is no code (another number, a path) gives the locale's default.
+TEST_F(Settings, AThirdLanguageIsKeptByItsCode) {
+  text::library().add("eo", testcatalogs::pseudoCatalogue("Esperanto"));
+  const struct {
+    std::string file;
+    int language;
+    const char* missing;
+  } cases[] = {
+      {"0\n0\nx\n0\n0\n300\n", 0, ""},    {"0\n0\nx\n0\n1\n300\n", 1, ""}, {"0\n0\nx\n0\neo\n300\n", 2, ""},
+      {"0\n0\nx\n0\nde\n300\n", 0, "de"}, {"0\n0\nx\n0\n2\n300\n", 0, ""}, {"0\n0\nx\n0\n../../x\n300\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    spit(SETTING_FILE, c.file);
+    const LaunchSettings s = readSettings(SETTING_FILE);
+    EXPECT_EQ(s.language, c.language);
+    EXPECT_EQ(s.missingLanguage, c.missing);
+    const LaunchChoice choice = launchWithSettings(s);
+    EXPECT_EQ(choice.language, c.language);
+    EXPECT_EQ(choice.notice.find("\"de\", which is not installed") != std::string::npos, *c.missing != 0)
+        << choice.notice;
+  }
+  LaunchSettings s = defaultSettings();
+  for (int language : {0, 1, 2}) {
+    s.language = language;
+    ASSERT_TRUE(writeSettings(SETTING_FILE, s));
+    EXPECT_EQ(slurp(SETTING_FILE),
+              gbk("0\n0\n黑体\n0\n") + (language == 2 ? "eo" : std::to_string(language)) + "\n300\n");
+    EXPECT_EQ(readSettings(SETTING_FILE).language, language);
+  }
+}
+
 TEST_F(Settings, WithoutATerminalTheSavedChoicesAreUsed) {
   spit(SETTING_FILE, gbk("4 1 黑体 1 1"));
   LaunchChoice c = launchWithSettings(readSettings(SETTING_FILE));
@@ -271,7 +306,8 @@ TEST_F(Launcher, ScreenFollowsTheSavedSettingsAndRoundTrips) {
   EXPECT_EQ(screen.text(6, 24, 13), "[ ]Debug Mode");
   EXPECT_EQ(screen.text(6, 42, 12), "Set Language");
   EXPECT_EQ(screen.text(7, 42, 11), "  English  ");
-  EXPECT_EQ(screen.text(8, 42, 11), " 简体 中文 ");
+  EXPECT_EQ(screen.text(8, 42, 11), " 简体中文  ");         // each language by its own name
+  EXPECT_EQ(screen.text(9, 42, 11), std::string(11, ' '));  // no third catalogue here
   EXPECT_TRUE(highlighted(7, 42));
   EXPECT_FALSE(highlighted(8, 42));
   EXPECT_EQ(screen.text(11, 42, 11), " New  Game ");
@@ -307,7 +343,7 @@ TEST_F(Launcher, LanguageListSwitchesTheLauncher) {
   });
   uint64_t t = clock.now;
   typeAt(t + 50, clickAt(7, 45));   // English
-  typeAt(t + 400, clickAt(8, 45));  // 简体 中文, and the title follows
+  typeAt(t + 400, clickAt(8, 45));  // 简体中文, and the title follows
   typeAt(t + 800, "\r");
   LaunchSettings chosen;
   LaunchChoice c = showLauncher(chosen);
@@ -368,7 +404,7 @@ TEST_F(Launcher, MouseChoosesEverySetting) {
   uint64_t t = clock.now;
   typeAt(t + 20, clickAt(10, 12));   // 840 * 1120
   typeAt(t + 200, clickAt(10, 30));  // 宋体
-  typeAt(t + 400, clickAt(8, 45));   // 简体 中文
+  typeAt(t + 400, clickAt(8, 45));   // 简体中文
   typeAt(t + 600, clickAt(6, 30));   // Debug Mode
   typeAt(t + 800, clickAt(12, 45));  // Load Game
   typeAt(t + 1000, moveTo(16, 38));
@@ -381,6 +417,18 @@ TEST_F(Launcher, MouseChoosesEverySetting) {
   EXPECT_TRUE(c.debug);
   EXPECT_TRUE(c.loadGame);
   EXPECT_EQ(slurp(SETTING_FILE), gbk("3\n1\n黑体\n1\n1\n300\n"));
+}
+
+TEST_F(Launcher, AThirdLanguageIsListedByItsOwnNameAndChosen) {
+  text::library().add("eo", testcatalogs::pseudoCatalogue("Esperanto"));
+  uint64_t t = clock.now;
+  typeAt(t + 50, clickAt(9, 45));  // the third row of the languages
+  typeAt(t + 400, "\r");
+  ScreenModel seen;
+  LaunchChoice c = runAndLook(seen);
+  EXPECT_EQ(seen.text(9, 42, 11), " Esperanto ");
+  EXPECT_EQ(c.language, 2);
+  EXPECT_EQ(slurp(SETTING_FILE), gbk("0\n0\n黑体\n0\neo\n300\n"));
 }
 
 TEST_F(Launcher, KeyboardChoosesEverySetting) {

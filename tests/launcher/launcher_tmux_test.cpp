@@ -122,7 +122,7 @@ TEST_F(LauncherInTmux, ClickAResolutionAndStartWithEnter) {
   EXPECT_EQ(at(12, 7, 15), "  1460 * 1080  ");
   EXPECT_EQ(at(16, 35, 9), "  Start  ");
   EXPECT_NE(screen.find(std::string("Songti serif")), std::string::npos);
-  EXPECT_NE(screen.find(std::string("简体 中文")), std::string::npos);
+  EXPECT_NE(screen.find(std::string("简体中文")), std::string::npos);
   EXPECT_NE(rows[5].find("[ ]Debug Mode"), std::string::npos);
 
   // Click "1280 * 960" (row 11), then start with Enter.

@@ -5,32 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <regex>
 #include <set>
 
+#include "rules/tower.h"
+#include "tests/support/catalogs.h"
 #include "tests/support/files.h"
+#include "text/message.h"
 
 namespace {
 
-// A .mo file of the given pairs in one byte order, laid out as msgfmt lays it out (no hash table).
-std::string moBytes(const std::vector<std::pair<std::string, std::string>>& pairs, bool bigEndian = false) {
-  std::string out;
-  auto word = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += char(bigEndian ? (v >> (24 - 8 * i)) & 0xFF : (v >> (8 * i)) & 0xFF);
-  };
-  const uint32_t n = uint32_t(pairs.size()), ids = 28, texts = ids + 8 * n;
-  uint32_t at = texts + 8 * n;
-  word(0x950412de), word(0), word(n), word(ids), word(texts), word(0), word(at);
-  std::string strings;
-  for (int side = 0; side < 2; ++side)
-    for (const auto& p : pairs) {
-      const std::string& s = side == 0 ? p.first : p.second;
-      word(uint32_t(s.size())), word(at);
-      strings += s + '\0';
-      at += uint32_t(s.size() + 1);
-    }
-  return out + strings;
-}
+using testcatalogs::moBytes;
 
 // The places {n} a text fills.
 std::multiset<std::string> places(const std::string& s) {
@@ -156,6 +142,29 @@ TEST(Pseudo, IsAccentedFortyPercentLongerAndKeepsItsPlaces) {
   EXPECT_EQ(text::library().lookup(text::PSEUDO, "line.saved"), text::pseudo("Game saved."));
 }
 
+TEST(Library, TheGamesLanguagesAreNumberedEnglishChineseThenEveryOtherCatalogue) {
+  unsetenv("GLOAMREACH_LANG");
+  const int before = text::languageCount();
+  ASSERT_EQ(before, 2) << "the game ships English and Chinese";
+  text::library().add("eo", testcatalogs::pseudoCatalogue("Esperanto"));
+  EXPECT_EQ(text::languageCount(), 3);
+  const struct {
+    int number;
+    const char* code;
+    int tower;  // the language of the tower's own texts
+  } cases[] = {{0, "en", 0}, {1, "zh_CN", 1}, {2, "eo", 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::languageCode(c.number), c.code);
+    EXPECT_EQ(text::codeFor(c.number), c.code);
+    EXPECT_EQ(text::languageNumber(c.code), c.number);
+    EXPECT_EQ(text::towerLanguage(c.number), c.tower);
+  }
+  EXPECT_EQ(text::languageNumber("de"), -1);
+  EXPECT_EQ(text::languageCode(7), "en") << "a number no catalogue has speaks English";
+  EXPECT_EQ(text::Voice::of(2)("language.name"), "Esperanto");
+  EXPECT_EQ(text::Voice::of(2)("line.saved"), text::pseudo("Game saved."));
+}
+
 TEST(Library, TheEnvironmentChoosesTheLanguage) {
   unsetenv("GLOAMREACH_LANG");
   EXPECT_EQ(text::codeFor(0), "en");
@@ -164,6 +173,42 @@ TEST(Library, TheEnvironmentChoosesTheLanguage) {
   EXPECT_EQ(text::codeFor(0), "pseudo");
   EXPECT_EQ(text::codeFor(1), "pseudo");
   unsetenv("GLOAMREACH_LANG");
+}
+
+}  // namespace
+
+namespace {
+
+// Every catalogue id the program names in its code (a literal such as "cmdline.no_display" whose
+// kind, the part before the first dot, is one the catalogues use) is in every language the game
+// ships: a text missing from one would show its id to the player.
+TEST(Catalog, EveryIdTheProgramNamesIsInEveryShippedLanguage) {
+  namespace fs = std::filesystem;
+  const text::Library& lib = text::builtinLibrary();
+  std::set<std::string> kinds;
+  for (const std::string& id : lib.catalog("en")->ids()) kinds.insert(id.substr(0, id.find('.')));
+  static const std::regex literal(R"re("([a-z]+)\.([a-z0-9_.]*[a-z0-9_])")re");
+  size_t named = 0;
+  for (const char* folder : {"app", "app/modes", "view", "launcher", "text"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(GLOAMREACH_SOURCE_DIR) / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string code = testfiles::slurp(entry.path());
+      for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
+        if (!kinds.count((*it)[1])) continue;
+        const std::string id = (*it)[1].str() + "." + (*it)[2].str();
+        ++named;
+        for (const char* language : {"en", "zh_CN"})
+          EXPECT_NE(lib.catalog(language)->find(id), nullptr)
+              << entry.path().filename().string() << " names " << id << ", which " << language << " lacks";
+      }
+    }
+  }
+  EXPECT_GT(named, 200u) << "the program names its texts by id";
+  // The ids made from the tower's vocabulary: each ability's name.
+  for (const char* ability : ABILITY_NAMES)
+    for (const char* language : {"en", "zh_CN"})
+      EXPECT_NE(lib.catalog(language)->find(std::string("ability.") + ability), nullptr) << ability << " " << language;
 }
 
 }  // namespace

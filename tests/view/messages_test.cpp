@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "page.h"
+#include "tests/support/catalogs.h"
 #include "text/message.h"
 
 namespace {
@@ -41,6 +42,7 @@ text::Message sample(const std::string& id) {
       {"score.hp", {"123456"}},
       {"dialog.shop_offer", {"1200", " [1] 3 Attack [2] 3 Defence [3] 1200 HP"}},
       {"dialog.shop_poor", {"1200"}},
+      {"settings.about.tower_next", {"The Hollow Spire"}},
   };
   static const std::regex place(R"(\{([0-9]+)\})");
   const std::string en = text::library().lookup("en", id);
@@ -131,6 +133,44 @@ TEST_F(Switch, ALanguageChangeSaysEveryConvertedTextAnewAtOnce) {
   said.info = "已存档";
   compose(w, said);
   EXPECT_EQ(line, box(440, 0, 40, 640));
+}
+
+TEST_F(Switch, AThirdLanguageChosenSaysEveryTextOnTheScreenInIt) {
+  // A complete third catalogue, every text of it English made pseudo: chosen by its number, the
+  // page is the page the pseudo-language draws, on every screen, the settings screen's tower row
+  // and the manual's abilities included, and not the English page.
+  text::library().add("eo", testcatalogs::pseudoCatalogue(text::pseudo("English")));
+  const int third = text::languageNumber("eo");
+  ASSERT_EQ(third, 2);
+  ui.info = msg("line.saved");
+  const std::vector<std::function<void(Ui&)>> screens = {
+      [](Ui&) {},
+      [](Ui& u) { u.score = true; },
+      [](Ui& u) { u.visible = 3; },
+      [](Ui& u) { u.panel = Ui::Panel::Manual; },
+      [](Ui& u) {
+        u.settings.open = true;
+        u.settings.rows = {{msg("settings.language"), msg("language.name")},
+                           {msg("settings.tower"), text::Message::both("The Hollow Spire", "空心尖塔")}};
+        u.settings.about = msg("settings.about.tower_next", text::Message::both("The Hollow Spire", "空心尖塔"));
+      },
+  };
+  for (size_t k = 0; k < screens.size(); ++k) {
+    SCOPED_TRACE(k);
+    Ui u = ui;
+    screens[k](u);
+    compose(w, u);
+    const Pixels english = box(0, 0, 480, 640);
+    u.language = third;
+    compose(w, u);
+    const Pixels chosen = box(0, 0, 480, 640);
+    setenv("GLOAMREACH_LANG", "pseudo", 1);
+    u.language = 0;
+    compose(w, u);
+    unsetenv("GLOAMREACH_LANG");
+    EXPECT_EQ(chosen, box(0, 0, 480, 640));
+    EXPECT_NE(chosen, english);
+  }
 }
 
 TEST_F(Switch, AMovedKeyOrAGamepadIsNamedAtOnce) {

@@ -53,9 +53,12 @@ TEST_F(TextFit, EveryMessageOfAFightOrAPickUpFitsTheMessageLine) {
 TEST_F(TextFit, TheManualsNamesAndAbilitiesFitTheirCards) {
   for (int m = 0; m < MonNum; ++m) {
     EXPECT_LE(bodyWidth(monsterKind(m).name.en, 16), CARD_ROOM) << monsterKind(m).name.en;
+    const text::Voice en("en");
     std::string abilities;
-    for (int k = 0; k < 10; ++k)
-      if (monsterKind(m).spc & (1 << k)) abilities += (abilities.empty() ? "" : ", ") + MonSpcName[k].en;
+    for (int k = 0; k < ABILITY_COUNT; ++k)
+      if (monsterKind(m).spc & (1 << k))
+        abilities += (abilities.empty() ? "" : en("manual.ability_separator")) +
+                     en(text::msg(std::string("ability.") + ABILITY_NAMES[k]));
     EXPECT_LE(bodyWidth(abilities, 14), ABILITY_ROOM) << abilities;
   }
 }
