@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 void addPictures(const std::string& dir, std::map<std::string, std::string>& files) {
-  std::error_code ec;
-  for (fs::directory_iterator it(fs::path(dir) / "enemy", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") files["enemy/" + name] = "";
+  for (const auto& [folder, ext] : TOWER_PICTURE_FOLDERS) {
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(dir) / folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() > 4 && name.substr(name.size() - 4) == ext) files[std::string(folder) + "/" + name] = "";
+    }
   }
 }
 

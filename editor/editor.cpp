@@ -727,7 +727,7 @@ std::vector<int> Editor::paletteOf(Group g) const {
       for (int v = 0; v < draft.tower.monsterCount(); ++v) out.push_back(9900 + v);
       break;
     case Group::Persons:
-      for (int v = 0; v < int(assets_.charList.list.size()) && v < 100; ++v) out.push_back(9700 + v);
+      for (const Person& p : draft.tower.persons) out.push_back(9700 + p.n);
       break;
     case Group::Stairs:
       for (int v = 0; v < frames(T_STAIR); ++v) out.push_back(1100 + v);
@@ -1024,7 +1024,10 @@ void Editor::drawPalette() {
     assets_.blockList.draw(0, row, col, 0, false);
     switch (kind) {
       case T_FLOOR: break;
-      case T_PERSON: assets_.charList.draw(v, row, col, -1, false); break;
+      case T_PERSON:
+        if (const int figure = assets_.personIndex(v); figure >= 0)
+          assets_.personList.draw(figure, row, col, -1, false);
+        break;
       case T_ITEM: assets_.itemList.draw(v, row, col, -1, false); break;
       case T_MONSTER:
         assets_.enemyList.draw(assets_.enemyIndex(draft.tower.monster(v).picture), row, col, 0, false);

@@ -231,7 +231,8 @@ Scene readScene(const std::string& bytes) {
     }
     strip(cn);
     strip(en);
-    if (l.character < -1 || l.character > 2) l.character = -1;
+    // Who speaks is the tower's to say (its reader checks the number against its characters).
+    if (l.character < -1) l.character = -1;
     if (l.character == -1) l.emotion = -1;
     l.text = dstring(gbk::toUtf8(en), gbk::toUtf8(cn));
     s.lines.push_back(std::move(l));

@@ -7,19 +7,19 @@
 #include "rules/world.h"
 
 enum class Cmd {
-  Move,        // a: direction 0 left, 1 up, 2 right, 3 down
-  Turn,        // a quarter clockwise
-  Pickaxe,     // break the wall faced
-  Metal,       // upgrade the final weapon
-  Crystal,     // upgrade the final accessory
-  Potion,      // cure weakness, fragility and poison
-  HolyWater,   // double the hit points
+  Move,          // a: direction 0 left, 1 up, 2 right, 3 down
+  Turn,          // a quarter clockwise
+  Pickaxe,       // break the wall faced
+  Metal,         // upgrade the final weapon
+  Crystal,       // upgrade the final accessory
+  Potion,        // cure weakness, fragility and poison
+  HolyWater,     // double the hit points
   CallMerchant,  // talk to the merchant from afar
-  Buy,         // a: 1 attack, 2 defence, 3 hit points (while the shop is open)
-  Wear,        // a: 0 weapon, 1 accessory; b: index in the bag
-  Teleport,    // a: floor
-  SceneLine,   // a: the line about to be shown (1-based) of the scene being played
-  SceneEnd,    // the scene being played is over
+  Buy,           // a: the merchant's offer, from 1 (while the shop is open)
+  Wear,          // a: 0 weapon, 1 accessory; b: index in the bag
+  Teleport,      // a: floor
+  SceneLine,     // a: the line about to be shown (1-based) of the scene being played
+  SceneEnd,      // the scene being played is over
 };
 
 struct Command {

@@ -36,6 +36,48 @@ const MonsterKind& Tower::monster(int kind) const {
   return monsters[size_t(hasMonster(kind) ? kind : 0)];
 }
 
+bool tileCodeOf(const std::string& name, int& code) {
+  const size_t colon = name.find(':');
+  const std::string kind = name.substr(0, colon), v = colon == std::string::npos ? "" : name.substr(colon + 1);
+  static const std::pair<const char*, int> kinds[] = {{"floor", T_FLOOR},
+                                                      {"wall", T_WALL},
+                                                      {"gem", T_GEM},
+                                                      {"potion", T_POTION},
+                                                      {"key", T_KEY},
+                                                      {"door", T_DOOR_YELLOW},
+                                                      {"sealed-door", T_RUNE_DOOR},
+                                                      {"rune-door", T_RUNE_DOOR2},
+                                                      {"stair", T_STAIR},
+                                                      {"button", T_BUTTON},
+                                                      {"arrow", T_ARROW},
+                                                      {"person", T_PERSON},
+                                                      {"item", T_ITEM},
+                                                      {"monster", T_MONSTER}};
+  static const char* const colours[4] = {"yellow", "blue", "red", "green"};
+  static const char* const dirs[4] = {"left", "up", "right", "down"};
+  int k = -1;
+  for (const auto& [n, kindCode] : kinds)
+    if (kind == n) k = kindCode;
+  int variant = 0;
+  bool ok = k >= 0;
+  if (ok && (k == T_KEY || k == T_DOOR_YELLOW)) {
+    ok = false;
+    for (int i = 0; i < 4; ++i)
+      if (v == colours[i]) ok = true, variant = i;
+    if (k == T_DOOR_YELLOW) k += variant, variant = 0;
+  } else if (ok && k == T_ARROW) {
+    ok = false;
+    for (int i = 0; i < 4; ++i)
+      if (v == dirs[i]) ok = true, variant = i;
+  } else if (ok && colon != std::string::npos) {
+    ok = !v.empty() && v.size() <= 2 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (ok) variant = std::stoi(v);
+  }
+  if (!ok) return false;
+  code = k * 100 + variant;
+  return true;
+}
+
 namespace {
 
 struct Tok {
@@ -101,6 +143,8 @@ class Reader {
       : dir_(dir), files_(files), problems_(problems) {}
 
   TowerPtr read();
+  // tower.txt alone: the tower as a whole, its speakers and their portraits.
+  TowerPtr readCast();
 
  private:
   const std::string dir_;
@@ -110,6 +154,9 @@ class Reader {
   int line_ = 0;
   Tower t_;
   std::set<std::string> scenesUsed_;
+  // The merchant's portraits by mood, and their line, until the portraits are all known.
+  std::string offerMood_, poorMood_;
+  int speakerLine_ = 0, personLine_ = 0;
   std::map<int, int> flagClaims_;  // flag -> the line (in rules.txt or elsewhere) that claims it
 
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
@@ -195,45 +242,38 @@ class Reader {
     return false;
   }
 
-  // A tile by name: floor, wall:N, gem:N, potion:N, key:COLOUR, door:COLOUR, sealed-door,
-  // rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N or monster:N.
+  // A tile by name (see tileCodeOf) that the tower can hold.
   bool tile(const Tok& w, int& code) {
     const std::string& s = w.s;
-    const size_t colon = s.find(':');
-    const std::string kind = s.substr(0, colon), v = colon == std::string::npos ? "" : s.substr(colon + 1);
-    static const std::pair<const char*, int> kinds[] = {
-        {"floor", T_FLOOR},   {"wall", T_WALL},     {"gem", T_GEM},       {"potion", T_POTION},
-        {"key", T_KEY},       {"door", T_DOOR_YELLOW}, {"sealed-door", T_RUNE_DOOR}, {"rune-door", T_RUNE_DOOR2},
-        {"stair", T_STAIR},   {"button", T_BUTTON}, {"arrow", T_ARROW},   {"person", T_PERSON},
-        {"item", T_ITEM},     {"monster", T_MONSTER}};
-    static const char* const colours[4] = {"yellow", "blue", "red", "green"};
-    static const char* const dirs[4] = {"left", "up", "right", "down"};
-    int k = -1;
-    for (const auto& [name, n] : kinds)
-      if (kind == name) k = n;
-    int variant = 0;
-    bool ok = k >= 0 && !w.quoted;
-    if (ok && (k == T_KEY || k == T_DOOR_YELLOW)) {
-      ok = false;
-      for (int i = 0; i < 4; ++i)
-        if (v == colours[i]) ok = true, variant = i;
-      if (k == T_DOOR_YELLOW) k += variant, variant = 0;
-    } else if (ok && k == T_ARROW) {
-      ok = false;
-      for (int i = 0; i < 4; ++i)
-        if (v == dirs[i]) ok = true, variant = i;
-    } else if (ok && !v.empty()) {
-      ok = v.size() <= 2 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (ok) variant = std::stoi(v);
-    }
+    int named = -1;
     Tile out;
-    if (!ok || !tileOf(k * 100 + variant, out, int(t_.monsters.size()))) {
+    if (w.quoted || !tileCodeOf(s, named) || !tileOf(named, out, int(t_.monsters.size()))) {
       problem("\"" + s + "\" names no tile (floor, wall:N, gem:N, potion:N, key:COLOUR, door:COLOUR, sealed-door, "
                   "rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N, monster:N)",
               "“" + s + "”不是地块名（见参考页）");
       return false;
     }
-    code = k * 100 + variant;
+    if (out.kind == T_PERSON && !t_.person(out.variant)) {
+      problem("person " + std::to_string(out.variant) + " has no \"person\" line in tower.txt (its figure)",
+              "人物 " + std::to_string(out.variant) + " 在 tower.txt 中没有“person”行（其形象）");
+      return false;
+    }
+    code = named;
+    return true;
+  }
+
+  // A name the tower gives a picture or a mood: letters, digits, - and _ only, so that a picture's
+  // name stays inside its folder.
+  bool plainName(const Tok& w, std::string& out, const char* what) {
+    const bool ok = !w.quoted && !w.s.empty() && w.s.size() <= 64 && std::all_of(w.s.begin(), w.s.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!ok) {
+      problem(std::string(what) + " is letters, digits, - and _ only, not \"" + w.s + "\"",
+              std::string(what) + " 只能包含字母、数字、- 和 _，而不是“" + w.s + "”");
+      return false;
+    }
+    out = w.s;
     return true;
   }
 
@@ -322,6 +362,8 @@ class Reader {
   }
 
   void readTowerFile();
+  // Portraits belong to speakers the tower names and (with pictures) their pictures are there.
+  void checkPortraits(bool pictures);
   void readMonsters();
   void readPickups();
   void readEquipment();
@@ -341,6 +383,7 @@ void Reader::readTowerFile() {
   Player& h = t_.hero;
   h = Player{};
   int wears[2] = {0, 0};
+  int nextPortrait = 0;
   for (const Line& l : ls) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
@@ -409,6 +452,61 @@ void Reader::readTowerFile() {
         else
           t_.characters.push_back(name);
       }
+    } else if (k == "portrait") {
+      // portrait N character C mood WORD picture NAME
+      Portrait p;
+      p.line = l.n;
+      int n = -1;
+      if (!expect(l, 8) || !number(l.t[1], 0, 999, n, "a portrait")) continue;
+      // A number out of order is said once: the next line is expected to follow the number written.
+      if (n != nextPortrait) {
+        problem("portraits are numbered from 0 in order: expected " + std::to_string(nextPortrait),
+                "头像须从 0 起依次编号：应为 " + std::to_string(nextPortrait));
+        nextPortrait = n + 1;
+        continue;
+      }
+      ++nextPortrait;
+      p.character = -1;
+      bool ok = true;
+      pairs(l, 2, [&](const std::string& key, const Tok& v) {
+        if (key == "character") return ok = ok && number(v, 0, 99, p.character, "a character");
+        if (key == "mood") return ok = ok && plainName(v, p.mood, "a mood");
+        if (key == "picture") return ok = ok && plainName(v, p.picture, "a picture's name");
+        return ok = unknown(key);
+      });
+      if (!ok) continue;
+      if (p.character < 0 || p.mood.empty() || p.picture.empty()) {
+        problem("a portrait needs its character, its mood and its picture", "头像需要 character、mood 和 picture");
+        continue;
+      }
+      if (const int same = t_.portraitOf(p.character, p.mood); same >= 0) {
+        problem("character " + std::to_string(p.character) + " already has a portrait for \"" + p.mood +
+                    "\" (portrait " + std::to_string(same) + ")",
+                "角色 " + std::to_string(p.character) + " 已有表情“" + p.mood + "”的头像（头像 " +
+                    std::to_string(same) + "）");
+        continue;
+      }
+      t_.portraits.push_back(p);
+    } else if (k == "person") {
+      // person N figure NAME
+      Person p;
+      p.line = l.n;
+      if (!expect(l, 4) || !number(l.t[1], 0, 99, p.n, "a person")) continue;
+      if (l.t[2].s != "figure") {
+        unknown(l.t[2].s);
+        continue;
+      }
+      if (!plainName(l.t[3], p.figure, "a figure's name")) continue;
+      if (l.t.size() > 4) {
+        unknown(l.t[4].s);
+        continue;
+      }
+      if (const Person* same = t_.person(p.n)) {
+        problem("person " + std::to_string(p.n) + " is already written on line " + std::to_string(same->line),
+                "人物 " + std::to_string(p.n) + " 已写在第 " + std::to_string(same->line) + " 行");
+        continue;
+      }
+      t_.persons.push_back(p);
     } else if (k == "difficulty") {
       Difficulty d;
       if (!expect(l, 4)) continue;
@@ -698,6 +796,16 @@ void Reader::readMerchant() {
     const std::string& k = l.t[0].s;
     if (k == "person") {
       if (expect(l, 2)) number(l.t[1], 0, 99, m.person, "a person");
+      personLine_ = l.n;
+    } else if (k == "speaker") {
+      // speaker C [offer MOOD] [poor MOOD]: the moods are found once the portraits are known.
+      if (!expect(l, 2) || !number(l.t[1], 0, 99, m.speaker, "a character")) continue;
+      speakerLine_ = l.n;
+      pairs(l, 2, [&](const std::string& key, const Tok& v) {
+        if (key == "offer") return plainName(v, offerMood_, "a mood");
+        if (key == "poor") return plainName(v, poorMood_, "a mood");
+        return unknown(key);
+      });
     } else if (k == "shop-flag") {
       if (expect(l, 2)) flagNo(l.t[1], m.shopFlag);
     } else if (k == "meeting") {
@@ -1025,6 +1133,14 @@ void Reader::readMaps() {
     std::string warning;
     t_.floors[size_t(n)] = readFloor(it->second, warning, t_.monsterCount());
     if (!warning.empty()) problem(warning, "地图文件有误：" + warning);
+    // Every person on the floor has a figure to be drawn with.
+    for (const auto& row : t_.floors[size_t(n)].cell)
+      for (const Tile& tile : row)
+        if (tile.kind == T_PERSON && !t_.person(tile.variant)) {
+          problem("person " + std::to_string(tile.variant) + " stands here but has no \"person\" line in tower.txt",
+                  "人物 " + std::to_string(tile.variant) + " 出现在此层，但 tower.txt 中没有其“person”行");
+          break;
+        }
   }
 }
 
@@ -1046,12 +1162,20 @@ void Reader::readScenes() {
     }
     const Scene s = readScene(it->second);
     if (!s.error.empty()) problem(s.error, "剧情文件有误：" + s.error);
-    for (const SceneLine& line : s.lines)
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      const SceneLine& line = s.lines[i];
+      line_ = 2 + 3 * int(i);  // the count, then three lines an entry: who, the Chinese, the English
       if (line.character >= int(t_.characters.size())) {
         problem("a line is spoken by character " + std::to_string(line.character) + ", which tower.txt does not name",
                 "有一行由角色 " + std::to_string(line.character) + " 说出，但 tower.txt 没有这个角色");
         break;
       }
+      if (line.character >= 0 && (line.emotion < 0 || line.emotion >= int(t_.portraits.size()))) {
+        problem("a line shows portrait " + std::to_string(line.emotion) + ", which tower.txt does not list",
+                "有一行显示头像 " + std::to_string(line.emotion) + "，但 tower.txt 中没有这个头像");
+        break;
+      }
+    }
     t_.scenes.push_back(stem);
   }
 }
@@ -1110,6 +1234,34 @@ void Reader::crossCheck() {
       problem("monster " + std::to_string(i) + ": its picture enemy/" + m.picture + ".bmp is missing",
               "怪物 " + std::to_string(i) + "：图片 enemy/" + m.picture + ".bmp 缺失");
   }
+  // The persons' figures are there.
+  checkPortraits(true);
+  for (const Person& p : t_.persons) {
+    line_ = p.line;
+    if (files_.count("character/" + p.figure + ".bmp") == 0)
+      problem("person " + std::to_string(p.n) + ": its figure character/" + p.figure + ".bmp is missing",
+              "人物 " + std::to_string(p.n) + "：形象 character/" + p.figure + ".bmp 缺失");
+  }
+  file_ = "merchant.txt";
+  Merchant& m = t_.merchant;
+  line_ = personLine_;
+  if (m.person >= 0 && !t_.person(m.person))
+    problem("the merchant is person " + std::to_string(m.person) + ", who has no \"person\" line in tower.txt",
+            "商人是人物 " + std::to_string(m.person) + "，但 tower.txt 中没有其“person”行");
+  line_ = speakerLine_;
+  if (m.speaker >= int(t_.characters.size())) {
+    problem("the merchant speaks as character " + std::to_string(m.speaker) + ", which tower.txt does not name",
+            "商人以角色 " + std::to_string(m.speaker) + " 说话，但 tower.txt 没有这个角色");
+  } else if (m.speaker >= 0) {
+    for (const auto& [mood, out] : {std::pair{&offerMood_, &m.offerPortrait}, std::pair{&poorMood_, &m.poorPortrait}}) {
+      if (mood->empty()) continue;
+      *out = t_.portraitOf(m.speaker, *mood);
+      if (*out < 0)
+        problem("character " + std::to_string(m.speaker) + " has no portrait for \"" + *mood + "\"",
+                "角色 " + std::to_string(m.speaker) + " 没有表情“" + *mood + "”的头像");
+    }
+  }
+  line_ = 0;
   file_ = "equipment.txt";
   for (const std::vector<EquipDef>* list : {&t_.weapons, &t_.accessories})
     for (const EquipDef& e : *list) {
@@ -1142,6 +1294,29 @@ std::string Reader::identity() const {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
   return buf;
+}
+
+void Reader::checkPortraits(bool pictures) {
+  file_ = "tower.txt";
+  for (size_t i = 0; i < t_.portraits.size(); ++i) {
+    const Portrait& p = t_.portraits[i];
+    line_ = p.line;
+    if (p.character >= int(t_.characters.size()))
+      problem("portrait " + std::to_string(i) + " belongs to character " + std::to_string(p.character) +
+                  ", which tower.txt does not name",
+              "头像 " + std::to_string(i) + " 属于角色 " + std::to_string(p.character) + "，但 tower.txt 没有这个角色");
+    else if (pictures && files_.count("emotion/" + p.picture + ".png") == 0)
+      problem("portrait " + std::to_string(i) + ": its picture emotion/" + p.picture + ".png is missing",
+              "头像 " + std::to_string(i) + "：图片 emotion/" + p.picture + ".png 缺失");
+  }
+}
+
+TowerPtr Reader::readCast() {
+  t_.dir = dir_;
+  readTowerFile();
+  checkPortraits(false);
+  if (!problems_.empty()) return nullptr;
+  return std::make_shared<Tower>(std::move(t_));
 }
 
 TowerPtr Reader::read() {
@@ -1177,6 +1352,13 @@ TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std:
   return r.read();
 }
 
+TowerPtr readTowerCast(const std::string& dir, const std::string& towerTxt, std::vector<TowerProblem>& problems) {
+  problems.clear();
+  const std::map<std::string, std::string> files = {{"tower.txt", towerTxt}};
+  Reader r(dir, files, problems);
+  return r.readCast();
+}
+
 namespace {
 
 std::vector<std::string> listFiles(const std::string& dir) {
@@ -1204,7 +1386,8 @@ TowerPtr readTower(const std::string& dir, std::vector<TowerProblem>& problems, 
   // Pictures are the tower's own or the game's.
   for (const std::string& from : {dir, assets})
     if (!from.empty())
-      for (const std::string& name : listFiles(from + "/enemy"))
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") files["enemy/" + name] = "";
+      for (const auto& [folder, ext] : TOWER_PICTURE_FOLDERS)
+        for (const std::string& name : listFiles(from + "/" + folder))
+          if (name.size() > 4 && name.substr(name.size() - 4) == ext) files[std::string(folder) + "/" + name] = "";
   return readTowerFiles(dir, files, problems);
 }

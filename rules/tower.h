@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/text.h"
@@ -184,6 +185,9 @@ struct Ware {
 
 struct Merchant {
   int person = -1;             // the merchant's person number; -1: the tower has none
+  int speaker = -1;            // the character she speaks as; -1: her words stand alone
+  int offerPortrait = -1;      // her portrait as she makes her offer, and when the hero cannot pay
+  int poorPortrait = -1;
   int shopFlag = -1;           // her shop is open once this flag is set
   std::vector<std::pair<int, std::string>> meetings;  // flag and scene of the meetings before she trades
   std::vector<MerchantStand> stands;  // where she can be called from afar
@@ -198,6 +202,21 @@ struct MusicZone {
   std::string track;           // the stem of its file in sound/music
   int afterFlag = -1;          // only once this flag is set (-1: always)
   bool afterPrologue = false;  // only once the prologue has played (the first fight's flag is 2)
+};
+
+// A portrait shown beside a speaker's lines. Scene files name portraits by number.
+struct Portrait {
+  int character = 0;    // the speaker it belongs to
+  std::string mood;     // the word a story source names it by ("angry")
+  std::string picture;  // its picture in emotion/ (emotion/<picture>.png)
+  int line = 0;         // where it is written in tower.txt
+};
+
+// A person who stands on the floors (the tile person:N) and the figure drawn for it.
+struct Person {
+  int n = 0;
+  std::string figure;  // its picture in character/ (character/<figure>.bmp, masked by <figure>_x.bmp)
+  int line = 0;        // where it is written in tower.txt
 };
 
 struct Difficulty {
@@ -224,6 +243,8 @@ struct Tower {
   int lastFightMonster = -1;   // the fight with this kind is finished by the story: lastFightFlag set
   int lastFightFlag = -1;
   std::vector<dstring> characters;  // the speakers of the scenes
+  std::vector<Portrait> portraits;  // by number, as the scene files name them
+  std::vector<Person> persons;      // in the order written
   std::vector<Difficulty> difficulty;
   dstring ending;
   std::vector<MusicZone> music;
@@ -257,6 +278,18 @@ struct Tower {
   // empty when none does.
   std::string musicOf(int f, std::span<const int> flags) const;
   bool hasMonster(int kind) const { return kind >= 0 && kind < int(monsters.size()); }
+  // Person n, or nullptr when the tower has none of that number.
+  const Person* person(int n) const {
+    for (const Person& p : persons)
+      if (p.n == n) return &p;
+    return nullptr;
+  }
+  // The portrait of character c with this mood, or -1.
+  int portraitOf(int c, const std::string& mood) const {
+    for (size_t i = 0; i < portraits.size(); ++i)
+      if (portraits[i].character == c && portraits[i].mood == mood) return int(i);
+    return -1;
+  }
   // The tile code of the merchant, or -1.
   int merchantCode() const { return merchant.person >= 0 ? 9700 + merchant.person : -1; }
 };
@@ -283,6 +316,22 @@ TowerPtr readTower(const std::string& dir, std::vector<TowerProblem>& problems, 
 // "map/3.map", "text/event2.txt") to its bytes; a name missing from it is a missing file.
 TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std::string>& files,
                         std::vector<TowerProblem>& problems);
+
+// The tile code of a tile's name as a tower's files write it: floor, wall:N, gem:N, potion:N,
+// key:COLOUR, door:COLOUR, sealed-door, rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N
+// or monster:N. False for a name that is none of these (whether the tower holds it is its own check).
+bool tileCodeOf(const std::string& name, int& code);
+
+// The folders of the pictures a tower's files name, and their files' ending: monsters (enemy/),
+// portraits (emotion/) and the figures of persons (character/). A picture is the tower's own or
+// the game's; readTowerFiles takes the names of these files as the pictures there are.
+constexpr std::pair<const char*, const char*> TOWER_PICTURE_FOLDERS[] = {
+    {"enemy", ".bmp"}, {"emotion", ".png"}, {"character", ".bmp"}};
+
+// tower.txt alone, read and checked as readTowerFiles reads it: the tower as a whole, its speakers
+// and their portraits (towergen finds a story's portraits by speaker and mood in it). Null on any
+// problem; the other files' values are left empty.
+TowerPtr readTowerCast(const std::string& dir, const std::string& towerTxt, std::vector<TowerProblem>& problems);
 
 // The most problems reported at once.
 constexpr size_t MAX_TOWER_PROBLEMS = 50;

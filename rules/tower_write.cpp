@@ -128,6 +128,12 @@ std::string towerText(const Tower& t) {
     s += "last-fight monster " + std::to_string(t.lastFightMonster) + " flag " + std::to_string(t.lastFightFlag) + "\n";
   for (size_t i = 0; i < t.characters.size(); ++i)
     s += "character " + std::to_string(i) + " " + both(t.characters[i]) + "\n";
+  for (size_t i = 0; i < t.portraits.size(); ++i) {
+    const Portrait& p = t.portraits[i];
+    s += "portrait " + std::to_string(i) + " character " + std::to_string(p.character) + " mood " + p.mood +
+         " picture " + p.picture + "\n";
+  }
+  for (const Person& p : t.persons) s += "person " + std::to_string(p.n) + " figure " + p.figure + "\n";
   for (const Difficulty& d : t.difficulty)
     s += "difficulty " + (d.greenKeys >= 0 ? "green-keys " + std::to_string(d.greenKeys) : std::string("otherwise")) +
          " " + both(d.name) + "\n";
@@ -212,6 +218,16 @@ std::string merchantText(const Tower& t) {
   const Merchant& m = t.merchant;
   std::string s = "# The merchant: who she is, when she trades, her wares and prices.\n";
   if (m.person >= 0) s += "person " + std::to_string(m.person) + "\n";
+  if (m.speaker >= 0) {
+    // Her portraits by their mood among the speaker's own.
+    auto mood = [&](int portrait) {
+      return portrait >= 0 && portrait < int(t.portraits.size()) ? t.portraits[size_t(portrait)].mood : std::string();
+    };
+    s += "speaker " + std::to_string(m.speaker);
+    if (!mood(m.offerPortrait).empty()) s += " offer " + mood(m.offerPortrait);
+    if (!mood(m.poorPortrait).empty()) s += " poor " + mood(m.poorPortrait);
+    s += "\n";
+  }
   if (m.shopFlag >= 0) s += "shop-flag " + std::to_string(m.shopFlag) + "\n";
   for (const auto& [flag, scene] : m.meetings) s += "meeting flag " + std::to_string(flag) + " scene " + scene + "\n";
   for (const MerchantStand& st : m.stands)

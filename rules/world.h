@@ -21,21 +21,21 @@ using TowerPtr = std::shared_ptr<const Tower>;
 enum TileKind : int16_t {
   T_FLOOR = 0,
   T_WALL = 1,
-  T_GEM = 2,      // variant: colour * 3 + size (colour 0 attack, 1 defence, 2 magic defence, 3 level, 4+ great level)
-  T_POTION = 3,   // variant: size 0-3
-  T_KEY = 4,      // variant: 0 yellow, 1 blue, 2 red, other green
+  T_GEM = 2,     // variant: which of the tower's gems (pickups.txt)
+  T_POTION = 3,  // variant: which of the tower's potions
+  T_KEY = 4,     // variant: which of the tower's keys (each has its colour)
   T_DOOR_YELLOW = 5,
   T_DOOR_BLUE = 6,
   T_DOOR_RED = 7,
   T_DOOR_GREEN = 8,
-  T_RUNE_DOOR = 9,   // opened only by the floor rules
+  T_RUNE_DOOR = 9,  // opened only by the floor rules
   T_RUNE_DOOR2 = 10,
   T_STAIR = 11,
-  T_BUTTON = 12,  // variant: 0 not pressed, 1 pressed
-  T_ARROW = 13,   // variant: the only direction the hero may leave by
-  T_PERSON = 97,  // variant: who (4 is the soul merchant)
-  T_ITEM = 98,    // variant: item 0-17
-  T_MONSTER = 99, // variant: monster index
+  T_BUTTON = 12,   // variant: 0 not pressed, 1 pressed
+  T_ARROW = 13,    // variant: the only direction the hero may leave by
+  T_PERSON = 97,   // variant: who (the tower's persons; one of them may be its merchant)
+  T_ITEM = 98,     // variant: which of the tower's items
+  T_MONSTER = 99,  // variant: monster index
 };
 
 // One cell's tile: a value, kind and variant. A monster that the story finishes (the first fight

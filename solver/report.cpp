@@ -8,6 +8,7 @@
 
 #include "rules/files.h"
 #include "rules/monsters.h"
+#include "rules/tower.h"
 #include "solver/solver.h"
 
 namespace solver {
@@ -16,13 +17,38 @@ namespace {
 
 const char* const KEY_COLOUR[4] = {"yellow", "blue", "red", "green"};
 
-const char* const ITEM_NAME[18] = {
-    "an empty item",     "the Scythe",          "the Gold Scythe",        "the Diamond Scythe",
-    "the Soul Scythe",   "the Unchained",       "the Obsidian Necklace",  "the Necklace of Desire",
-    "the Frost Flower Ring", "the Earring of Worship", "the Ice Queen Ring", "a Holy Water",
-    "the Pickaxe",       "the Soul Coin",       "a Magic Metal",          "a Magic Crystal",
-    "a Great Potion",    "the Earth Necklace",
-};
+// What a gem or a purchase raises, as the report says it.
+const char* statWords(Stat s) {
+  switch (s) {
+    case Stat::Hp: return "hit points";
+    case Stat::Attack: return "attack";
+    case Stat::Defence: return "defence";
+    case Stat::MagicDefence: return "magic defence";
+    case Stat::Level: return "level";
+  }
+  return "hit points";
+}
+
+// An item tile by what the tower makes it give: its equipment by name, else its kind.
+std::string itemName(const Tower& t, int variant) {
+  if (variant < 0 || variant >= int(t.items.size())) return "an empty item";
+  const ItemDef& it = t.items[size_t(variant)];
+  const auto& list = it.kind == ItemKind::Weapon ? t.weapons : t.accessories;
+  switch (it.kind) {
+    case ItemKind::Weapon:
+    case ItemKind::Accessory:
+      return it.n >= 1 && it.n <= int(list.size()) ? "the " + list[size_t(it.n - 1)].name.en : "an empty item";
+    case ItemKind::HolyWater: return "a Holy Water";
+    case ItemKind::Pickaxe: return "the Pickaxe";
+    case ItemKind::SoulCoin: return "the Soul Coin";
+    case ItemKind::MagicMetal: return "a Magic Metal";
+    case ItemKind::MagicCrystal: return "a Magic Crystal";
+    case ItemKind::GreatPotion: return "a Great Potion";
+    case ItemKind::EarthNecklace: return "the Earth Necklace";
+    case ItemKind::Nothing: break;
+  }
+  return "an empty item";
+}
 
 std::string num(long long v) {
   // Thousands apart with commas, as the route notes write them.
@@ -79,19 +105,33 @@ SceneLengths sceneFiles(const std::string& dir) {
   };
 }
 
+std::string wareName(const Tower& t, int offer) {
+  if (offer < 1 || offer > int(t.merchant.wares.size())) return "something from the merchant";
+  const Stat s = t.merchant.wares[size_t(offer - 1)].gain.stat;
+  return std::string(s == Stat::Level ? "levels" : statWords(s)) + " from the merchant";
+}
+
 std::string tileName(const World& w, const Tile& t) {
   switch (t.kind) {
     case T_MONSTER: return "the " + w.tower->monster(t.variant).name.en;
     case T_GEM: {
-      static const char* const gem[5] = {"an attack gem", "a defence gem", "a magic defence gem", "a level gem",
-                                         "a great level gem"};
-      return gem[std::clamp(t.variant / 3, 0, 4)];
+      // A gem past the tower's last acts as the last.
+      const std::vector<Pickup>& gems = w.tower->gems;
+      if (gems.empty()) return "a gem";
+      const Gain& g = gems[size_t(std::clamp(int(t.variant), 0, int(gems.size()) - 1))].gain;
+      const std::string stat = statWords(g.stat);
+      return std::string(stat[0] == 'a' ? "an " : "a ") + stat + " gem (+" + num(g.amount) + ")";
     }
     case T_POTION: return "a potion";
-    case T_KEY: return std::string("a ") + KEY_COLOUR[std::clamp(int(t.variant), 0, 3)] + " key";
+    case T_KEY: {
+      const std::vector<KeyKind>& keys = w.tower->keys;
+      const int colour =
+          keys.empty() ? 0 : int(keys[size_t(std::clamp(int(t.variant), 0, int(keys.size()) - 1))].colour);
+      return std::string("a ") + KEY_COLOUR[colour & 3] + " key";
+    }
     case T_DOOR_YELLOW: case T_DOOR_BLUE: case T_DOOR_RED: case T_DOOR_GREEN:
       return std::string("the ") + KEY_COLOUR[t.kind - T_DOOR_YELLOW] + " door";
-    case T_ITEM: return ITEM_NAME[t.variant >= 0 && t.variant < 18 ? t.variant : 0];
+    case T_ITEM: return itemName(*w.tower, t.variant);
     case T_PERSON: return t.variant == w.tower->merchant.person ? "the merchant" : "a person";
     case T_WALL: return "the cracked wall";
     case T_BUTTON: return "the button";
@@ -136,6 +176,15 @@ std::string report(const World& start, const Result& r) {
   std::vector<int> order;  // floors in the order first reached
   std::vector<Fight> fights;
   int drunk = 0, drunkLast = 0;  // Holy Water drunk, and of those in the hall of the last fight
+  // The floors whose fights the story finishes (the prologue's and the last fight's): the hero's
+  // strength there is the story's, not the climb's. The last fight's hall holds the ending rule.
+  std::vector<bool> storyFloor(start.floors.size(), false), lastHall(start.floors.size(), false);
+  for (const Rule& rule : start.tower->rules)
+    if ((rule.kind == RuleKind::Prologue || rule.kind == RuleKind::Ending) && rule.floor >= 0 &&
+        rule.floor < int(start.floors.size())) {
+      storyFloor[size_t(rule.floor)] = true;
+      if (rule.kind == RuleKind::Ending) lastHall[size_t(rule.floor)] = true;
+    }
   auto arrive = [&](const World& now) {
     FloorStay& s = floors[now.floor];
     if (!s.seen) {
@@ -153,7 +202,7 @@ std::string report(const World& start, const Result& r) {
     const Events ev = step(w, c);
     FloorStay& s = floors[before];
     for (const Event& e : ev)
-      if (e.kind == Ev::ItemUsed && e.a == 5) ++drunk, drunkLast += w.floor == 0;
+      if (e.kind == Ev::ItemUsed && e.a == 5) ++drunk, drunkLast += lastHall[size_t(w.floor)];
     for (const Event& e : ev)
       if (e.kind == Ev::Fought) {
         fights.push_back(Fight{e.f, e.x, e.y, e.a, e.b, w.hero.hp});
@@ -240,7 +289,7 @@ std::string report(const World& start, const Result& r) {
   std::vector<std::string> hard, easy;
   for (int f : order) {
     const FloorStay& s = floors[f];
-    if (f == 0 || s.fights == 0) continue;
+    if (storyFloor[size_t(f)] || s.fights == 0) continue;
     if (s.tightest >= 0 && s.tightest < std::max(200, s.arrive.hp / 10))
       hard.push_back("floor " + std::to_string(f) + " (" + s.tightestFoe + " leaves " + num(s.tightest) + " hp)");
     else if (s.fightCost * 50 < s.arrive.hp)

@@ -1325,7 +1325,8 @@ void nextOf(const World& w, const std::vector<Step>& steps, size_t first, Hint& 
   h.f = s.f, h.x = s.x, h.y = s.y;
   Tile t;
   if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
-  else if (s.kind == Step::Kind::Buy) h.what = s.code == 1 ? "attack from the merchant" : s.code == 2 ? "defence from the merchant" : "hit points from the merchant";
+  else if (s.kind == Step::Kind::Buy)
+    h.what = wareName(*w.tower, s.code);
   else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
   else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
 }

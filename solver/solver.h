@@ -135,6 +135,8 @@ void playScene(World& w, const SceneLengths& scenes, std::vector<Command>* out);
 
 // The name of a tile for the player ("the Ghost Bat", "a yellow key").
 std::string tileName(const World& w, const Tile& t);
+// The name of the merchant's offer (from 1) for the player ("attack from the merchant").
+std::string wareName(const Tower& t, int offer);
 
 // A per-floor account of a climb for the tower's designer: the hero on leaving each floor, the
 // tightest fights, the resources never needed, and a summary. Markdown.

@@ -81,6 +81,12 @@ int Assets::enemyIndexOf(const std::string& name) const {
 
 int Assets::enemyIndex(const std::string& name) const { return std::max(enemyIndexOf(name), 0); }
 
+int Assets::personIndex(int n) const {
+  for (size_t i = 0; i < personNumbers_.size(); ++i)
+    if (personNumbers_[i] == n) return int(i);
+  return -1;
+}
+
 void Assets::load() {
   struct Ui {
     const char* file;
@@ -97,21 +103,15 @@ void Assets::load() {
   };
   for (const Ui& u : ui) loadImage(uiList, u.file, u.across, u.down, u.masked ? maskOf(u.file) : "", -1);
 
-  // Portraits, in the order of the emotions.
-  const char* faces[] = {"hana_normal", "hana_angry",    "hana_climax", "hana_confused", "hana_curious",
-                         "hana_embarrassed", "hana_evasive", "hana_excited", "hana_glad", "hana_happy",
-                         "hana_hot",   "hana_insidious", "hana_love",   "hana_sad",      "hana_scared",
-                         "hana_shocked", "chief",        "yuna_normal", "yuna_smile"};
-  for (const char* f : faces) loadImage(emotionList, std::string("./emotion/") + f + ".png", 64, 64, "", -1);
-
-  // The hero in four directions and the persons.
+  // The hero in four directions (the portraits and the persons' figures are the tower's).
   struct Figure {
     const char* file;
     int down;
   };
-  const Figure figures[] = {{"./character/left.bmp", 34},      {"./character/back.bmp", 34},
-                            {"./character/right.bmp", 34},     {"./character/front.bmp", 33},
-                            {"./character/yuna_left.bmp", 38}, {"./character/yuna_right.bmp", 38}};
+  const Figure figures[] = {{"./character/left.bmp", 34},
+                            {"./character/back.bmp", 34},
+                            {"./character/right.bmp", 34},
+                            {"./character/front.bmp", 33}};
   for (const Figure& f : figures) loadImage(charList, f.file, 32, f.down, maskOf(f.file), -1);
 
   // Tile strips; the id is the tile kind.
@@ -185,6 +185,10 @@ void Assets::useTower(const Tower& t) {
   }
   for (const ItemDef& it : t.items)
     h = ((h ^ uint64_t(it.kind)) * 1099511628211ull ^ uint64_t(it.n)) * 1099511628211ull;
+  mix("");
+  for (const Portrait& p : t.portraits) mix(p.picture);
+  mix("");
+  for (const Person& p : t.persons) mix(std::to_string(p.n)), mix(p.figure);
   if (loadedTower_ && h == towerCheck_) return;
   loadedTower_ = true;
   towerCheck_ = h;
@@ -201,6 +205,23 @@ void Assets::useTower(const Tower& t) {
     const int across = std::max(whole.getwidth(), 2), down = std::max(whole.getheight(), 1);
     loadImage(enemyList, file, across, down, mask, across / 2);
     enemyNames_.push_back(m.picture);
+  }
+
+  // Portraits, by number as the scene files name them, drawn at 64 x 64 beside the dialog.
+  emotionList.list.clear();
+  for (const Portrait& p : t.portraits)
+    loadImage(emotionList, find(t.dir, "emotion/" + p.picture + ".png"), 64, 64, "", -1);
+
+  // The persons' figures at their own size: a figure taller than a cell reaches up from it.
+  personList.list.clear();
+  personNumbers_.clear();
+  for (const Person& p : t.persons) {
+    const std::string file = find(t.dir, "character/" + p.figure + ".bmp");
+    IMAGE whole;
+    loadimage(&whole, file, 0, 0, false);
+    loadImage(personList, file, std::max(whole.getwidth(), 1), std::max(whole.getheight(), 1),
+              find(t.dir, "character/" + p.figure + "_x.bmp"), -1);
+    personNumbers_.push_back(p.n);
   }
 
   // Equipment: the cards' icons by number (0: none), and the items on the board by variant.

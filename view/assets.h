@@ -42,19 +42,23 @@ class Assets {
   // Loads the game's own pictures from the run folder (the working directory).
   void load();
   // Loads the pictures of tower t: its monsters (enemyList, by picture name), its equipment's
-  // icons (weaponList and accessoryList, by number from 1; 0 is none) and its items (itemList, by
-  // variant). A picture in the tower's folder stands in for the game's of the same name. Nothing is
+  // icons (weaponList and accessoryList, by number from 1; 0 is none), its items (itemList, by
+  // variant), its portraits (emotionList, by number) and its persons' figures (personList, see
+  // personIndex). A picture in the tower's folder stands in for the game's of the same name. Nothing is
   // read again while the tower's pictures stay the same, so it may be called before every drawing.
   void useTower(const Tower& t);
 
   double rate;       // window height / 480
   std::string font;  // the text face
+  // charList holds the hero's four figures (left, back, right, front).
   ImageList uiList{*this}, emotionList{*this}, charList{*this}, blockList{*this}, enemyList{*this}, cgList{*this},
-      itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this};
+      itemList{*this}, weaponList{*this}, accessoryList{*this}, toolList{*this}, personList{*this};
 
   // The place in enemyList of the monster picture with this name (enemy/<name>.bmp); 0 for a name
   // the tower's pictures do not hold.
   int enemyIndex(const std::string& name) const;
+  // The place in personList of the figure of person n; -1 when the tower has no such person.
+  int personIndex(int n) const;
 
   // A layout length in pixels, truncated.
   int px(double units) const { return int(units * rate); }
@@ -73,6 +77,7 @@ class Assets {
   void loadImage(ImageList& list, const std::string& img, int across, int down, const std::string& mask, int len);
   IMAGE empty_;
   std::vector<std::string> enemyNames_;  // the names of enemyList's pictures, in order
+  std::vector<int> personNumbers_;       // the person number of each of personList's figures
   bool loadedTower_ = false;
   uint64_t towerCheck_ = 0;  // a check of the names of the tower's pictures loaded last
 };

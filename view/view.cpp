@@ -188,7 +188,7 @@ void View::drawTile(const World& w, const Ui& ui, int f, int x, int y) {
     case T_WALL: a_.blockList.drawBlock(1, x, y, t.variant, false); return;
     case T_PERSON:
       a_.blockList.drawBlock(0, x, y, 0, false);
-      a_.charList.drawBlock(t.variant, x, y, -1, false);
+      if (const int figure = a_.personIndex(t.variant); figure >= 0) a_.personList.drawBlock(figure, x, y, -1, false);
       return;
     case T_ITEM:
       a_.blockList.drawBlock(0, x, y, 0, false);
@@ -465,7 +465,8 @@ void View::drawDialog(const World& world, const Ui& ui) {
     settextcolor(0xFFFFFF);
     if (d.character >= 0 && d.character < int(world.tower->characters.size()))
       a_.drawText(372, 88, world.tower->characters[size_t(d.character)].in(ui.language));
-    a_.emotionList.draw(d.emotion, 398, 77, -1, false);
+    if (d.emotion >= 0 && d.emotion < int(a_.emotionList.list.size()))
+      a_.emotionList.draw(d.emotion, 398, 77, -1, false);
     a_.uiList.draw(3, 390, 65, -1, false);
   }
 }

@@ -63,17 +63,18 @@ class Shop : public Mode {
 void openShop(Host& host) {
   const ShopOffer offer = shopOffer(host.world());
   Ui::Dialog& d = host.ui().dialog;
+  const Merchant& merchant = host.world().tower->merchant;
   d.visible = true;
-  d.character = 2;
+  d.character = merchant.speaker;
   if (offer.canPay) {
     std::vector<text::Message> wares;
     for (size_t i = 0; i < offer.wares.size(); ++i)
       wares.push_back(text::msg("dialog.shop_ware", i + 1, text::Arg::both(offer.wares[i].en, offer.wares[i].cn)));
     d.message = text::msg("dialog.shop_offer", offer.cost, text::Arg::concat(std::move(wares)));
-    d.emotion = 18;
+    d.emotion = merchant.offerPortrait;
   } else {
     d.message = text::msg("dialog.shop_poor", offer.cost);
-    d.emotion = 17;
+    d.emotion = merchant.poorPortrait;
   }
   open<Shop>(host, offer);
 }

@@ -57,6 +57,14 @@ void expectSameTower(const Tower& a, const Tower& b) {
             std::tie(b.firstFightFlag, b.lastFightMonster, b.lastFightFlag));
   ASSERT_EQ(a.characters.size(), b.characters.size());
   for (size_t i = 0; i < a.characters.size(); ++i) EXPECT_EQ(both(a.characters[i]), both(b.characters[i]));
+  ASSERT_EQ(a.portraits.size(), b.portraits.size());
+  for (size_t i = 0; i < a.portraits.size(); ++i)
+    EXPECT_EQ(std::tie(a.portraits[i].character, a.portraits[i].mood, a.portraits[i].picture),
+              std::tie(b.portraits[i].character, b.portraits[i].mood, b.portraits[i].picture))
+        << "portrait " << i;
+  ASSERT_EQ(a.persons.size(), b.persons.size());
+  for (size_t i = 0; i < a.persons.size(); ++i)
+    EXPECT_EQ(std::tie(a.persons[i].n, a.persons[i].figure), std::tie(b.persons[i].n, b.persons[i].figure));
   ASSERT_EQ(a.difficulty.size(), b.difficulty.size());
   for (size_t i = 0; i < a.difficulty.size(); ++i) {
     EXPECT_EQ(a.difficulty[i].greenKeys, b.difficulty[i].greenKeys);
@@ -118,6 +126,7 @@ void expectSameTower(const Tower& a, const Tower& b) {
   const Merchant &m = a.merchant, &n = b.merchant;
   EXPECT_EQ(std::tie(m.person, m.shopFlag, m.meetings, m.priceStart, m.priceStep),
             std::tie(n.person, n.shopFlag, n.meetings, n.priceStart, n.priceStep));
+  EXPECT_EQ(std::tie(m.speaker, m.offerPortrait, m.poorPortrait), std::tie(n.speaker, n.offerPortrait, n.poorPortrait));
   ASSERT_EQ(m.stands.size(), n.stands.size());
   for (size_t i = 0; i < m.stands.size(); ++i)
     EXPECT_EQ(std::tie(m.stands[i].f, m.stands[i].x, m.stands[i].y, m.stands[i].afterFlag),

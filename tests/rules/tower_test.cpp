@@ -1,13 +1,15 @@
 // The tower reader: the shipped tower reads cleanly; a damaged file stops it with the file, the
 // line and what is wrong, every problem at once, and nothing half read.
+#include "tests/support/tower.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "rules/files.h"
-#include "tests/support/tower.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ std::map<std::string, std::string> shippedFiles() {
   for (const char* sub : {"map", "text"})
     for (const auto& e : fs::directory_iterator(run / sub))
       files[std::string(sub) + "/" + e.path().filename().string()] = slurp(e.path().string());
-  for (const auto& e : fs::directory_iterator(run / "enemy")) files["enemy/" + e.path().filename().string()] = "";
+  for (const auto& [folder, ext] : TOWER_PICTURE_FOLDERS)
+    for (const auto& e : fs::directory_iterator(run / folder))
+      if (e.path().extension() == ext) files[std::string(folder) + "/" + e.path().filename().string()] = "";
   return files;
 }
 
@@ -105,6 +109,29 @@ TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
        "a track is named"},
       {"music on an unknown condition", "tower.txt", "final_battle after-prologue", "final_battle after-dawn",
        "\"after-dawn\" is not known"},
+      {"a portrait without its character", "tower.txt", "portrait 16 character 1 mood", "portrait 16 mood",
+       "\"portrait\" is cut short"},
+      {"a portrait out of order", "tower.txt", "portrait 3  character", "portrait 4  character", "expected 3"},
+      {"a portrait without a picture", "tower.txt", "picture hana_angry", "picture hana_grumpy",
+       "emotion/hana_grumpy.png is missing"},
+      {"a portrait's picture outside its folder", "tower.txt", "picture hana_angry", "picture ../hana_angry",
+       "a picture's name is letters, digits, - and _ only"},
+      {"a portrait of a speaker the tower has not", "tower.txt", "character 1 mood normal", "character 7 mood normal",
+       "belongs to character 7"},
+      {"two portraits of one mood", "tower.txt", "mood angry       picture", "mood normal picture",
+       "already has a portrait for \"normal\""},
+      {"a scene showing a portrait not listed", "text/event8.txt", "2 18", "2 19", "shows portrait 19"},
+      {"a person without a figure", "tower.txt", "figure yuna_left", "figure yuna_up",
+       "character/yuna_up.bmp is missing"},
+      {"a person written twice", "tower.txt", "person 5 figure yuna_right", "person 4 figure yuna_right",
+       "person 4 is already written"},
+      {"a person on a map with no person line", "tower.txt", "person 4 figure yuna_left", "person 7 figure yuna_left",
+       "person 4 stands here"},
+      {"a person put by a rule with no person line", "rules.txt", "put 22 10,7 person:4", "put 22 10,7 person:9",
+       "person 9 has no \"person\" line"},
+      {"the merchant's mood the speaker has no portrait for", "merchant.txt", "offer smile", "offer grin",
+       "no portrait for \"grin\""},
+      {"the merchant speaking as a stranger", "merchant.txt", "speaker 2", "speaker 5", "character 5"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +189,43 @@ TEST(TowerReader, SizesComeFromTheData) {
   for (const TowerProblem& p : problems) all += p.text(0) + "\n";
   EXPECT_NE(all.find("map/32.map: missing"), std::string::npos) << all;
   EXPECT_NE(all.find("floor 32 has no \"floor\" line"), std::string::npos) << all;
+}
+
+// Who speaks, with which portrait, and who stands on the floors are the tower's: a fourth speaker
+// speaks in its own name (the scene reader once made every speaker past the third a narrator),
+// and the merchant's portraits are found by their moods among her speaker's.
+TEST(TowerReader, SpeakersPortraitsAndPersonsAreTheTowers) {
+  auto files = shippedFiles();
+  std::string& text = files.at("tower.txt");
+  text.insert(text.find("\nportrait 0 ") + 1, "character 3 \"Warden\" \"守卫\"\n");
+  text += "portrait 19 character 3 mood stern picture chief\nperson 7 figure yuna_right\n";
+  edit(files, "text/event8.txt", "2 18", "3 19");
+  std::vector<TowerProblem> problems;
+  const TowerPtr t = readTowerFiles("", files, problems);
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  const Scene s = readScene(files.at("text/event8.txt"));
+  ASSERT_GE(s.lines.size(), 3u);
+  EXPECT_EQ(s.lines[2].character, 3);
+  EXPECT_EQ(s.lines[2].emotion, 19);
+  EXPECT_EQ(t->portraitOf(3, "stern"), 19);
+  ASSERT_NE(t->person(7), nullptr);
+  EXPECT_EQ(t->person(7)->figure, "yuna_right");
+  EXPECT_EQ(t->person(6), nullptr);
+  const Merchant& m = t->merchant;
+  ASSERT_GE(m.speaker, 0);
+  ASSERT_GE(m.offerPortrait, 0);
+  ASSERT_GE(m.poorPortrait, 0);
+  EXPECT_EQ(t->portraits[size_t(m.offerPortrait)].character, m.speaker);
+  EXPECT_EQ(t->portraits[size_t(m.offerPortrait)].mood, "smile");
+  EXPECT_EQ(t->portraits[size_t(m.poorPortrait)].mood, "normal");
+
+  // Without a speaker line her words stand alone, with no portrait.
+  files = shippedFiles();
+  edit(files, "merchant.txt", "speaker 2 offer smile poor normal", "");
+  const TowerPtr plain = readTowerFiles("", files, problems);
+  ASSERT_NE(plain, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  EXPECT_EQ(std::tie(plain->merchant.speaker, plain->merchant.offerPortrait, plain->merchant.poorPortrait),
+            std::make_tuple(-1, -1, -1));
 }
 
 // The music of a floor is the last zone that holds it and whose condition holds.

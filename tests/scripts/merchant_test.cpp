@@ -11,7 +11,7 @@ constexpr int MERCHANT_TILE = 9704;
 
 TEST_F(Scenario, MerchantMeetingsRebuildTheTowerThenTheShopOpens) {
   set(3, {5, 6}, MERCHANT_TILE);
-  set(3, {5, 8}, 9703);  // somebody else
+  set(3, {5, 8}, 9705);  // somebody else (the tower's other person)
   set(6, {2, 4}, RUNE_DOOR);
   start(true, 0, false);  // her lines wait for Space
 

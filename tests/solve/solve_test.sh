@@ -52,10 +52,11 @@ open_tower() {
   local dir=$1 keep=$2
   mkdir -p "$dir/map"
   cp -r "$run/text" "$dir/text"
-  # The tower's own files and the monsters' pictures are the shipped tower's.
+  # The tower's own files and the pictures they name (monsters, portraits, persons) are the
+  # shipped tower's.
   cp "$run"/tower.txt "$run"/monsters.txt "$run"/pickups.txt "$run"/equipment.txt "$run"/merchant.txt \
     "$run"/rules.txt "$dir/"
-  ln -sfn "$run/enemy" "$dir/enemy"
+  for pictures in enemy emotion character; do ln -sfn "$run/$pictures" "$dir/$pictures"; done
   for f in $(seq 0 31); do
     LC_ALL=C awk -v floor="$f" -v keep="$keep" '
       NR <= 2 { print; next }

@@ -179,11 +179,14 @@ TEST(Scenes, EveryOneLoadsAndFitsTheDialogBar) {
     for (size_t i = 0; i < s.entries.size(); ++i) {
       const StoryEntry& e = s.entries[i];
       SCOPED_TRACE("entry " + std::to_string(i + 1));
+      // A speaker of the tower, beside one of its own portraits.
+      const ::Tower& t = *shipped().data;
       ASSERT_GE(e.speaker, -1);
-      ASSERT_LE(e.speaker, 2);
-      if (e.speaker == 0) EXPECT_TRUE(e.portrait >= 0 && e.portrait <= 15) << e.portrait;
-      if (e.speaker == 1) EXPECT_EQ(e.portrait, 16);
-      if (e.speaker == 2) EXPECT_TRUE(e.portrait == 17 || e.portrait == 18) << e.portrait;
+      ASSERT_LT(e.speaker, int(t.characters.size()));
+      if (e.speaker >= 0) {
+        ASSERT_TRUE(e.portrait >= 0 && e.portrait < int(t.portraits.size())) << e.portrait;
+        EXPECT_EQ(t.portraits[size_t(e.portrait)].character, e.speaker) << e.portrait;
+      }
       std::string utf8;
       EXPECT_TRUE(gbkToUtf8(e.cn, utf8)) << "Chinese line is not GBK";
       EXPECT_LE(gbkLength(e.cn), 26) << utf8;

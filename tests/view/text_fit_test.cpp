@@ -75,25 +75,32 @@ TEST_F(TextFit, TheToolMenuFitsItsFrame) {
   }
 }
 
+// The shipped tower's scenes and those of the towers that come with the game.
 TEST_F(TextFit, EveryStoryLineFitsTheDialogBar) {
   run.useShippedTower();
   int lines = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("./text")) {
-    std::string bytes;
-    ASSERT_TRUE(readFile(entry.path().string(), bytes));
-    const Scene s = readScene(bytes);
-    ASSERT_EQ(s.error, "") << entry.path();
-    for (const SceneLine& l : s.lines) {
-      ++lines;
-      // A line breaks in two at "|", dropping the blank before it.
-      const std::string& en = l.text.en;
-      const size_t bar = en.find('|');
-      for (const std::string& part : bar == std::string::npos
-                                         ? std::vector<std::string>{en}
-                                         : std::vector<std::string>{en.substr(0, bar - 1), en.substr(bar + 1)})
-        EXPECT_LE(bodyWidth(part, 16), DIALOG_ROOM) << entry.path().filename() << ": " << part;
+  std::vector<std::filesystem::path> folders = {"./text"};
+  std::error_code ec;
+  for (const auto& tower : std::filesystem::directory_iterator(std::string(GLOAMREACH_RUN_DIR) + "/towers", ec))
+    folders.push_back(tower.path() / "text");
+  ASSERT_GT(folders.size(), 1u) << "the Hollow Spire is built beside the game";
+  for (const std::filesystem::path& folder : folders)
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::string bytes;
+      ASSERT_TRUE(readFile(entry.path().string(), bytes));
+      const Scene s = readScene(bytes);
+      ASSERT_EQ(s.error, "") << entry.path();
+      for (const SceneLine& l : s.lines) {
+        ++lines;
+        // A line breaks in two at "|", dropping the blank before it.
+        const std::string& en = l.text.en;
+        const size_t bar = en.find('|');
+        for (const std::string& part : bar == std::string::npos
+                                           ? std::vector<std::string>{en}
+                                           : std::vector<std::string>{en.substr(0, bar - 1), en.substr(bar + 1)})
+          EXPECT_LE(bodyWidth(part, 16), DIALOG_ROOM) << entry.path().filename() << ": " << part;
+      }
     }
-  }
   EXPECT_GT(lines, 50);
 }
 

@@ -42,7 +42,6 @@ int maxVariant(int kind, int monsters, int items) {
     case 11: return 6;
     case 12: return 1;
     case 13: return 3;
-    case 97: return 5;
     case 98: return items - 1;
     case 99: return monsters - 1;
     default: return 0;
@@ -115,9 +114,8 @@ std::vector<Issue> checkTower(const Tower& t) {
           continue;
         }
         if (savedCode(c) != c) bad(f, x, y, "code " + std::to_string(c) + " is not the code a save writes back");
-        else if (v > maxVariant(k, t.data->monsterCount(), int(t.data->items.size()))) bad(f, x, y, "variant of code " + std::to_string(c) + " has no picture");
-        // The first figures are the hero's own pictures.
-        if (k == 97 && v < 4) bad(f, x, y, "NPC " + std::to_string(v) + " is drawn as the hero");
+        else if (k == 97 ? !t.data->person(v) : v > maxVariant(k, t.data->monsterCount(), int(t.data->items.size())))
+          bad(f, x, y, "variant of code " + std::to_string(c) + " has no picture");
       }
   }
 

@@ -1,10 +1,12 @@
 // towergen: builds the game's map and story files from the designer's sources.
 //
-//   towergen <content dir> <run dir>
+//   towergen <content dir> <run dir> [symbols file]
 //
 // Reads <content>/maps/NN.txt (floor names and a 13 x 13 grid of two-character symbols, see
-// content/maps/LEGEND.md) and <content>/story/<scene>.txt (speaker, portrait, Chinese and English
-// line per entry), and writes <run>/map/N.map and <run>/text/<scene>.txt with Chinese text in GBK.
+// content/maps/LEGEND.md; the symbols are those of <content>/maps/symbols.txt unless a symbols
+// file is given) and <content>/story/<scene>.txt (speaker, mood, Chinese and English line per
+// entry; the speakers and their portraits are the tower's, in <content>/tower/tower.txt), and
+// writes <run>/map/N.map and <run>/text/<scene>.txt with Chinese text in GBK.
 // Any error names the source file and line and makes the tool exit with status 1.
 #include <iconv.h>
 
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "rules/files.h"
+#include "rules/tower.h"
 
 namespace fs = std::filesystem;
 
@@ -60,28 +64,46 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The designer's symbols and the tile codes they stand for.
-const std::map<std::string, int>& symbols() {
-  static const std::map<std::string, int> m = [] {
-    std::map<std::string, int> s = {
-        {"..", 0},    {"%%", 100},  {"##", 101},  {"||", 102},  {"a1", 200},  {"a2", 201},  {"a3", 202},
-        {"d1", 203},  {"d2", 204},  {"d3", 205},  {"m1", 206},  {"m2", 207},  {"m3", 208},  {"L1", 209},
-        {"L2", 210},  {"L3", 211},  {"LL", 212},  {"p1", 300},  {"p2", 301},  {"p3", 302},  {"p4", 303},
-        {"ky", 400},  {"kb", 401},  {"kr", 402},  {"kg", 403},  {"Dy", 500},  {"Db", 600},  {"Dr", 700},
-        {"Dg", 800},  {"Ds", 900},  {"Dx", 1000}, {"UP", 1100}, {"DN", 1101}, {"B_", 1200}, {"A<", 1300},
-        {"A^", 1301}, {"A>", 1302}, {"Av", 1303}, {"YU", 9704}, {"w1", 9801}, {"w2", 9802}, {"w3", 9803},
-        {"w4", 9804}, {"w5", 9805}, {"r1", 9806}, {"r2", 9807}, {"r3", 9808}, {"r4", 9809}, {"r5", 9810},
-        {"HW", 9811}, {"PX", 9812}, {"SC", 9813}, {"MM", 9814}, {"MC", 9815}, {"GP", 9816}, {"EN", 9817}};
-    // A monster is its number in the tower's monster file, 00 to 99.
-    for (int i = 0; i < 100; ++i) {
-      char buf[3];
-      std::snprintf(buf, sizeof buf, "%02d", i);
-      s[buf] = 9900 + i;
-    }
-    return s;
-  }();
-  return m;
+std::vector<std::string> readLines(const fs::path& p);
+
+// The designer's symbols and the tile codes they stand for: "SYMBOL TILE" a line, the tile by
+// name as the tower's files write one ("gem:0", "person:4"). A line that starts with "# " (or is
+// only "#") is a comment, and so is what follows " #" after a tile. A monster is written as its
+// number, 00 to 99, and needs no line.
+using Symbols = std::map<std::string, int>;
+
+Symbols readSymbols(const fs::path& src) {
+  Symbols s;
+  const std::vector<std::string> lines = readLines(src);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int ln = static_cast<int>(i + 1);
+    std::string l = lines[i];
+    if (const size_t hash = l.find(" #"); hash != std::string::npos) l = l.substr(0, hash);
+    l = trim(l);
+    if (l.empty() || l == "#" || l.rfind("# ", 0) == 0) continue;
+    std::istringstream ts(l);
+    std::string symbol, tile, rest;
+    ts >> symbol >> tile >> rest;
+    if (symbol.size() != 2 || tile.empty() || !rest.empty())
+      fail(src.string(), ln, "a symbol line is two characters and a tile's name, as \"YU person:4\"");
+    int code = 0;
+    if (!tileCodeOf(tile, code)) fail(src.string(), ln, "\"" + tile + "\" names no tile");
+    if (!s.emplace(symbol, code).second) fail(src.string(), ln, "the symbol '" + symbol + "' is given twice");
+  }
+  for (int i = 0; i < 100; ++i) {
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02d", i);
+    s[buf] = 9900 + i;
+  }
+  return s;
 }
+
+// One entry of a scene: who speaks, with which portrait, and the line in both languages.
+struct Entry {
+  int c = -1, e = -1;
+  std::string cn, en;
+  int line = 0;
+};
 
 std::vector<std::string> readLines(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -99,7 +121,7 @@ void writeFile(const fs::path& p, const std::string& data) {
   if (!platform::writeFileAtomic(p.string(), data)) fail(p.string(), 0, "cannot write");
 }
 
-std::string buildMap(const fs::path& src) {
+std::string buildMap(const fs::path& src, const Symbols& symbols) {
   std::vector<std::string> lines = readLines(src);
   std::string cn, en;
   std::vector<std::vector<int>> rows;
@@ -119,8 +141,8 @@ std::string buildMap(const fs::path& src) {
     std::vector<int> row;
     while (ts >> tok) {
       if (tok[0] == '#' && tok != "##") break;  // a comment; "##" is a wall
-      auto it = symbols().find(tok);
-      if (it == symbols().end()) fail(src.string(), ln, "unknown symbol '" + tok + "'");
+      auto it = symbols.find(tok);
+      if (it == symbols.end()) fail(src.string(), ln, "unknown symbol '" + tok + "'");
       row.push_back(it->second);
     }
     if (row.empty()) continue;
@@ -137,33 +159,41 @@ std::string buildMap(const fs::path& src) {
   return out;
 }
 
-int portraitOf(const std::string& speaker, const std::string& mood, const std::string& file, int line) {
-  static const char* hana[] = {"normal", "angry",  "climax",    "confused", "curious", "embarrassed", "evasive", "excited",
-                               "glad",   "happy",  "hot",       "insidious", "love",   "sad",         "scared",  "shocked"};
-  if (speaker == "Hana") {
-    for (int i = 0; i < 16; ++i)
-      if (mood == hana[i]) return i;
-    fail(file, line, "Hana has no portrait '" + mood + "'");
+// A speaker line's speaker (a character's English name, as tower.txt gives it) and portrait (by
+// the mood after the name; none: the speaker's first portrait).
+void speakerOf(const Tower& cast, const std::string& line, Entry& out, const std::string& file, int ln) {
+  int best = -1;
+  size_t bestLength = 0;
+  for (size_t c = 0; c < cast.characters.size(); ++c) {
+    const std::string& name = cast.characters[c].en;
+    if (name.empty() || line.compare(0, name.size(), name) != 0 || name.size() <= bestLength) continue;
+    if (line.size() > name.size() && line[name.size()] != ' ' && line[name.size()] != ',') continue;
+    best = int(c);
+    bestLength = name.size();
   }
-  if (speaker == "Chief") {
-    if (mood.empty() || mood == "normal") return 16;
-    fail(file, line, "the Chief has one portrait, not '" + mood + "'");
+  if (best < 0) {
+    std::string names;
+    for (const dstring& c : cast.characters) names += c.en + ", ";
+    fail(file, ln, "unknown speaker in '" + line + "' (" + names + "or narration)");
   }
-  if (speaker == "Yuna") {
-    if (mood.empty() || mood == "normal") return 17;
-    if (mood == "smile") return 18;
-    fail(file, line, "Yuna has the portraits normal and smile, not '" + mood + "'");
-  }
-  fail(file, line, "unknown speaker '" + speaker + "' (Hana, Chief, Yuna or narration)");
+  std::string mood = trim(line.substr(bestLength));
+  if (!mood.empty() && mood[0] == ',') mood = trim(mood.substr(1));
+  const std::string& who = cast.characters[size_t(best)].en;
+  out.c = best;
+  out.e = -1;
+  for (size_t p = 0; p < cast.portraits.size() && out.e < 0; ++p)
+    if (cast.portraits[p].character == best && (mood.empty() || cast.portraits[p].mood == mood)) out.e = int(p);
+  if (out.e >= 0) return;
+  std::string moods;
+  for (const Portrait& p : cast.portraits)
+    if (p.character == best) moods += (moods.empty() ? "" : ", ") + p.mood;
+  fail(file, ln,
+       who + (mood.empty() ? " has no portrait" : " has no portrait '" + mood + "'") +
+           (moods.empty() ? "" : " (" + moods + ")"));
 }
 
-std::string buildStory(const fs::path& src) {
+std::string buildStory(const fs::path& src, const Tower& cast) {
   std::vector<std::string> lines = readLines(src);
-  struct Entry {
-    int c = -1, e = -1;
-    std::string cn, en;
-    int line = 0;
-  };
   std::vector<Entry> entries;
   Entry cur;
   bool open = false;
@@ -191,18 +221,12 @@ std::string buildStory(const fs::path& src) {
       continue;
     }
     close(ln);
-    std::istringstream ss(l);
-    std::string speaker, mood;
-    ss >> speaker >> mood;
-    if (!speaker.empty() && speaker.back() == ',') speaker.pop_back();
     cur = Entry{};
     cur.line = ln;
-    if (speaker == "narration") {
+    if (l == "narration")
       cur.c = -1;
-    } else {
-      cur.c = speaker == "Hana" ? 0 : speaker == "Chief" ? 1 : speaker == "Yuna" ? 2 : -2;
-      cur.e = portraitOf(speaker, mood, src.string(), ln);
-    }
+    else
+      speakerOf(cast, l, cur, src.string(), ln);
     open = true;
   }
   close(0);
@@ -218,12 +242,14 @@ std::string buildStory(const fs::path& src) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: towergen <content dir> <run dir>\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: towergen <content dir> <run dir> [symbols file]\n";
     return 2;
   }
   fs::path content = argv[1], run = argv[2];
+  const fs::path symbolsFile = argc == 4 ? fs::path(argv[3]) : content / "maps" / "symbols.txt";
   try {
+    const Symbols symbols = readSymbols(symbolsFile);
     fs::create_directories(run / "map");
     fs::create_directories(run / "text");
     // Floors 00, 01, ... up to the first number with no source.
@@ -232,15 +258,25 @@ int main(int argc, char** argv) {
       char name[16];
       std::snprintf(name, sizeof name, "%02d.txt", floors);
       if (!fs::exists(content / "maps" / name)) break;
-      writeFile(run / "map" / (std::to_string(floors) + ".map"), buildMap(content / "maps" / name));
+      writeFile(run / "map" / (std::to_string(floors) + ".map"), buildMap(content / "maps" / name, symbols));
     }
     if (floors == 0) fail((content / "maps").string(), 0, "no floor: the first is 00.txt");
+    // The speakers and their portraits are the tower's own.
+    const fs::path towerFile = content / "tower" / "tower.txt";
+    std::string towerText;
+    if (!readFile(towerFile.string(), towerText)) fail(towerFile.string(), 0, "cannot open");
+    std::vector<TowerProblem> problems;
+    const TowerPtr cast = readTowerCast((content / "tower").string(), towerText, problems);
+    if (!cast) {
+      for (const TowerProblem& p : problems) std::cerr << "towergen: " << p.text(0) << "\n";
+      return 1;
+    }
     // Every scene source (README.md aside).
     std::vector<fs::path> scenes;
     for (const auto& e : fs::directory_iterator(content / "story"))
       if (e.path().extension() == ".txt") scenes.push_back(e.path());
     std::sort(scenes.begin(), scenes.end());
-    for (const fs::path& s : scenes) writeFile(run / "text" / s.filename(), buildStory(s));
+    for (const fs::path& s : scenes) writeFile(run / "text" / s.filename(), buildStory(s, *cast));
   } catch (const Failure& e) {
     std::cerr << "towergen: " << e.what << "\n";
     return 1;
