@@ -245,7 +245,7 @@ void App::drain() {
       continue;
     }
     if (modes::openForEvent(*this, pending_)) continue;
-    if (e.kind == Ev::Message) ui_.info = text::Message::both(e.msg.en, e.msg.cn);
+    if (e.kind == Ev::Message) ui_.info = modes::said(e);
     if (e.kind == Ev::HideBoard) ui_.visible = e.b ? 1 : 0;
     pending_.pop_front();
   }

@@ -18,6 +18,16 @@ void message(Events& ev, dstring m) {
   ev.push_back(e);
 }
 
+// One of the game's own texts on the message line, by its catalogue id.
+void say(Events& ev, std::string id, std::vector<dstring> args = {}) {
+  Event e(Ev::Message);
+  e.say = std::move(id);
+  e.args = std::move(args);
+  ev.push_back(e);
+}
+
+dstring number(int n) { return dstring(std::to_string(n), std::to_string(n)); }
+
 Event at(Ev kind, int f, int x, int y, int a = 0, int b = 0) {
   Event e{kind};
   e.f = f, e.x = x, e.y = y, e.a = a, e.b = b;
@@ -166,7 +176,7 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
   const Tower& tw = *w.tower;
   const std::optional<int> cost = calcDamage(p, foeOf(w, t));
   if (!cost || *cost >= p.hp) {
-    message(ev, dstring("You can't defeat this one yet.", "你无法击败它。"));
+    say(ev, "line.cannot_defeat");
     ev.push_back(at(Ev::Refused, f, x, y, t.variant));
     return false;
   }
@@ -185,8 +195,7 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
   }
   const MonsterKind& kind = tw.monster(t.variant);
   const dstring& nm = kind.name;
-  message(ev, dstring("You defeated the " + nm.en + " and lost " + std::to_string(*cost) + " HP.",
-                      "你击败了" + nm.cn + "，失去" + std::to_string(*cost) + "生命值。"));
+  say(ev, "line.defeated", {nm, number(*cost)});
   const int spc = kind.spc;
   if (spc & A_WEAKENING) p.weakness = 1;
   if (spc & A_FRAILTY) p.fragile = 1;
@@ -215,9 +224,7 @@ bool encounter(World& w, int x, int y, Events& ev) {
   bool in = false;
   switch (t.kind) {
     case T_FLOOR: case T_STAIR: case T_ARROW: return true;
-    case T_BUTTON:
-      message(ev, dstring("You stepped on a button.", "你踩到了一个按钮。"));
-      return true;
+    case T_BUTTON: say(ev, "line.button"); return true;
     case T_WALL: ev.push_back(at(Ev::Bumped, f, x, y)); return false;
     case T_GEM: in = pickGem(w, t, ev); break;
     case T_POTION: in = pickPotion(w, t, ev); break;
@@ -258,8 +265,7 @@ void move(World& w, int d, Events& ev) {
     if (p.immune != 0) dmg = (long long)(dmg * 0.1);
     p.hp = addSat(p.hp, -dmg);
     if (dmg != 0) {
-      message(ev, dstring("You lost " + std::to_string(dmg) + " HP to a pincer, a field or poison.",
-                          "你受到了夹击/领域/剧毒伤害" + std::to_string(dmg) + "点"));
+      say(ev, "line.hurt", {number(dmg)});
       ev.push_back(Event{Ev::Hurt, int(dmg)});
     }
     if (p.hp < 0) {
@@ -279,12 +285,12 @@ void pickaxe(World& w, Events& ev) {
   const int x = p.nowx + DX[d], y = p.nowy + DY[d];
   // Only the breakable walls give way; keys, doors and monsters of any variant stand.
   if (!onBoard(x, y) || !breakableWall(w.here().cell[x][y])) {
-    message(ev, dstring("Your pickaxe only breaks cracked walls: face one.", "面前没有镐子能破除的墙"));
+    say(ev, "line.pickaxe_no_wall");
     return;
   }
   p.pickaxe -= 1;
   w.here().cell[x][y] = Tile{};
-  message(ev, dstring("You broke the wall with your pickaxe.", "你使用了镐子"));
+  say(ev, "line.pickaxe_broke");
   ev.push_back(Event{Ev::ItemUsed, 1});
 }
 
@@ -297,19 +303,16 @@ void upgrade(World& w, bool weapon, Events& ev) {
   const std::vector<Stats>& table = weapon ? tw.weaponUpgrades : tw.accessoryUpgrades;
   const dstring& name = (weapon ? tw.weapons : tw.accessories)[size_t(final - 1)].name;
   if (item.id != final) {
-    message(ev, weapon ? dstring("Magic Metal only works on " + name.en + ": equip it.", "请装备最终武器")
-                       : dstring("A Magic Crystal only works on the " + name.en + ".", "请装备最终饰品"));
+    say(ev, weapon ? "line.metal_needs_final" : "line.crystal_needs_final", {name});
   } else if (item.lvl >= int(table.size()) - 1 || item.lvl < 0) {
     // The level table has ended: nothing is spent.
-    message(ev, weapon ? dstring("Your weapon is already fully upgraded.", "你的武器已经强化到最高等级")
-                       : dstring("Your accessory is already fully upgraded.", "你的饰品已经强化到最高等级"));
+    say(ev, weapon ? "line.weapon_at_top" : "line.accessory_at_top");
   } else {
     stock -= 1;
     item.lvl += 1;
     const Stats& st = table[size_t(item.lvl)];
     item.atk = st.atk, item.def = st.def, item.mag = st.mag;
-    message(ev, weapon ? dstring("Your weapon has been upgraded.", "你的武器得到了强化")
-                       : dstring("Your accessory has been upgraded.", "你的饰品得到了强化"));
+    say(ev, weapon ? "line.weapon_upgraded" : "line.accessory_upgraded");
     ev.push_back(Event{Ev::ItemUsed, weapon ? 2 : 3});
   }
 }
@@ -594,13 +597,13 @@ Events step(World& w, const Command& c) {
     case Cmd::Potion:
       p.poison = p.fragile = p.weakness = 0;
       p.potion -= 1;
-      message(ev, dstring("The Great Potion cured every ailment.", "解除了所有负面效果"));
+      say(ev, "line.potion");
       ev.push_back(Event{Ev::ItemUsed, 4});
       break;
     case Cmd::HolyWater:
       p.saint -= 1;
       p.hp = addSat(p.hp, p.hp);
-      message(ev, dstring("The Holy Water doubled your HP.", "你使用了圣水"));
+      say(ev, "line.holy_water");
       ev.push_back(Event{Ev::ItemUsed, 5});
       break;
     case Cmd::CallMerchant: meetMerchant(w, ev); break;

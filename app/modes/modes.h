@@ -19,6 +19,8 @@ void menuMove(int d, int n, int& page, int& sel);
 void closeDialog(Host& host);
 // Why a command cannot be given now, for the message line (empty when the rules give no reason).
 text::Message refusal(const Permit& p);
+// What a message event says: the tower's own text, or one of the game's by its id.
+text::Message said(const Event& e);
 
 std::unique_ptr<Mode> walk();
 void startScene(Host& host, const std::string& file, bool fromRules);

@@ -99,7 +99,7 @@ void Replay::next(Host& host) {
 void Replay::show(Host& host, const Recording::Step& s, const Events& ev) {
   Ui& ui = host.ui();
   for (const Event& e : ev) {
-    if (e.kind == Ev::Message) ui.info = text::Message::both(e.msg.en, e.msg.cn);
+    if (e.kind == Ev::Message) ui.info = said(e);
     if (e.kind == Ev::HideBoard) ui.visible = e.b ? 1 : 0;
     if (e.kind == Ev::Scene) {
       std::string bytes;

@@ -111,7 +111,7 @@ TEST_F(CommandTest, UpgradesRaiseTheFinalItemUpToLevelFive) {
       {'2', true, 5, 0, 5, 2, "Your weapon is already fully upgraded."},
       {'2', true, 5, 1, 5, 2, "你的武器已经强化到最高等级"},
       {'3', true, 4, 0, 5, 1, "Your accessory has been upgraded."},
-      {'3', false, 0, 1, 0, 2, "请装备最终饰品"},
+      {'3', false, 0, 1, 0, 2, "请装备最终饰品（冰雪女王指环）"},
       {'3', true, 5, 1, 5, 2, "你的饰品已经强化到最高等级"},
   };
   start();

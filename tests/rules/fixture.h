@@ -6,6 +6,7 @@
 #include "rules/step.h"
 #include "rules/world.h"
 #include "tests/support/tower.h"
+#include "text/message.h"
 
 inline World roomWorld() {
   std::vector<Floor> floors(static_cast<size_t>(FLOOR_COUNT));
@@ -36,10 +37,19 @@ inline bool has(const Events& ev, Ev kind) {
   return false;
 }
 
-inline std::string messageOf(const Events& ev) {
+// The words of a message event in a language (0 English, 1 Chinese), as the game says them: the
+// tower's own text, or the game's text of its id.
+inline std::string wordsOf(const Event& e, int language = 0) {
+  if (e.say.empty()) return language == 1 ? e.msg.cn : e.msg.en;
+  std::vector<text::Arg> args;
+  for (const dstring& a : e.args) args.push_back(text::Arg::both(a.en, a.cn));
+  return text::Voice(language == 1 ? "zh_CN" : "en", language)(text::Message::of(e.say, std::move(args)));
+}
+
+inline std::string messageOf(const Events& ev, int language = 0) {
   std::string m;
   for (const Event& e : ev)
-    if (e.kind == Ev::Message) m = e.msg.en;
+    if (e.kind == Ev::Message) m = wordsOf(e, language);
   return m;
 }
 

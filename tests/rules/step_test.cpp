@@ -112,12 +112,7 @@ TEST(Step, PickUpsSaturateAtTheTopOfTheRange) {
 
 // The message line in Chinese: the text is the game's own GBK.
 TEST(Step, MessagesComeInBothLanguages) {
-  auto chinese = [](const Events& ev) {
-    std::string m;
-    for (const Event& e : ev)
-      if (e.kind == Ev::Message) m = e.msg.cn;
-    return m;
-  };
+  auto chinese = [](const Events& ev) { return messageOf(ev, 1); };
   World w = roomWorld();
   w.here().cell[5][6] = code(9902);
   EXPECT_EQ(chinese(step(w, move(UP))), "你击败了蓝色幽灵史莱姆，失去38生命值。");

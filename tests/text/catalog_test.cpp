@@ -189,13 +189,17 @@ TEST(Catalog, EveryIdTheProgramNamesIsInEveryShippedLanguage) {
   for (const std::string& id : lib.catalog("en")->ids()) kinds.insert(id.substr(0, id.find('.')));
   static const std::regex literal(R"re("([a-z]+)\.([a-z0-9_.]*[a-z0-9_])")re");
   size_t named = 0;
-  for (const char* folder : {"app", "app/modes", "view", "launcher", "text"}) {
+  for (const char* folder : {"rules", "app", "app/modes", "view", "launcher", "text"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(GLOAMREACH_SOURCE_DIR) / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       const std::string code = testfiles::slurp(entry.path());
       for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
-        if (!kinds.count((*it)[1])) continue;
+        // A file's name ("tower.txt") is not an id, whatever its stem.
+        static const std::set<std::string> fileKinds = {"txt", "ini", "map", "rec", "png",
+                                                        "bmp", "mo",  "po",  "wav", "ogg"};
+        const std::string rest = (*it)[2].str();
+        if (!kinds.count((*it)[1]) || fileKinds.count(rest.substr(rest.rfind('.') + 1))) continue;
         const std::string id = (*it)[1].str() + "." + (*it)[2].str();
         ++named;
         for (const char* language : {"en", "zh_CN"})
