@@ -1212,6 +1212,26 @@ TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std:
   return r.read();
 }
 
+bool readTowerName(const std::string& towerTxt, dstring& name, std::string& saveTag) {
+  name = dstring();
+  saveTag.clear();
+  Statements file;
+  int bad = 0;
+  if (!split(towerTxt, file, bad)) return false;
+  for (const Line& l : file.lines) {
+    if (l.t[0].s == "name" && l.t.size() >= 3 && l.t[1].quoted && l.t[2].quoted) {
+      name = dstring(std::string(l.t[1].s), std::string(l.t[2].s));
+    } else if (l.t[0].s == "save-tag" && l.t.size() >= 2 && !l.t[1].quoted && l.t[1].s.size() <= 40) {
+      // As the reader takes it: a-z, 0-9, _ and -.
+      const std::string_view tag = l.t[1].s;
+      if (std::all_of(tag.begin(), tag.end(),
+                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'; }))
+        saveTag = tag;
+    }
+  }
+  return !name.empty();
+}
+
 namespace {
 
 std::vector<std::string> listFiles(const std::string& dir) {

@@ -284,5 +284,10 @@ TowerPtr readTower(const std::string& dir, std::vector<TowerProblem>& problems, 
 TowerPtr readTowerFiles(const std::string& dir, const std::map<std::string, std::string>& files,
                         std::vector<TowerProblem>& problems);
 
+// The name and the save tag a tower's tower.txt gives (its bytes), read on their own and whatever
+// else the file holds: enough to name the tower a save or a recording was made on. False when the
+// file names no tower; saveTag is empty when it has none.
+bool readTowerName(const std::string& towerTxt, dstring& name, std::string& saveTag);
+
 // The most problems reported at once.
 constexpr size_t MAX_TOWER_PROBLEMS = 50;
