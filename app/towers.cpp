@@ -45,8 +45,9 @@ dstring towerNameOfTag(const std::string& tag, const Tower* inPlay) {
 
 text::Message towerMadeOn(const std::string& tag, const dstring& name) {
   using text::msg;
-  if (tag.empty()) return name.empty() ? msg("tower.game_own") : text::Message::both(name.en, name.cn);
-  return name.empty() ? msg("tower.tagged", tag) : msg("tower.named_tagged", text::Arg::both(name.en, name.cn), tag);
+  // A name says it all (the tag is for the error stream): short enough for a slot of the load menu.
+  if (!name.empty()) return text::Message::both(name.en, name.cn);
+  return tag.empty() ? msg("tower.game_own") : msg("tower.tagged", tag);
 }
 
 text::Message recordedOnOtherTower(const std::string& recordingTag, const Tower& inPlay) {

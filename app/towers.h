@@ -18,9 +18,8 @@ TowerPtr openTower(const std::string& dir, const std::string& assets, int langua
 // the tower in play (if any) was found in. Empty when no tower is found to name it.
 dstring towerNameOfTag(const std::string& tag, const Tower* inPlay = nullptr);
 
-// A tower that a save or a recording was made on, as the player is told it: its name, with its
-// save tag when it has one ("Hollow Spire, save tag hollow-spire"); without a name, "the game's own
-// tower" or "save tag hollow-spire".
+// A tower that a save or a recording was made on, as the player is told it: its name ("The Hollow
+// Spire"); without one, "the game's own tower" (no tag) or "the tower tagged hollow-spire".
 text::Message towerMadeOn(const std::string& tag, const dstring& name);
 
 // Why a recording made on the tower with this save tag is refused by the tower in play, when the

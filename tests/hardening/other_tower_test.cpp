@@ -1,6 +1,6 @@
 // A save or a recording made on another tower is refused by the name of the tower it was made on:
-// the game's own tower (which tags no save) by the name its tower.txt gives, another tower by its
-// save tag and, when a tower with that tag is found, its name.
+// the game's own tower (which tags no save) by the name its tower.txt gives, another tower by the
+// name of the tower found with its save tag, else by the tag.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +51,8 @@ class OtherTower : public ::testing::Test {
 };
 
 const Arg GLOAMREACH = Arg(text::Message::both("Gloamreach", "暮色之境"));
+const Arg HOLLOW = Arg(text::Message::both("The Hollow Spire", "空心尖塔"));
+const Arg KEEP = Arg(text::Message::both("The Keep", "要塞"));
 
 TEST_F(OtherTower, ASaveNamesTheTowerItWasMadeOn) {
   struct Case {
@@ -60,10 +62,8 @@ TEST_F(OtherTower, ASaveNamesTheTowerItWasMadeOn) {
   };
   const Case cases[] = {
       {"the game's own save in another tower", "", "keep", GLOAMREACH},
-      {"another tower's save in the game's own tower", "hollow-spire", "",
-       msg("tower.named_tagged", Arg::both("The Hollow Spire", "空心尖塔"), "hollow-spire")},
-      {"a save of one other tower in another", "keep", "hollow-spire",
-       msg("tower.named_tagged", Arg::both("The Keep", "要塞"), "keep")},
+      {"another tower's save in the game's own tower", "hollow-spire", "", HOLLOW},
+      {"a save of one other tower in another", "keep", "hollow-spire", KEEP},
       {"a save of a tower that is not found", "gone", "keep", msg("tower.tagged", "gone")},
   };
   for (const Case& c : cases) {
@@ -92,10 +92,8 @@ TEST_F(OtherTower, LoadingAnotherTowersSaveSaysWhichTower) {
   t.config.savePath = "save/keep.sav";
   t.begin();
   EXPECT_EQ(t.ui().info,
-            msg("line.new_game_offer",
-                msg("line.load_failed", msg("slot.problem.other_tower_named",
-                                            msg("tower.named_tagged", Arg::both("The Keep", "要塞"), "keep")))));
-  EXPECT_EQ(t.said(), "Couldn't load: made on another tower (The Keep, save tag keep). N starts a new game.");
+            msg("line.new_game_offer", msg("line.load_failed", msg("slot.problem.other_tower_named", KEEP))));
+  EXPECT_EQ(t.said(), "Couldn't load: made on The Keep. N starts a new game.");
 }
 
 // A recording carries its tower's tag in its header (the game's own recordings have none and stay
@@ -118,11 +116,8 @@ TEST_F(OtherTower, ARecordingNamesTheTowerItWasMadeOn) {
   };
   const Case cases[] = {
       {"the game's own recording in another tower", "", "keep", msg("recording.other_tower", GLOAMREACH)},
-      {"another tower's recording in the game's own tower", "hollow-spire", "",
-       msg("recording.other_tower",
-           msg("tower.named_tagged", Arg::both("The Hollow Spire", "空心尖塔"), "hollow-spire"))},
-      {"a recording of one other tower in another", "keep", "hollow-spire",
-       msg("recording.other_tower", msg("tower.named_tagged", Arg::both("The Keep", "要塞"), "keep"))},
+      {"another tower's recording in the game's own tower", "hollow-spire", "", msg("recording.other_tower", HOLLOW)},
+      {"a recording of one other tower in another", "keep", "hollow-spire", msg("recording.other_tower", KEEP)},
       {"a recording of a tower that is not found", "gone", "",
        msg("recording.other_tower", msg("tower.tagged", "gone"))},
       {"a recording of other data of the same tower", "keep", "keep", text::Message()},
