@@ -326,9 +326,11 @@ namespace {
 template <class V>
 bool startReplay(const Recording& head, const TowerPtr& tower, const std::string& towerId, V& v) {
   if (head.tower != towerId) {
-    v.why = "recorded on a different tower (" +
-            (head.towerTag.empty() ? std::string("the game's own tower") : "save tag " + head.towerTag) +
-            ", its data " + head.tower + ", this data is " + towerId + ")";
+    // Another tower's tag names it; the same tag is other data of this very tower.
+    std::string which;
+    if (head.towerTag != tower->saveTag)
+      which = (head.towerTag.empty() ? std::string("the game's own tower") : "save tag " + head.towerTag) + ", ";
+    v.why = "recorded on a different tower (" + which + "its data " + head.tower + ", this data is " + towerId + ")";
     return false;
   }
   return startOf(head, tower, v.world, v.why);
