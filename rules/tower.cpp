@@ -93,12 +93,12 @@ bool split(const std::string& text, Statements& out, int& badLine) {
           badLine = n;
           return false;
         }
-        out.words.push_back(Tok{all.substr(i + 1, close - i - 1), true});
+        out.words.push_back(Tok{std::string_view(all.data() + i + 1, close - i - 1), true});
         i = close + 1;
       } else {
         size_t j = i;
         while (j < end && all[j] != ' ' && all[j] != '\t' && all[j] != '\r' && all[j] != '"' && all[j] != '#') ++j;
-        out.words.push_back(Tok{all.substr(i, j - i), false});
+        out.words.push_back(Tok{std::string_view(all.data() + i, j - i), false});
         i = j;
       }
     }
