@@ -19,7 +19,7 @@ namespace {
 std::string recordedElsewhere(const Recording& head, const Tower& tower) {
   std::string why = "recorded on a different tower";
   if (head.towerTag != tower.saveTag)
-    why += ", " + std::string(towerMadeOn(head.towerTag, towerNameOfTag(head.towerTag, &tower)));
+    why += ", " + printable(towerMadeOn(head.towerTag, towerNameOfTag(head.towerTag, &tower)));
   return why + " (its data " + printable(head.tower) + ", this data " + tower.identity + "); nothing was replayed";
 }
 

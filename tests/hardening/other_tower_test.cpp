@@ -134,6 +134,19 @@ TEST_F(OtherTower, ARecordingNamesTheTowerItWasMadeOn) {
             VERIFY_OTHER_TOWER);
   EXPECT_NE(err.str().find("recorded on a different tower, Gloamreach (its data " + own->identity), std::string::npos)
       << err.str();
+
+  // A tower's name goes to the terminal as printable text: its control characters are shown, not
+  // sent.
+  fs::create_directories("towers/odd");
+  std::ofstream("towers/odd/tower.txt") << "name \"\x1b]0;Odd\x07Odd\" \"Odd\"\nsave-tag odd\n";
+  rec.tower = "0123456789abcdef";
+  rec.towerTag = "odd";
+  std::ofstream("odd.rec", std::ios::binary) << writeRecording(rec);
+  err.str("");
+  EXPECT_EQ(checkRecordingFile("odd.rec", err, "."), VERIFY_OTHER_TOWER);
+  EXPECT_NE(err.str().find("recorded on a different tower, \\x1b]0;Odd\\x07Odd (its data"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
 }
 
 }  // namespace
