@@ -26,6 +26,7 @@ bool App::load(const std::string& path) {
     problem.detail = "cannot be opened";
   } else {
     problem = loadSave(bytes, tower_, loaded);
+    if (problem.kind == SaveProblem::OtherTower) nameOtherTower(problem, tower_);
   }
   if (!problem.ok()) {
     std::cerr << "gloamreach: could not load " << shownPath(path) << ": " << printable(problem.detail) << std::endl;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/towers.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "playerfiles/playerfiles.h"
@@ -68,13 +69,15 @@ text::Message saveProblemText(const SaveProblem& p) {
       return p.line > 0 ? msg("slot.problem.damaged_at", p.line) : msg("slot.problem.unreadable");
     case SaveProblem::Newer: return msg("slot.problem.newer");
     case SaveProblem::OtherTower:
-      return p.field.en.empty() ? msg("slot.problem.other_tower")
-                                : msg("slot.problem.other_tower_named", text::Arg::both(p.field.en, p.field.cn));
+      // The tower it was made on: its tag (none: the game's own), and its name once found.
+      return msg("slot.problem.other_tower_named", towerMadeOn(p.field.en, p.tower));
     case SaveProblem::OutOfRange:
       return msg("slot.problem.out_of_range", text::Arg::both(p.field.en, p.field.cn), p.value);
   }
   return text::Message();
 }
+
+void nameOtherTower(SaveProblem& p, const TowerPtr& inPlay) { p.tower = towerNameOfTag(p.field.en, inPlay.get()); }
 
 text::Message loadFailedText(const SaveProblem& p) { return text::msg("line.load_failed", saveProblemText(p)); }
 
@@ -88,6 +91,7 @@ void checkSlot(SlotInfo& slot, const TowerPtr& tower) {
   }
   World w;
   slot.problem = loadSave(bytes, tower, w);
+  if (slot.problem.kind == SaveProblem::OtherTower) nameOtherTower(slot.problem, tower);
   if (!slot.problem.ok()) return;
   slot.place = dstring(w.here().en, w.here().cn);
   slot.floor = w.floor;

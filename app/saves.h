@@ -30,6 +30,9 @@ text::Message slotFloor(const SlotInfo& slot);
 
 // Why a save cannot be loaded, short, as a slot of the load menu shows it ("cut short at line 12").
 text::Message saveProblemText(const SaveProblem& p);
+// A save refused as another tower's: the name of the tower it was made on, looked for among the
+// towers the game can find (see towerNameOfTag), beside the tower in play too.
+void nameOtherTower(SaveProblem& p, const TowerPtr& inPlay);
 // The message line after a load failed: "Couldn't load: " and the reason.
 text::Message loadFailedText(const SaveProblem& p);
 // Reads the slot's save over the tower as the load would, to tell a damaged file and the floor.

@@ -12,6 +12,19 @@
 #include "rules/files.h"
 #include "rules/printable.h"
 
+namespace {
+
+// Why a recording of other data is refused: the tower it was made on, named when it is another
+// tower than this one (its save tag differs), and the two data identities.
+std::string recordedElsewhere(const Recording& head, const Tower& tower) {
+  std::string why = "recorded on a different tower";
+  if (head.towerTag != tower.saveTag)
+    why += ", " + printable(towerMadeOn(head.towerTag, towerNameOfTag(head.towerTag, &tower)));
+  return why + " (its data " + printable(head.tower) + ", this data " + tower.identity + "); nothing was replayed";
+}
+
+}  // namespace
+
 int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream& err, bool newGameOnly,
                         const std::string& towerDir) {
   std::error_code ec;
@@ -42,8 +55,7 @@ int verifyRecordingFile(const std::string& path, std::ostream& out, std::ostream
   if (!tower) return VERIFY_NOT_RECORDING;
   const std::string id = tower->identity;
   if (head.tower != id) {
-    err << "gloamreach: " << path << ": recorded on a different tower (its data " << head.tower << ", this data " << id
-        << "); nothing was replayed\n";
+    err << "gloamreach: " << path << ": " << recordedElsewhere(head, *tower) << "\n";
     return VERIFY_OTHER_TOWER;
   }
   const bool fromSave = !head.startSave.empty();
@@ -118,8 +130,7 @@ int checkRecordingFile(const std::string& path, std::ostream& err, const std::st
   const TowerPtr tower = openTower(towerDir, ".", 0, err);
   if (!tower) return VERIFY_NOT_RECORDING;
   if (rec.tower != tower->identity) {
-    err << "gloamreach: " << printable(path) << ": recorded on a different tower (its data " << printable(rec.tower)
-        << ", this data " << tower->identity << "); nothing was replayed\n";
+    err << "gloamreach: " << printable(path) << ": " << recordedElsewhere(rec, *tower) << "\n";
     return VERIFY_OTHER_TOWER;
   }
   World start;

@@ -3,7 +3,8 @@
 // The first byte of an input says which file it replaces in a small tower of one floor; the rest
 // of the input is that file. The small tower holds only what a tower must (one floor, two monster
 // kinds, the pick-ups every tower has, a final weapon and accessory, no merchant, no rules beyond
-// its floor line), so that each input's time goes to the file it brings.
+// its floor line; and the figures of two persons, so that a merchant or a rule that places one
+// reads whole), so that each input's time goes to the file it brings.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,7 @@ std::map<std::string, std::string> smallTower() {
   std::map<std::string, std::string> f;
   f["tower.txt"] =
       "name \"C\" \"C\"\nfloors 1\nstart 0 11,6 up\nopening start\nhero hp 1\ncharacter 0 \"H\" \"H\"\n"
-      "difficulty otherwise \"N\" \"N\"\n";
+      "difficulty otherwise \"N\" \"N\"\nperson 1 figure npc\nperson 4 figure npc\n";
   f["monsters.txt"] = "monster 0 \"K\" \"K\" hp 1 picture king\nmonster 1 \"W\" \"W\" hp 1 picture king\n";
   f["pickups.txt"] =
       "gem 0 attack 1 \"a\" \"a\"\npotion 0 hp 1 \"p\" \"p\"\nkey 0 yellow \"k\" \"k\"\n"
@@ -34,6 +35,7 @@ std::map<std::string, std::string> smallTower() {
   f["map/0.map"] = map;
   f["text/start.txt"] = "0\n";
   f["enemy/king.bmp"] = "";
+  f["character/npc.bmp"] = "";
   return f;
 }
 

@@ -11,9 +11,15 @@ shift || true
 wanted=("$@")
 [ ${#wanted[@]} -eq 0 ] && wanted=(read_floor read_scene read_save read_tower recording save_list settings console_input controls solve_save read_catalog)
 
-declare -A max_len=([read_floor]=4096 [read_scene]=4096 [read_save]=32768 [read_tower]=16384 [recording]=32768 [save_list]=4096
+# The tower reader's inputs are one of a tower's text files: 4096 bytes hold a full table of 100
+# monster kinds written tersely, more bad lines than the 50 problems ever reported, and the
+# longest form of every statement; a larger file only repeats statements.
+declare -A max_len=([read_floor]=4096 [read_scene]=4096 [read_save]=32768 [read_tower]=4096 [recording]=32768 [save_list]=4096
                     [settings]=1024 [console_input]=4096 [controls]=4096
                     [solve_save]=32768 [read_catalog]=16384)
+# Options of single targets. The tower reader's inputs are small and quick, so that libFuzzer's
+# own bookkeeping of each input weighs: the entropic schedule's per-feature counts are left out.
+declare -A options=([read_tower]="-entropic=0")
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -30,7 +36,8 @@ for t in "${wanted[@]}"; do
   "$bin" -runs=0 "$corpus" 2>&1 | tail -1
   echo "== $t: $secs s"
   log=$(mktemp)
-  "$bin" -max_total_time="$secs" -max_len="${max_len[$t]}" -print_final_stats=1 "$work" "$corpus" >"$log" 2>&1 || {
+  # shellcheck disable=SC2086 # the options are words
+  "$bin" -max_total_time="$secs" -max_len="${max_len[$t]}" ${options[$t]:-} -print_final_stats=1 "$work" "$corpus" >"$log" 2>&1 || {
     tail -40 "$log"
     exit 1
   }

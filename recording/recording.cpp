@@ -76,7 +76,9 @@ bool commandFromText(std::string_view text, Command& out) {
 std::string writeRecording(const Recording& r) {
   std::string out;
   out.reserve(r.startSave.size() + 24 * r.steps.size() + 128);
-  out.append(MAGIC).append("\ntower ").append(r.tower).append("\nlanguage ").append(std::to_string(r.language));
+  out.append(MAGIC).append("\ntower ").append(r.tower);
+  if (!r.towerTag.empty()) out.append("\nsave-tag ").append(r.towerTag);
+  out.append("\nlanguage ").append(std::to_string(r.language));
   if (r.startSave.empty()) {
     out += "\nstart new\n";
   } else {
@@ -225,7 +227,17 @@ bool RecordingReader::header(Recording& out) {
   for (size_t i = 6; hex && i < l.size(); ++i) hex = (l[i] >= '0' && l[i] <= '9') || (l[i] >= 'a' && l[i] <= 'f');
   if (!hex) return fail("\"tower\" and sixteen lower-case hexadecimal digits", l);
   out.tower = std::string(l.substr(6));
-  if (!line(l, 64, "\"language 0\" or \"language 1\"")) return false;
+  // The tower's save tag, when it has one: up to 40 of a-z, 0-9, _ and -, as the tower gives it.
+  out.towerTag.clear();
+  if (!line(l, 64, "\"save-tag\" and the tower's tag, or \"language 0\" or \"language 1\"")) return false;
+  if (l.substr(0, 9) == "save-tag ") {
+    const std::string_view tag = l.substr(9);
+    bool plain = !tag.empty() && tag.size() <= 40;
+    for (char c : tag) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
+    if (!plain) return fail("\"save-tag\" and up to 40 of a-z, 0-9, _ and -", l);
+    out.towerTag = std::string(tag);
+    if (!line(l, 64, "\"language 0\" or \"language 1\"")) return false;
+  }
   if (l != "language 0" && l != "language 1") return fail("\"language 0\" or \"language 1\"", l);
   out.language = l.back() - '0';
   if (!line(l, 64, "\"start new\" or \"start save\" and its number of lines")) return false;
@@ -314,7 +326,11 @@ namespace {
 template <class V>
 bool startReplay(const Recording& head, const TowerPtr& tower, const std::string& towerId, V& v) {
   if (head.tower != towerId) {
-    v.why = "recorded on a different tower (" + head.tower + ", this data is " + towerId + ")";
+    // Another tower's tag names it; the same tag is other data of this very tower.
+    std::string which;
+    if (head.towerTag != tower->saveTag)
+      which = (head.towerTag.empty() ? std::string("the game's own tower") : "save tag " + head.towerTag) + ", ";
+    v.why = "recorded on a different tower (" + which + "its data " + head.tower + ", this data is " + towerId + ")";
     return false;
   }
   return startOf(head, tower, v.world, v.why);
@@ -376,6 +392,7 @@ ReadVerdict verify(RecordingReader& reader, const Recording& head, const TowerPt
 void History::begin(const World& start, const std::string& tower, int language, const std::string& startSave) {
   rec_ = Recording{};
   rec_.tower = tower;
+  rec_.towerTag = start.tower ? start.tower->saveTag : "";
   rec_.language = language;
   rec_.startSave = startSave;
   start_ = start;

@@ -12,6 +12,10 @@
 
 struct Recording {
   std::string tower;      // the identity of the data it was played on (maps and scenes)
+  // The save tag of the tower it was played on (empty: the game's own tower, which has none), so
+  // that another tower can say which tower it was. Written only when there is one: a recording of
+  // the game's own tower reads and is written as it always was.
+  std::string towerTag;
   int language = 0;
   std::string startSave;  // the save the game was loaded from; empty: New Game
   struct Step {

@@ -37,6 +37,16 @@ bool takeLine(const std::string& data, size_t& pos, std::string& line) {
 
 // A decimal integer that fills the whole token and fits an int.
 bool parseCode(const std::string& tok, int& code) {
+  // A map is 169 codes of a few digits each: those are read here at once, the rest as strtol reads.
+  if (!tok.empty() && tok.size() <= 9) {
+    int v = 0;
+    size_t i = 0;
+    for (; i < tok.size() && tok[i] >= '0' && tok[i] <= '9'; ++i) v = v * 10 + (tok[i] - '0');
+    if (i == tok.size()) {
+      code = v;
+      return true;
+    }
+  }
   errno = 0;
   char* end = nullptr;
   long v = std::strtol(tok.c_str(), &end, 10);
@@ -51,7 +61,8 @@ bool parseCode(const std::string& tok, int& code) {
 // stops every scan there without a test of the end at each byte.
 class Tokens {
  public:
-  explicit Tokens(const std::string& s) : begin_(s.c_str()), p_(s.c_str()), end_(s.c_str() + s.size()) {}
+  explicit Tokens(const std::string& s, size_t from = 0)
+      : begin_(s.c_str()), p_(s.c_str() + std::min(from, s.size())), end_(s.c_str() + s.size()) {}
   explicit operator bool() const { return ok_; }
   bool operator!() const { return !ok_; }
   // Whether a read reached the end of the text; forgetting a failure; where reading stands.
@@ -181,12 +192,12 @@ Floor readFloor(const std::string& data, std::string& warning, int monsterKinds)
   takeLine(data, pos, fl.en);
   fl.cn = gbk::toUtf8(fl.cn);
   fl.en = gbk::toUtf8(fl.en);
-  std::istringstream codes(pos < data.size() ? data.substr(pos) : std::string());
+  // The codes are words as a stream reads them, read in place.
+  Tokens codes(data, pos);
   int read = 0, bad = 0;
-  std::string firstBad;
+  std::string firstBad, tok;
   for (int i = 0; i < 13; i++) {
     for (int j = 0; j < 13; j++) {
-      std::string tok;
       int code = 0;
       Tile t;
       bool ok = false;

@@ -51,6 +51,9 @@ struct SaveProblem {
   } kind = None;
   int line = 0;
   dstring field;
+  // OtherTower: the name of the tower the save was made on, once the game has found that tower
+  // (the reader knows only the tag; empty: not found).
+  dstring tower;
   long long value = 0;
   std::string detail;  // what was wrong, in English, for the error stream
   bool ok() const { return kind == None; }

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "rules/files.h"
@@ -80,58 +80,78 @@ bool tileCodeOf(const std::string& name, int& code) {
 
 namespace {
 
+// A word joins a message as a string would (the messages quote the words they are about).
+std::string operator+(std::string a, std::string_view b) { return a.append(b); }
+std::string operator+(const char* a, std::string_view b) { return std::string(a).append(b); }
+
+// A word of a statement: it points into the file's text, which outlives every use of it.
 struct Tok {
-  std::string s;
+  std::string_view s;
   bool quoted = false;
 };
 
 // One statement: a line's words (quoted texts are one word each).
 struct Line {
   int n = 0;
-  std::vector<Tok> t;
+  std::span<const Tok> t;
+};
+
+// A file's statements, and the words they point into.
+struct Statements {
+  std::vector<Tok> words;
+  std::vector<Line> lines;
+  std::vector<std::pair<int, size_t>> starts;  // while splitting: each line's number and first word
 };
 
 // Splits a file into lines of words; "#" starts a comment outside quotes. False with the line of
-// an unclosed quote.
-bool split(const std::string& text, std::vector<Line>& out, int& badLine) {
-  // Room for every line at once: a file is a few dozen statements, seldom more than one a line.
-  out.reserve(out.size() + std::min<size_t>(size_t(std::count(text.begin(), text.end(), '\n')) + 1, 1024));
+// an unclosed quote. The words are views of text, never copies.
+bool split(const std::string& text, Statements& out, int& badLine) {
+  // Every line's words go into one list; the lines take their share of it once it stops growing.
+  std::vector<std::pair<int, size_t>>& starts = out.starts;
+  starts.clear();
+  const std::string_view all = text;
+  // Room for them at once: a word takes a byte and a blank or a quote (seldom fewer), a line at
+  // least its line end.
+  starts.reserve(lineEnds(all) + 1);
+  out.words.reserve(all.size() / 2 + 1);
   int n = 0;
   size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
+  while (pos <= all.size()) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string_view::npos) end = all.size();
     ++n;
-    Line line;
-    line.n = n;
+    const size_t first = out.words.size();
     size_t i = pos;
     while (i < end) {
-      const char c = text[i];
+      const char c = all[i];
       if (c == ' ' || c == '\t' || c == '\r') {
         ++i;
         continue;
       }
       if (c == '#') break;
-      // Most statements are a few words: room for them at once.
-      if (line.t.empty()) line.t.reserve(8);
       if (c == '"') {
-        const size_t close = text.find('"', i + 1);
-        if (close == std::string::npos || close > end) {
+        const size_t close = all.find('"', i + 1);
+        if (close == std::string_view::npos || close > end) {
           badLine = n;
           return false;
         }
-        line.t.push_back(Tok{text.substr(i + 1, close - i - 1), true});
+        out.words.push_back(Tok{std::string_view(all.data() + i + 1, close - i - 1), true});
         i = close + 1;
       } else {
         size_t j = i;
-        while (j < end && text[j] != ' ' && text[j] != '\t' && text[j] != '\r' && text[j] != '"' && text[j] != '#') ++j;
-        line.t.push_back(Tok{text.substr(i, j - i), false});
+        while (j < end && all[j] != ' ' && all[j] != '\t' && all[j] != '\r' && all[j] != '"' && all[j] != '#') ++j;
+        out.words.push_back(Tok{std::string_view(all.data() + i, j - i), false});
         i = j;
       }
     }
-    if (!line.t.empty()) out.push_back(std::move(line));
-    if (end == text.size()) break;
+    if (out.words.size() > first) starts.emplace_back(n, first);
+    if (end == all.size()) break;
     pos = end + 1;
+  }
+  out.lines.reserve(starts.size());
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const size_t from = starts[k].second, to = k + 1 < starts.size() ? starts[k + 1].second : out.words.size();
+    out.lines.push_back(Line{starts[k].first, std::span<const Tok>(out.words).subspan(from, to - from)});
   }
   return true;
 }
@@ -157,19 +177,29 @@ class Reader {
   // The merchant's portraits by mood, and their line, until the portraits are all known.
   std::string offerMood_, poorMood_;
   int speakerLine_ = 0, personLine_ = 0;
-  std::map<int, int> flagClaims_;  // flag -> the line (in rules.txt or elsewhere) that claims it
+  // The line (in rules.txt or elsewhere) that claims each flag; 0: none.
+  std::array<int, FLAG_COUNT> flagClaims_{};
+  // The statements of the file being read: one list, reused for every file.
+  Statements statements_;
 
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
-  void problem(const std::string& en, const std::string& cn) { problemAt(file_, line_, en, cn); }
+  void problem(std::string en, std::string cn) { problemAt(file_, line_, std::move(en), std::move(cn)); }
   // As many problems as are ever reported have been found: reading on would only cost time.
   bool full() const { return problems_.size() >= MAX_TOWER_PROBLEMS; }
-  void problemAt(const std::string& file, int line, const std::string& en, const std::string& cn) {
-    if (problems_.size() < MAX_TOWER_PROBLEMS) problems_.push_back(TowerProblem{path(file), line, dstring(en, cn)});
+  void problemAt(const std::string& file, int line, std::string en, std::string cn) {
+    if (problems_.size() >= MAX_TOWER_PROBLEMS) return;
+    // Room for every problem that is ever reported, made once.
+    if (problems_.empty()) problems_.reserve(MAX_TOWER_PROBLEMS);
+    problems_.push_back(TowerProblem{path(file), line, dstring(std::move(en), std::move(cn))});
   }
 
-  // The statements of a file, or none (with a problem) when it is missing.
-  bool lines(const std::string& name, std::vector<Line>& out) {
+  // The statements of a file, or none (with a problem) when it is missing. They stay until the
+  // next file is read.
+  bool lines(const std::string& name, const std::vector<Line>*& out) {
+    out = &statements_.lines;
+    statements_.words.clear();
+    statements_.lines.clear();
     file_ = name;
     line_ = 0;
     const auto it = files_.find(name);
@@ -178,7 +208,7 @@ class Reader {
       return false;
     }
     int bad = 0;
-    if (!split(it->second, out, bad)) {
+    if (!split(it->second, statements_, bad)) {
       line_ = bad;
       problem("a quoted text is not closed", "引号未闭合");
       return false;
@@ -189,8 +219,8 @@ class Reader {
   // ---- words ----
 
   bool number(const Tok& w, long long lo, long long hi, int& out, const char* what) {
-    const std::string& s = w.s;
-    size_t i = s[0] == '-' ? 1 : 0;
+    const std::string_view s = w.s;
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
     bool ok = !w.quoted && i < s.size() && s.size() - i <= 10;
     for (size_t k = i; ok && k < s.size(); ++k) ok = s[k] >= '0' && s[k] <= '9';
     long long v = 0;
@@ -244,7 +274,7 @@ class Reader {
 
   // A tile by name (see tileCodeOf) that the tower can hold.
   bool tile(const Tok& w, int& code) {
-    const std::string& s = w.s;
+    const std::string s(w.s);
     int named = -1;
     Tile out;
     if (w.quoted || !tileCodeOf(s, named) || !tileOf(named, out, int(t_.monsters.size()))) {
@@ -283,7 +313,7 @@ class Reader {
               "此处应有英文和中文文本，各用双引号括起");
       return false;
     }
-    out = dstring(l.t[i].s, l.t[i + 1].s);
+    out = dstring(std::string(l.t[i].s), std::string(l.t[i + 1].s));
     return true;
   }
 
@@ -302,7 +332,8 @@ class Reader {
 
   // Words after the first ones: "key value" pairs handled by one function; false on the first
   // word it does not know.
-  void pairs(const Line& l, size_t from, const std::function<bool(const std::string&, const Tok&)>& take) {
+  template <class Take>
+  void pairs(const Line& l, size_t from, const Take& take) {
     for (size_t i = from; i < l.t.size(); i += 2) {
       if (i + 1 >= l.t.size()) {
         problem("\"" + l.t[i].s + "\" needs a value", "“" + l.t[i].s + "”缺少取值");
@@ -312,7 +343,7 @@ class Reader {
     }
   }
 
-  bool unknown(const std::string& word) {
+  bool unknown(std::string_view word) {
     problem("\"" + word + "\" is not known here", "此处不认识“" + word + "”");
     return false;
   }
@@ -326,7 +357,7 @@ class Reader {
   // "music FLOORS TRACK [after-flag N | after-prologue]": FLOORS is a floor or FROM-TO.
   void music(const Line& l) {
     MusicZone z;
-    const std::string& span = l.t[1].s;
+    const std::string_view span = l.t[1].s;
     const size_t dash = span.find('-', 1);
     Tok from = l.t[1], to = l.t[1];
     if (dash != std::string::npos) from.s = span.substr(0, dash), to.s = span.substr(dash + 1);
@@ -355,10 +386,13 @@ class Reader {
   }
 
   void claimFlag(int flag) {
-    const auto [it, fresh] = flagClaims_.insert({flag, line_});
-    if (!fresh)
-      problem("flag " + std::to_string(flag) + " is already used by the one-time rule of line " + std::to_string(it->second),
-              "标志 " + std::to_string(flag) + " 已被第 " + std::to_string(it->second) + " 行的一次性规则使用");
+    int& claim = flagClaims_[size_t(flag)];
+    if (claim == 0) {
+      claim = line_;
+      return;
+    }
+    problem("flag " + std::to_string(flag) + " is already used by the one-time rule of line " + std::to_string(claim),
+            "标志 " + std::to_string(flag) + " 已被第 " + std::to_string(claim) + " 行的一次性规则使用");
   }
 
   void readTowerFile();
@@ -377,17 +411,17 @@ class Reader {
 };
 
 void Reader::readTowerFile() {
-  std::vector<Line> ls;
-  if (!lines("tower.txt", ls)) return;
+  const std::vector<Line>* file = nullptr;
+  if (!lines("tower.txt", file)) return;
   bool haveFloors = false, haveStart = false;
   Player& h = t_.hero;
   h = Player{};
   int wears[2] = {0, 0};
   int nextPortrait = 0;
-  for (const Line& l : ls) {
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
-    const std::string& k = l.t[0].s;
+    const std::string_view k = l.t[0].s;
     if (k == "name") {
       text(l, 1, t_.name);
     } else if (k == "floors") {
@@ -403,9 +437,9 @@ void Reader::readTowerFile() {
         haveStart = true;
       }
     } else if (k == "opening") {
-      if (expect(l, 2)) t_.opening = l.t[1].s, scenesUsed_.insert(l.t[1].s);
+      if (expect(l, 2)) t_.opening = l.t[1].s, scenesUsed_.emplace(l.t[1].s);
     } else if (k == "hero") {
-      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+      pairs(l, 1, [&](std::string_view key, const Tok& v) {
         static const std::pair<const char*, int Player::*> fields[] = {
             {"hp", &Player::hp},           {"attack", &Player::atk},          {"defence", &Player::def},
             {"magic-defence", &Player::mag}, {"level", &Player::lvl},         {"yellow-keys", &Player::ykey},
@@ -417,13 +451,13 @@ void Reader::readTowerFile() {
         return unknown(key);
       });
     } else if (k == "hero-wears") {
-      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+      pairs(l, 1, [&](std::string_view key, const Tok& v) {
         if (key == "weapon") return number(v, 0, 99, wears[0], "a weapon");
         if (key == "accessory") return number(v, 0, 99, wears[1], "an accessory");
         return unknown(key);
       });
     } else if (k == "level-up") {
-      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+      pairs(l, 1, [&](std::string_view key, const Tok& v) {
         if (key == "attack") return number(v, 0, STAT_MAX, t_.levelAtk, "attack");
         if (key == "defence") return number(v, 0, STAT_MAX, t_.levelDef, "defence");
         if (key == "hp") return number(v, 0, STAT_MAX, t_.levelHp, "hp");
@@ -437,7 +471,7 @@ void Reader::readTowerFile() {
       if (expect(l, 3) && (l.t[1].s == "flag" || unknown(l.t[1].s)) && flagNo(l.t[2], t_.firstFightFlag))
         claimFlag(t_.firstFightFlag);
     } else if (k == "last-fight") {
-      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+      pairs(l, 1, [&](std::string_view key, const Tok& v) {
         if (key == "monster") return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, "a monster");
         if (key == "flag") return flagNo(v, t_.lastFightFlag) && (claimFlag(t_.lastFightFlag), true);
         return unknown(key);
@@ -468,7 +502,7 @@ void Reader::readTowerFile() {
       ++nextPortrait;
       p.character = -1;
       bool ok = true;
-      pairs(l, 2, [&](const std::string& key, const Tok& v) {
+      pairs(l, 2, [&](std::string_view key, const Tok& v) {
         if (key == "character") return ok = ok && number(v, 0, 99, p.character, "a character");
         if (key == "mood") return ok = ok && plainName(v, p.mood, "a mood");
         if (key == "picture") return ok = ok && plainName(v, p.picture, "a picture's name");
@@ -523,7 +557,7 @@ void Reader::readTowerFile() {
       text(l, 1, t_.ending);
     } else if (k == "save-tag") {
       if (!expect(l, 2)) continue;
-      const std::string& tag = l.t[1].s;
+      const std::string_view tag = l.t[1].s;
       bool plain = !l.t[1].quoted && !tag.empty() && tag.size() <= 40;
       for (char c : tag) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
       if (plain)
@@ -553,10 +587,10 @@ void Reader::readTowerFile() {
 }
 
 void Reader::readMonsters() {
-  std::vector<Line> ls;
-  if (!lines("monsters.txt", ls)) return;
+  const std::vector<Line>* file = nullptr;
+  if (!lines("monsters.txt", file)) return;
   int nextMonster = 0;
-  for (const Line& l : ls) {
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
     if (l.t[0].s != "monster") {
@@ -577,7 +611,7 @@ void Reader::readMonsters() {
     ++nextMonster;
     bool hp = false;
     for (size_t i = 4; i < l.t.size(); ++i) {
-      const std::string& key = l.t[i].s;
+      const std::string_view key = l.t[i].s;
       const bool last = i + 1 >= l.t.size();
       if (key == "with-corners") {
         m.fieldCorners = true;
@@ -601,7 +635,7 @@ void Reader::readMonsters() {
         while (ok && pos <= v.s.size()) {
           size_t end = v.s.find(',', pos);
           if (end == std::string::npos) end = v.s.size();
-          const std::string a = v.s.substr(pos, end - pos);
+          const std::string_view a = v.s.substr(pos, end - pos);
           int bit = -1;
           for (int b = 0; b < ABILITY_COUNT; ++b)
             if (a == ABILITY_NAMES[b]) bit = b;
@@ -627,8 +661,8 @@ void Reader::readMonsters() {
 }
 
 void Reader::readPickups() {
-  std::vector<Line> ls;
-  if (!lines("pickups.txt", ls)) return;
+  const std::vector<Line>* file = nullptr;
+  if (!lines("pickups.txt", file)) return;
   bool doors[4] = {};
   auto numbered = [&](const Line& l, size_t have, const char* what) {
     int n = -1;
@@ -640,14 +674,15 @@ void Reader::readPickups() {
     }
     return true;
   };
-  for (const Line& l : ls) {
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
-    const std::string& k = l.t[0].s;
+    const std::string_view k = l.t[0].s;
     if (k == "gem" || k == "potion") {
       Pickup p;
-      if (!expect(l, 6) || !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k.c_str()) || !stat(l.t[2], p.gain.stat) ||
-          !number(l.t[3], 0, STAT_MAX, p.gain.amount, "an amount") || !text(l, 4, p.message))
+      if (!expect(l, 6) || !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k == "gem" ? "gem" : "potion") ||
+          !stat(l.t[2], p.gain.stat) || !number(l.t[3], 0, STAT_MAX, p.gain.amount, "an amount") ||
+          !text(l, 4, p.message))
         continue;
       (k == "gem" ? t_.gems : t_.potions).push_back(p);
     } else if (k == "key") {
@@ -708,12 +743,12 @@ void Reader::readPickups() {
 }
 
 void Reader::readEquipment() {
-  std::vector<Line> ls;
-  if (!lines("equipment.txt", ls)) return;
-  for (const Line& l : ls) {
+  const std::vector<Line>* file = nullptr;
+  if (!lines("equipment.txt", file)) return;
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
-    const std::string& k = l.t[0].s;
+    const std::string_view k = l.t[0].s;
     if (k == "weapon" || k == "accessory") {
       std::vector<EquipDef>& list = k == "weapon" ? t_.weapons : t_.accessories;
       EquipDef e;
@@ -726,7 +761,7 @@ void Reader::readEquipment() {
       }
       bool final = false;
       for (size_t i = 4; i < l.t.size(); ++i) {
-        const std::string& key = l.t[i].s;
+        const std::string_view key = l.t[i].s;
         if (key == "final") {
           final = true;
           continue;
@@ -765,7 +800,7 @@ void Reader::readEquipment() {
                 "强化等级须从 0 起依次编号：应为 " + std::to_string(table.size()));
         continue;
       }
-      pairs(l, 3, [&](const std::string& key, const Tok& v) {
+      pairs(l, 3, [&](std::string_view key, const Tok& v) {
         if (key == "attack") return number(v, 0, STAT_MAX, s.atk, "attack");
         if (key == "defence") return number(v, 0, STAT_MAX, s.def, "defence");
         if (key == "magic-defence") return number(v, 0, STAT_MAX, s.mag, "magic defence");
@@ -787,13 +822,13 @@ void Reader::readEquipment() {
 }
 
 void Reader::readMerchant() {
-  std::vector<Line> ls;
-  if (!lines("merchant.txt", ls)) return;
+  const std::vector<Line>* file = nullptr;
+  if (!lines("merchant.txt", file)) return;
   Merchant& m = t_.merchant;
-  for (const Line& l : ls) {
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
-    const std::string& k = l.t[0].s;
+    const std::string_view k = l.t[0].s;
     if (k == "person") {
       if (expect(l, 2)) number(l.t[1], 0, 99, m.person, "a person");
       personLine_ = l.n;
@@ -801,7 +836,7 @@ void Reader::readMerchant() {
       // speaker C [offer MOOD] [poor MOOD]: the moods are found once the portraits are known.
       if (!expect(l, 2) || !number(l.t[1], 0, 99, m.speaker, "a character")) continue;
       speakerLine_ = l.n;
-      pairs(l, 2, [&](const std::string& key, const Tok& v) {
+      pairs(l, 2, [&](std::string_view key, const Tok& v) {
         if (key == "offer") return plainName(v, offerMood_, "a mood");
         if (key == "poor") return plainName(v, poorMood_, "a mood");
         return unknown(key);
@@ -814,8 +849,8 @@ void Reader::readMerchant() {
           (l.t[3].s != "scene" && !unknown(l.t[3].s)))
         continue;
       claimFlag(flag);
-      m.meetings.push_back({flag, l.t[4].s});
-      scenesUsed_.insert(l.t[4].s);
+      m.meetings.push_back({flag, std::string(l.t[4].s)});
+      scenesUsed_.emplace(l.t[4].s);
     } else if (k == "stand") {
       MerchantStand s;
       RuleCell c;
@@ -829,7 +864,7 @@ void Reader::readMerchant() {
       }
       m.stands.push_back(s);
     } else if (k == "price") {
-      pairs(l, 1, [&](const std::string& key, const Tok& v) {
+      pairs(l, 1, [&](std::string_view key, const Tok& v) {
         if (key == "start") return number(v, 0, STAT_MAX, m.priceStart, "a price");
         if (key == "step") return number(v, 0, STAT_MAX, m.priceStep, "a price step");
         return unknown(key);
@@ -860,11 +895,11 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
   while (i < l.t.size()) {
     size_t end = i;
     while (end < l.t.size() && !(l.t[end].s == ";" && !l.t[end].quoted)) ++end;
-    const std::vector<Tok> w(l.t.begin() + long(i), l.t.begin() + long(end));
+    const std::span<const Tok> w = l.t.subspan(i, end - i);
     i = end + 1;
     if (w.empty()) continue;
     RuleAction a;
-    const std::string& k = w[0].s;
+    const std::string_view k = w[0].s;
     auto placeArgs = [&](size_t n) {
       RuleCell c;
       if (w.size() < n) {
@@ -927,14 +962,14 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
 }
 
 void Reader::readRules() {
-  std::vector<Line> ls;
-  if (!lines("rules.txt", ls)) return;
+  const std::vector<Line>* file = nullptr;
+  if (!lines("rules.txt", file)) return;
   int floor = -1;
   std::vector<bool> described(size_t(std::max(t_.floorCount, 0)), false);
-  for (const Line& l : ls) {
+  for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
     line_ = l.n;
-    const std::string& k = l.t[0].s;
+    const std::string_view k = l.t[0].s;
     if (k == "floor") {
       if (!expect(l, 2) || !floorNo(l.t[1], floor)) {
         floor = -1;
@@ -1001,7 +1036,7 @@ void Reader::readRules() {
     // The words of a rule: "key values..." until the next key; "do" takes the rest of the line.
     bool ok = true;
     for (size_t i = 1; ok && i < l.t.size();) {
-      const std::string key = l.t[i].s;
+      const std::string_view key = l.t[i].s;
       ++i;
       auto cells = [&](std::vector<RuleCell>& out) {
         size_t n = 0;
@@ -1051,7 +1086,7 @@ void Reader::readRules() {
       } else if (key == "scene") {
         const Tok* v = one();
         ok = v != nullptr;
-        if (ok) r.story = v->s, scenesUsed_.insert(v->s);
+        if (ok) r.story = v->s, scenesUsed_.emplace(v->s);
       } else if (key == "put") {
         const Tok* c = one();
         const Tok* v = c ? one() : nullptr;
@@ -1074,7 +1109,7 @@ void Reader::readRules() {
     if (!ok) continue;
     // What each kind needs.
     auto need = [&](bool have, const char* en, const char* cn) {
-      if (!have) problem(k + " needs " + en, k + " 需要" + cn);
+      if (!have) problem(std::string(k) + " needs " + en, std::string(k) + " 需要" + cn);
       return have;
     };
     const bool oneTime = r.kind != RuleKind::Link && r.kind != RuleKind::Prologue && r.kind != RuleKind::Ending;
@@ -1357,6 +1392,26 @@ TowerPtr readTowerCast(const std::string& dir, const std::string& towerTxt, std:
   const std::map<std::string, std::string> files = {{"tower.txt", towerTxt}};
   Reader r(dir, files, problems);
   return r.readCast();
+}
+
+bool readTowerName(const std::string& towerTxt, dstring& name, std::string& saveTag) {
+  name = dstring();
+  saveTag.clear();
+  Statements file;
+  int bad = 0;
+  if (!split(towerTxt, file, bad)) return false;
+  for (const Line& l : file.lines) {
+    if (l.t[0].s == "name" && l.t.size() >= 3 && l.t[1].quoted && l.t[2].quoted) {
+      name = dstring(std::string(l.t[1].s), std::string(l.t[2].s));
+    } else if (l.t[0].s == "save-tag" && l.t.size() >= 2 && !l.t[1].quoted && l.t[1].s.size() <= 40) {
+      // As the reader takes it: a-z, 0-9, _ and -.
+      const std::string_view tag = l.t[1].s;
+      if (std::all_of(tag.begin(), tag.end(),
+                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'; }))
+        saveTag = tag;
+    }
+  }
+  return !name.empty();
 }
 
 namespace {

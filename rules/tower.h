@@ -333,5 +333,10 @@ constexpr std::pair<const char*, const char*> TOWER_PICTURE_FOLDERS[] = {
 // problem; the other files' values are left empty.
 TowerPtr readTowerCast(const std::string& dir, const std::string& towerTxt, std::vector<TowerProblem>& problems);
 
+// The name and the save tag a tower's tower.txt gives (its bytes), read on their own and whatever
+// else the file holds: enough to name the tower a save or a recording was made on. False when the
+// file names no tower; saveTag is empty when it has none.
+bool readTowerName(const std::string& towerTxt, dstring& name, std::string& saveTag);
+
 // The most problems reported at once.
 constexpr size_t MAX_TOWER_PROBLEMS = 50;

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/keys.h"
 #include "app/modes/modes.h"
+#include "app/towers.h"
 #include "rules/files.h"
 #include "rules/printable.h"
 
@@ -128,13 +129,18 @@ bool startReplay(Host& host, const std::string& path) {
     why = "cannot be read";
   else
     why = readRecording(text, rec);
-  if (why.empty() && rec.tower != host.tower()->identity) why = "it was recorded on a different tower";
+  // A recording of another tower says which tower it was made on, when its tag tells.
+  text::Message elsewhere;
+  if (why.empty() && rec.tower != host.tower()->identity) {
+    elsewhere = recordedOnOtherTower(rec.towerTag, *host.tower());
+    why = elsewhere.empty() ? "it was recorded on a different tower" : std::string(elsewhere);
+  }
   World start;
   if (why.empty()) startOf(rec, host.tower(), start, why);
   Ui& ui = host.ui();
   if (!why.empty()) {
     std::cerr << "gloamreach: " << shownPath(path) << ": " << printable(why) << std::endl;
-    ui.info = text::msg("line.replay_unplayable", printable(why));
+    ui.info = text::msg("line.replay_unplayable", elsewhere.empty() ? text::Arg(printable(why)) : text::Arg(elsewhere));
     return false;
   }
   host.world() = start;

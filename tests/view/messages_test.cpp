@@ -26,6 +26,7 @@ text::Message sample(const std::string& id) {
       {"line.new_game_offer", {"Couldn't load: damaged at line 12345."}},
       {"line.try_again", {"No new game: the last autosave can't be kept."}},
       {"line.replay_unplayable", {"it was recorded on a different tower"}},
+      {"slot.problem.other_tower_named", {"The Hollow Spire"}},
       {"line.replay_refused", {"12345"}},
       {"line.replay_diverged", {"12345"}},
       {"line.hover.cannot_win", {"Skeleton Captain"}},

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
 
   Recording rec;
   rec.tower = tower->identity;
+  rec.towerTag = tower->saveTag;
   rec.language = language;
   if (!from.empty()) {
     if (!readFile(from, rec.startSave)) refuse("--from " + from + ": cannot be read");
