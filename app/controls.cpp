@@ -208,19 +208,52 @@ LineKeys lineKeys(std::string_view list) {
   return out;
 }
 
+// No action has the key yet.
+constexpr int NONE = -1;
+// A file of nothing but mistakes is told in its first lines, not in thousands: the text of a
+// problem is made only while it is still to be told.
+constexpr size_t MOST = 20;
+
+// Gives action a the keys its line names (line number), taking them from the actions that had
+// them (owner: the action of each key so far; wasSet: an earlier line named a).
+void claimKeys(Controls& c, std::array<int, KEY_LIMIT>& owner, bool wasSet, int a, LineKeys& named, int number,
+               std::vector<std::string>& problems) {
+  std::array<int, KEY_LIMIT>& keys = named.keys;
+  size_t count = named.count;
+  // A later line for the same action replaces the earlier one's keys.
+  if (wasSet)
+    for (int vk : c.keys[a]) owner[vk] = NONE;
+  // A key does one thing only. Named on two lines, it goes where the player moved it: away from
+  // the action it has by default, whichever line comes first. Two actions that are both the
+  // player's own choice for it: the later line takes it, and that is told.
+  size_t kept = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const int vk = keys[k], b = owner[vk];
+    if (b != NONE && b != a) {
+      if (byDefault(Action(a), vk)) continue;  // moved away earlier in the file: it stays there
+      if (!byDefault(Action(b), vk) && problems.size() < MOST)
+        problems.push_back("controls.ini line " + std::to_string(number) + ": " + keyName(vk) +
+                           " was also the key of " + Controls::name(Action(b)) + "; it is now the key of " +
+                           Controls::name(Action(a)) + " only");
+      c.keys[b].keepIf([vk](int other) { return other != vk; });
+    }
+    keys[kept++] = vk;
+  }
+  count = kept;
+  for (size_t k = 0; k < count; ++k) owner[keys[k]] = a;
+  c.keys[a].clear();
+  for (size_t k = 0; k < count; ++k) c.keys[a].push_back(keys[k]);
+}
+
 }  // namespace
 
 Controls readControls(const std::string& text, std::vector<std::string>& problems) {
   Controls c = defaultControls();
   // The action each key serves among the lines read so far (key numbers are below 256).
-  constexpr int NONE = -1;
   std::array<int, KEY_LIMIT> owner;
   owner.fill(NONE);
   std::array<bool, size_t(Action::Count)> set{};
   int number = 0;
-  // A file of nothing but mistakes is told in its first lines, not in thousands: the text of a
-  // problem is made only while it is still to be told.
-  constexpr size_t MOST = 20;
   auto problem = [&](auto&& why) {
     if (problems.size() < MOST) {
       std::string& told = problems.emplace_back();
@@ -255,8 +288,6 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
       continue;
     }
     LineKeys named = lineKeys(l.substr(eq + 1));
-    std::array<int, KEY_LIMIT>& keys = named.keys;
-    size_t count = named.count;
     // (An action left without keys, "weapons =", is the player's choice: it has none.)
     if (named.wrong != LineKeys::Fine) {
       problem([&] {
@@ -265,29 +296,7 @@ Controls readControls(const std::string& text, std::vector<std::string>& problem
       });
       continue;
     }
-    // A later line for the same action replaces the earlier one's keys.
-    if (set[a])
-      for (int vk : c.keys[a]) owner[vk] = NONE;
-    // A key does one thing only. Named on two lines, it goes where the player moved it: away from
-    // the action it has by default, whichever line comes first. Two actions that are both the
-    // player's own choice for it: the later line takes it, and that is told.
-    size_t kept = 0;
-    for (size_t k = 0; k < count; ++k) {
-      const int vk = keys[k], b = owner[vk];
-      if (b != NONE && b != a) {
-        if (byDefault(Action(a), vk)) continue;  // moved away earlier in the file: it stays there
-        if (!byDefault(Action(b), vk) && problems.size() < MOST)
-          problems.push_back("controls.ini line " + std::to_string(number) + ": " + keyName(vk) +
-                             " was also the key of " + Controls::name(Action(b)) + "; it is now the key of " +
-                             Controls::name(Action(a)) + " only");
-        c.keys[b].keepIf([vk](int other) { return other != vk; });
-      }
-      keys[kept++] = vk;
-    }
-    count = kept;
-    for (size_t k = 0; k < count; ++k) owner[keys[k]] = a;
-    c.keys[a].clear();
-    for (size_t k = 0; k < count; ++k) c.keys[a].push_back(keys[k]);
+    claimKeys(c, owner, set[a], a, named, number, problems);
     set[a] = true;
   }
   // A default key left on an action the file did not mention, but taken by one it did, goes to
