@@ -185,6 +185,14 @@ class Reader {
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
   void problem(std::string en, std::string cn) { problemAt(file_, line_, std::move(en), std::move(cn)); }
+  // Numbered lines (monsters, portraits, gems, ...) come from 0 in order: a line whose number n is
+  // not the one expected is told, naming the things (plural) in both languages.
+  bool inOrder(int n, size_t expected, const std::string& things, const std::string& thingsCn) {
+    if (n == int(expected)) return true;
+    problem(things + " are numbered from 0 in order: expected " + std::to_string(expected),
+            thingsCn + "须从 0 起依次编号：应为 " + std::to_string(expected));
+    return false;
+  }
   // As many problems as are ever reported have been found: reading on would only cost time.
   bool full() const { return problems_.size() >= MAX_TOWER_PROBLEMS; }
   void problemAt(const std::string& file, int line, std::string en, std::string cn) {
@@ -480,11 +488,7 @@ void Reader::readTowerFile() {
       int n = 0;
       dstring name;
       if (expect(l, 4) && number(l.t[1], 0, 99, n, "a character") && text(l, 2, name)) {
-        if (n != int(t_.characters.size()))
-          problem("characters are numbered from 0 in order: expected " + std::to_string(t_.characters.size()),
-                  "角色须从 0 起依次编号：应为 " + std::to_string(t_.characters.size()));
-        else
-          t_.characters.push_back(name);
+        if (inOrder(n, t_.characters.size(), "characters", "角色")) t_.characters.push_back(name);
       }
     } else if (k == "portrait") {
       // portrait N character C mood WORD picture NAME
@@ -493,9 +497,7 @@ void Reader::readTowerFile() {
       int n = -1;
       if (!expect(l, 8) || !number(l.t[1], 0, 999, n, "a portrait")) continue;
       // A number out of order is said once: the next line is expected to follow the number written.
-      if (n != nextPortrait) {
-        problem("portraits are numbered from 0 in order: expected " + std::to_string(nextPortrait),
-                "头像须从 0 起依次编号：应为 " + std::to_string(nextPortrait));
+      if (!inOrder(n, size_t(nextPortrait), "portraits", "头像")) {
         nextPortrait = n + 1;
         continue;
       }
@@ -602,9 +604,7 @@ void Reader::readMonsters() {
     int n = 0;
     if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
     // A number out of order is said once: the next line is expected to follow the number written.
-    if (n != nextMonster) {
-      problem("monsters are numbered from 0 in order: expected " + std::to_string(nextMonster),
-              "怪物须从 0 起依次编号：应为 " + std::to_string(nextMonster));
+    if (!inOrder(n, size_t(nextMonster), "monsters", "怪物")) {
       nextMonster = n + 1;
       continue;
     }
@@ -666,13 +666,7 @@ void Reader::readPickups() {
   bool doors[4] = {};
   auto numbered = [&](const Line& l, size_t have, const char* what) {
     int n = -1;
-    if (!number(l.t[1], 0, 99, n, what)) return false;
-    if (n != int(have)) {
-      problem(std::string(what) + "s are numbered from 0 in order: expected " + std::to_string(have),
-              std::string(what) + " 须从 0 起依次编号：应为 " + std::to_string(have));
-      return false;
-    }
-    return true;
+    return number(l.t[1], 0, 99, n, what) && inOrder(n, have, std::string(what) + "s", std::string(what) + " ");
   };
   for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
@@ -795,11 +789,7 @@ void Reader::readEquipment() {
       if (!expect(l, 3) || (l.t[1].s != "weapon" && l.t[1].s != "accessory" && !unknown(l.t[1].s))) continue;
       std::vector<Stats>& table = l.t[1].s == "weapon" ? t_.weaponUpgrades : t_.accessoryUpgrades;
       if (!number(l.t[2], 0, 99, level, "an upgrade level")) continue;
-      if (level != int(table.size())) {
-        problem("upgrade levels are numbered from 0 in order: expected " + std::to_string(table.size()),
-                "强化等级须从 0 起依次编号：应为 " + std::to_string(table.size()));
-        continue;
-      }
+      if (!inOrder(level, table.size(), "upgrade levels", "强化等级")) continue;
       pairs(l, 3, [&](std::string_view key, const Tok& v) {
         if (key == "attack") return number(v, 0, STAT_MAX, s.atk, "attack");
         if (key == "defence") return number(v, 0, STAT_MAX, s.def, "defence");

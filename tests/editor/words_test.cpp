@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "tests/support/catalogs.h"
 #include "tests/support/files.h"
 #include "text/catalog.h"
 #include "text/message.h"
@@ -72,15 +73,7 @@ std::string sample(const text::Voice& say, const std::string& id) {
       {"editor.action.set_hero", {" hp 12345"}},
       {"editor.note.rule_actions", {"opening-seen"}},
   };
-  static const std::regex place(R"(\{([0-9]+)\})");
-  const std::string en = text::library().lookup("en", id);
-  size_t places = 0;
-  for (auto it = std::sregex_iterator(en.begin(), en.end(), place); it != std::sregex_iterator(); ++it)
-    places = std::max(places, size_t(std::stoi((*it)[1]) + 1));
-  std::vector<text::Arg> args(places, text::Arg("12"));
-  if (auto it = LONGER.find(id); it != LONGER.end())
-    for (size_t i = 0; i < places && i < it->second.size(); ++i) args[i] = it->second[i];
-  std::string words = say(text::Message::of(id, args));
+  std::string words = say(testcatalogs::sampleMessage(id, LONGER, "12"));
   if (id.rfind("editor.form.", 0) == 0 && id.rfind("editor.form.title", 0) != 0) words += " 65536";
   if (id.rfind("editor.record.", 0) == 0) words += "  (38/38)";
   if (id.rfind("editor.action.", 0) == 0) words = "x  " + words;

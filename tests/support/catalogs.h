@@ -2,14 +2,34 @@
 // Catalogues for tests: a compiled gettext catalogue (.mo) made from pairs, and a whole third
 // language made from English, to show that every text on screen comes from the language chosen.
 // Header only.
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "text/catalog.h"
+#include "text/message.h"
 
 namespace testcatalogs {
+
+// The message of id with a sample in each of its English text's places: the longer samples given
+// for it where there are some ({0} first), else filler; to measure the room a text takes.
+inline text::Message sampleMessage(const std::string& id,
+                                   const std::map<std::string, std::vector<std::string>, std::less<>>& longer,
+                                   const std::string& filler) {
+  static const std::regex place(R"(\{([0-9]+)\})");
+  const std::string en = text::library().lookup("en", id);
+  size_t places = 0;
+  for (auto it = std::sregex_iterator(en.begin(), en.end(), place); it != std::sregex_iterator(); ++it)
+    places = std::max(places, size_t(std::stoi((*it)[1]) + 1));
+  std::vector<text::Arg> args(places, text::Arg(filler));
+  if (auto it = longer.find(id); it != longer.end())
+    for (size_t i = 0; i < places && i < it->second.size(); ++i) args[i] = it->second[i];
+  return text::Message::of(id, args);
+}
 
 // A .mo file of the given pairs in one byte order, laid out as msgfmt lays it out (no hash table).
 inline std::string moBytes(const std::vector<std::pair<std::string, std::string>>& pairs, bool bigEndian = false) {

@@ -45,15 +45,7 @@ text::Message sample(const std::string& id) {
       {"dialog.shop_poor", {"1200"}},
       {"settings.about.tower_next", {"The Hollow Spire"}},
   };
-  static const std::regex place(R"(\{([0-9]+)\})");
-  const std::string en = text::library().lookup("en", id);
-  size_t places = 0;
-  for (auto it = std::sregex_iterator(en.begin(), en.end(), place); it != std::sregex_iterator(); ++it)
-    places = std::max(places, size_t(std::stoi((*it)[1]) + 1));
-  std::vector<Arg> args(places, Arg("X"));
-  if (auto it = LONGER.find(id); it != LONGER.end())
-    for (size_t i = 0; i < places && i < it->second.size(); ++i) args[i] = it->second[i];
-  return text::Message::of(id, args);
+  return testcatalogs::sampleMessage(id, LONGER, "X");
 }
 
 struct Overflow {
