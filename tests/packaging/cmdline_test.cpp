@@ -124,7 +124,8 @@ TEST(CommandLine, RefusalsSpeakTheLocalesLanguage) {
 TEST(CommandLine, OnlyPlayOptionsSkipTheLauncher) {
   EXPECT_FALSE(parseCommandLine({}).options.skipsLauncher());
   EXPECT_FALSE(parseCommandLine({"--data", "d"}).options.skipsLauncher());
-  for (auto args : {std::vector<std::string>{"--new"}, {"--load", "quick"}, {"--lang", "en"}, {"--lang", "eo"}, {"--size", "1"}})
+  for (auto args :
+       {std::vector<std::string>{"--new"}, {"--load", "quick"}, {"--lang", "en"}, {"--lang", "eo"}, {"--size", "1"}})
     EXPECT_TRUE(parseCommandLine(args).options.skipsLauncher()) << args[0];
 }
 
