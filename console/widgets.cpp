@@ -450,14 +450,8 @@ void List::prevPage() {
 
 namespace {
 
-// The columns typed text takes: two for each character beyond ASCII.
-int columns(const std::string& text) {
-  int n = 0;
-  for (unsigned char b : text)
-    if (b < 0x80) ++n;
-    else if (b >= 0xC0) n += 2;
-  return n;
-}
+// The columns typed text takes on the terminal.
+int columns(const std::string& text) { return platform::textColumns(text); }
 
 // True when the text ends in the first bytes of a character whose rest has not arrived yet.
 bool endsInsideCharacter(const std::string& text) {
@@ -531,9 +525,16 @@ void InputBox::preserve() {
   } else if (key == 10 || key == 13 || key == 9) {
     // Line ends and tabs are not part of the text.
   } else if ((key & 0xC0) == 0x80) {
-    // The rest of a character arrives byte by byte; the first byte decided whether it fits.
-    if (endsInsideCharacter(nowText)) nowText += char(key);
-  } else if (columns(nowText) + (key < 0x80 ? 1 : 2) <= width) {
+    // The rest of a character arrives byte by byte; once whole, a character too wide for the
+    // box (a Chinese one in its last column) is taken back.
+    if (endsInsideCharacter(nowText)) {
+      nowText += char(key);
+      if (!endsInsideCharacter(nowText) && columns(nowText) > width) {
+        while (((unsigned char)nowText.back() & 0xC0) == 0x80) nowText.pop_back();
+        nowText.pop_back();
+      }
+    }
+  } else if (columns(nowText) + 1 <= width) {
     nowText += char(key);
   }
   print();

@@ -86,6 +86,12 @@ int messageLanguage() { return helpLanguage(std::getenv("LC_ALL"), std::getenv("
 // A message of the command line in the locale's language.
 std::string said(const text::Message& m) { return words(messageLanguage(), m); }
 
+// A catalogue's code as lang/ names its files: "eo", "pt_BR", "sr@latin".
+bool isLanguageCode(const std::string& s) {
+  return !s.empty() && s.size() <= 32 && std::isalpha((unsigned char)s[0]) &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '@'; });
+}
+
 // A folder the game can play in: it holds the tower's maps and story.
 bool isDataFolder(const fs::path& dir) {
   std::error_code ec;
@@ -258,8 +264,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
       // The pseudo-language, for checking layouts: English accented and longer.
       else if (value == "pseudo")
         o.language = 0, o.speak = value;
+      // Another catalogue's code, as its file in lang/ is named: looked up once the data is found.
+      else if (isLanguageCode(value))
+        o.langCode = value;
       else
-        return fail(in(msg("cmdline.lang_unknown", value)));
+        return fail(in(msg("cmdline.lang_unknown", value, "en, zh")));
     } else if (name == "--size") {
       if (!takeValue()) return fail(in(msg("cmdline.size_needs", sizes)));
       if (!parseSize(value, o.resolution)) return fail(in(msg("cmdline.size_unknown", value, sizes)));
@@ -283,6 +292,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, int lan
   if (!o.replayPath.empty() && !o.verifyPath.empty()) return fail(in(msg("cmdline.replay_and_verify")));
   if (o.fromNewGame && o.verifyPath.empty()) return fail(in(msg("cmdline.from_new_game_alone")));
   return r;
+}
+
+void tell(const text::Message& m) { say(said(m)); }
+
+int resolveLanguage(CommandLine& options) {
+  if (options.langCode.empty()) return -1;
+  // "zh_CN" is the Chinese catalogue's own code; "zh" is the short one --lang also takes.
+  const int n = text::languageNumber(options.langCode);
+  if (n >= 0) {
+    options.language = n;
+    return -1;
+  }
+  std::string codes = "en, zh";
+  for (const std::string& code : text::library().codes())
+    if (code != "en" && code != "zh_CN") codes += ", " + code;
+  say(said(msg("cmdline.refused", msg("cmdline.lang_unknown", printable(options.langCode), codes))));
+  return 2;
 }
 
 int helpLanguage(const char* lcAll, const char* lcMessages, const char* lang) {

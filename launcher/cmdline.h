@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace text {
+class Message;
+}
 struct LaunchChoice;
 struct LaunchSettings;
 
@@ -16,6 +19,7 @@ struct CommandLine {
   std::string towerDir;  // --tower: play the tower in this folder (the game's pictures and sounds stay)
   int language = -1;     // --lang: 0 English, 1 Chinese, -1 as the launcher says
   std::string speak;     // --lang pseudo: the catalogue language spoken instead (the tower's texts stay English)
+  std::string langCode;  // --lang CODE of another catalogue (lang/CODE.mo): its number once the data is found
   int resolution = -1;   // --size: row of RESOLUTIONS, -1 as the launcher says
   bool newGame = false;  // --new
   int loadSlot = -1;     // --load: 0 the quick save, n >= 1 the numbered save; -1 none
@@ -26,7 +30,7 @@ struct CommandLine {
   std::string editDir;       // --edit DIR: the tower folder it edits (empty: the tower played)
   // Any option that says how to play starts at once, without the launcher screen.
   bool skipsLauncher() const {
-    return language >= 0 || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();
+    return language >= 0 || !langCode.empty() || resolution >= 0 || newGame || loadSlot >= 0 || !replayPath.empty();
   }
 };
 
@@ -114,4 +118,11 @@ int startFromCommandLine(int argc, char** argv, CommandLine& options);
 // --load save. Returns the exit status when the program is to stop now, -1
 // when play goes on. settingsDir stays empty where the settings are kept in the play folder;
 // playFolder, when given, gets the play folder's absolute path (before another tower's folder).
+// Says a message on the error stream, "gloamreach: " first, in the language of the locale.
+void tell(const text::Message& m);
+
+// Gives --lang CODE its language number among the catalogues of the data folder entered; 2 (after
+// saying which languages there are) when it has none by that code, else -1.
+int resolveLanguage(CommandLine& options);
+
 int enterPlayFolder(const CommandLine& options, std::string& settingsDir, std::string* playFolder = nullptr);

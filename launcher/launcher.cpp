@@ -141,14 +141,14 @@ void setWindowFrom(int resolution) {
 }
 
 // A name as a list entry of a given width in columns, cut short if longer: after one blank, or in
-// the middle. A character beyond ASCII takes two columns, as the console lays text out.
+// the middle. A character takes the columns the terminal gives it (two for a Chinese one).
 std::string listLabel(const std::string& name, int width, bool centre) {
   std::string body;
   int columns = 0;
   for (size_t i = 0; i < name.size();) {
     const unsigned char c = (unsigned char)name[i];
     const size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const int wide = len >= 2 ? 2 : 1;
+    const int wide = len == 1 ? 1 : platform::textColumns(name.substr(i, len));
     if (columns + wide > width - 2 || i + len > name.size()) break;
     // The launcher's texts give '/', '&', '#' and '%' a meaning; '/' before one shows it as written.
     if (c == '/' || c == '&' || c == '#' || c == '%') body += '/';

@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/settings_folder.h"
+#include "text/message.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   std::string settingsDir, playFolder;
   if (int status = enterPlayFolder(options, settingsDir, &playFolder); status >= 0) return status;
   platform::setSettingsFolder(settingsDir);
+  if (int status = resolveLanguage(options); status >= 0) return status;
   // A damaged installation stops here, before the launcher and the window, saying which file.
   DataCheck data = checkData(".");
   if (!data.message.empty()) std::fprintf(stderr, "%s\n", data.message.c_str());
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     if (int status = checkRecordingFile(options.replayPath, std::cerr, towerDir)) return status;
   // Without a display nothing can be played: said before the launcher asks for anything.
   if (!displayAvailable()) {
-    std::fprintf(stderr, "gloamreach: %s\n", NO_DISPLAY);
+    tell(text::msg("cmdline.display_unreachable"));
     return 1;
   }
   if (options.edit) return runTowerEditor(options, towerDir);

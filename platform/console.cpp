@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/console_internal.h"
@@ -458,6 +460,28 @@ void setConsoleOutput(std::function<void(const std::string&)> s) {
   sizeChanged = 1;
 }
 
+int glyphColumns(char32_t c) {
+  if (c < 0x80) return 1;
+  // wcwidth answers in the locale's character set; C.UTF-8 is built into the C library, so the
+  // answer does not hang on the player's own locale.
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  if (!utf8) return 1;
+  const locale_t before = uselocale(utf8);
+  const int width = wcwidth(wchar_t(c));
+  uselocale(before);
+  return width < 0 ? 1 : width;
+}
+
+int textColumns(const std::string& utf8) {
+  int n = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto [c, len] = nextUtf8(utf8, i);
+    n += len == 0 ? 1 : c == '\n' || c == '\r' ? 0 : c < 0x20 || (c >= 0x7F && c < 0xA0) ? 1 : glyphColumns(c);
+    i += len == 0 ? 1 : len;
+  }
+  return n;
+}
+
 void consoleWrite(const std::string& text) {
   Screen& s = screen();
   size_t n = text.size();
@@ -476,8 +500,8 @@ void consoleWrite(const std::string& text) {
       s.col = 1;
     } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
       putGlyph(s, '?', false);
-    } else {
-      putGlyph(s, c, c >= 0x80);
+    } else if (const int width = glyphColumns(c); width > 0) {
+      putGlyph(s, c, width == 2);
     }
   }
 }

@@ -34,11 +34,16 @@ void consoleReset();
 
 // Replaces where the terminal bytes go; an empty function restores the terminal descriptor.
 void setConsoleOutput(std::function<void(const std::string&)> sink);
-// Writes UTF-8 text at the cursor: a character beyond ASCII takes two columns (as it takes two
-// bytes in the GBK the launcher's layout counts in), "\n" moves to column 1 of the next row, other
-// control characters show as '?', bytes that are no UTF-8 as U+FFFD. Nothing wraps; cells beyond
-// the terminal's edge are not shown.
+// Writes UTF-8 text at the cursor: each character takes the columns glyphColumns gives it (two for
+// a Chinese character, one for an accented letter), "\n" moves to column 1 of the next row, other
+// control characters show as '?', bytes that are no UTF-8 as U+FFFD, a combining mark is left out.
+// Nothing wraps; cells beyond the terminal's edge are not shown.
 void consoleWrite(const std::string& text);
+// The columns a character takes on a terminal, as the C library's wcwidth has them in UTF-8: two
+// for the wide characters of East Asian scripts, none for a combining mark, one for the others.
+int glyphColumns(char32_t c);
+// The columns consoleWrite gives a UTF-8 text on one line.
+int textColumns(const std::string& utf8);
 // Sets the Windows console text attribute (background * 16 + foreground) for following output.
 void consoleSetAttribute(int attr);
 // The current text attribute.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/console.h"
+
 namespace {
 // ANSI colour number to the Windows console colour number.
 const int kWinOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -18,13 +20,7 @@ const ScreenModel::Cell& ScreenModel::cell(int r, int c) const {
 int ScreenModel::attr(int r, int c) const { return cell(r, c).attr; }
 bool ScreenModel::written(int r, int c) const { return cell(r, c).written; }
 
-int ScreenModel::columns(const std::string& text) {
-  int n = 0;
-  for (unsigned char b : text)
-    if (b < 0x80) ++n;
-    else if (b >= 0xC0) n += 2;
-  return n;
-}
+int ScreenModel::columns(const std::string& text) { return platform::textColumns(text); }
 
 std::string ScreenModel::text(int r, int c, int len) const {
   std::string out;
@@ -160,10 +156,16 @@ void ScreenModel::feed(const std::string& bytes) {
     }
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     if (i + len > s.size()) break;
-    // Replacement characters and ASCII take one column, the rest two (as the launcher's terminal
-    // shows Chinese).
+    // As a terminal lays text out: a Chinese character takes two columns, an accented letter
+    // one, a replacement character shows as '?'. A combining mark (no column) joins the character
+    // before it.
     const bool replacement = s.substr(i, len) == "\xEF\xBF\xBD";
-    put(replacement ? std::string("?") : s.substr(i, len), len > 1 && !replacement ? 2 : 1);
+    const int width = replacement ? 1 : platform::textColumns(s.substr(i, len));
+    if (width == 0) {
+      if (row >= 1 && row <= rows_ && col > 1 && col - 1 <= cols_) at(row, col - 1).ch += s.substr(i, len);
+    } else {
+      put(replacement ? std::string("?") : s.substr(i, len), width);
+    }
     i += len;
   }
   partial_ = s.substr(i);

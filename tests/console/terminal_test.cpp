@@ -74,6 +74,21 @@ TEST_F(TerminalOutput, ChineseTakesTwoColumnsAndConvertsToUtf8) {
   EXPECT_EQ(screen.text(2, 3, 9), " x体 中文");
 }
 
+// As terminals lay them out: an accented letter takes one column, a combining mark none (it is
+// left out: the game's own texts are written precomposed).
+TEST_F(TerminalOutput, AccentedLettersTakeOneColumn) {
+  const struct {
+    const char* text;
+    int columns;
+  } cases[] = {{"Ĝámé", 4}, {"Ĝá中é", 5}, {"e\u0301x", 2}, {"\xff", 1}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(textColumns(c.text), c.columns) << c.text;
+  consoleGotoxy(1, 1);
+  consoleWrite("Ĝámé|e\u0301x|");
+  EXPECT_EQ(consoleCursor(), std::make_pair(1, 9));
+  sync();
+  EXPECT_EQ(screen.text(1, 1, 8), "Ĝámé|ex|");
+}
+
 TEST_F(TerminalOutput, ControlBytesNeverReachTheTerminal) {
   consoleGotoxy(1, 1);
   consoleWrite(std::string("a\x1b[2Jb\x07", 7));

@@ -312,4 +312,8 @@ TEST_F(Widgets, InputBoxCountsChineseInColumns) {
   EXPECT_EQ(ib.nowText, "中");
   sync();
   EXPECT_EQ(screen.text(2, 3, 5), "中   ");
+  // An accented letter takes one column: three fit beside the Chinese one, then the box is full.
+  type("éxñy");
+  for (int i = 0; i < 8; ++i) ib.preserve();
+  EXPECT_EQ(ib.nowText, "中éxñ");
 }

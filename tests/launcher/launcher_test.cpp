@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console_fixture.h"
+#include "platform/console.h"
 #include "platform/encoding.h"
 #include "tests/support/catalogs.h"
 #include "tests/support/files.h"
@@ -543,24 +544,10 @@ TEST(Towers, TheGamesOwnFirstThenEachPlayableFolderByName) {
   EXPECT_TRUE(hollow);
 }
 
-// Every language's launcher texts fit their columns (a Chinese character takes two).
+// Every language's launcher texts fit their columns (a Chinese character takes two, an accented
+// letter one).
 TEST(LauncherTexts, FitTheirColumnsInEveryLanguage) {
-  const auto columns = [](const std::string& s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size();) {
-      const unsigned char c = static_cast<unsigned char>(s[i]);
-      const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      char32_t cp = len == 1 ? c : c & (0x7F >> len);
-      for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
-        cp = cp << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-      n += (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-                   (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60)
-               ? 2
-               : 1;
-      i += size_t(len);
-    }
-    return n;
-  };
+  const auto columns = platform::textColumns;
   for (const std::string& code : text::library().codes())
     for (const LauncherText& t : LAUNCHER_TEXTS) {
       const std::string words = text::Voice(code)(t.id);

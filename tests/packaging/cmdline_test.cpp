@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "launcher/launcher.h"
+#include "platform/console.h"
 #include "rules/printable.h"
 
 namespace {
@@ -50,6 +51,9 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
       {"--lang zh", with([](CommandLine& c) { c.language = 1; })},
       {"--lang=en", with([](CommandLine& c) { c.language = 0; })},
       {"--lang pseudo", with([](CommandLine& c) { c.language = 0, c.speak = "pseudo"; })},
+      // Another catalogue's code: its number is known once the data folder is.
+      {"--lang eo", with([](CommandLine& c) { c.langCode = "eo"; })},
+      {"--lang=pt_BR", with([](CommandLine& c) { c.langCode = "pt_BR"; })},
       {"--size 0", with([](CommandLine& c) { c.resolution = 0; })},
       {"--size=5", with([](CommandLine& c) { c.resolution = 5; })},
       {"--size 1460x1080", with([](CommandLine& c) { c.resolution = 5; })},
@@ -71,6 +75,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(p.options.dataDir, t.want.dataDir);
     EXPECT_EQ(p.options.language, t.want.language);
     EXPECT_EQ(p.options.speak, t.want.speak);
+    EXPECT_EQ(p.options.langCode, t.want.langCode);
     EXPECT_EQ(p.options.resolution, t.want.resolution);
     EXPECT_EQ(p.options.newGame, t.want.newGame);
     EXPECT_EQ(p.options.loadSlot, t.want.loadSlot);
@@ -79,7 +84,9 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
 
 TEST(CommandLine, RefusesBadValuesNamingTheOption) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {{"--lang", "fr"}, "--lang"},
+      {{"--lang", "../fr"}, "--lang"},
+      {{"--lang", "fr;ls"}, "--lang"},
+      {{"--lang", ""}, "--lang"},
       {{"--lang"}, "--lang"},
       {{"--size", "6"}, "--size"},
       {{"--size", "-1"}, "--size"},
@@ -109,15 +116,16 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
 }
 
 TEST(CommandLine, RefusalsSpeakTheLocalesLanguage) {
-  EXPECT_NE(parseCommandLine({"--lang", "fr"}, 1).error.find(u8s(u8"未知语言")), std::string::npos);
+  EXPECT_NE(parseCommandLine({"--lang", "f r"}, 1).error.find(u8s(u8"未知语言")), std::string::npos);
   EXPECT_NE(parseCommandLine({"--size"}, 1).error.find("--size"), std::string::npos);
-  EXPECT_NE(parseCommandLine({"--lang", "fr"}, 0).error.find("unknown language"), std::string::npos);
+  EXPECT_NE(parseCommandLine({"--lang", "f r"}, 0).error.find("unknown language"), std::string::npos);
 }
 
 TEST(CommandLine, OnlyPlayOptionsSkipTheLauncher) {
   EXPECT_FALSE(parseCommandLine({}).options.skipsLauncher());
   EXPECT_FALSE(parseCommandLine({"--data", "d"}).options.skipsLauncher());
-  for (auto args : {std::vector<std::string>{"--new"}, {"--load", "quick"}, {"--lang", "en"}, {"--size", "1"}})
+  for (auto args :
+       {std::vector<std::string>{"--new"}, {"--load", "quick"}, {"--lang", "en"}, {"--lang", "eo"}, {"--size", "1"}})
     EXPECT_TRUE(parseCommandLine(args).options.skipsLauncher()) << args[0];
 }
 
@@ -153,20 +161,7 @@ TEST(CommandLine, HelpInBothLanguagesListsEveryOptionAndSize) {
 }
 
 // Terminal columns of a UTF-8 line: Chinese characters and full-width punctuation take two.
-int columns(const std::string& line) {
-  int n = 0;
-  for (size_t i = 0; i < line.size();) {
-    const unsigned char c = line[i];
-    const size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-    char32_t cp = len == 1 ? c : c & (0x3f >> (len - 1));
-    for (size_t k = 1; k < len && i + k < line.size(); ++k) cp = (cp << 6) | (line[i + k] & 0x3f);
-    const bool wide = (cp >= 0x2e80 && cp <= 0xa4cf) || (cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0xf900 && cp <= 0xfaff) ||
-                      (cp >= 0xfe30 && cp <= 0xfe4f) || (cp >= 0xff00 && cp <= 0xff60) || (cp >= 0xffe0 && cp <= 0xffe6);
-    n += wide ? 2 : 1;
-    i += len;
-  }
-  return n;
-}
+int columns(const std::string& line) { return platform::textColumns(line); }
 
 TEST(CommandLine, HelpFitsEightyColumnsAndNamesEveryOption) {
   for (int language : {0, 1}) {

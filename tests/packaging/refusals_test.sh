@@ -59,6 +59,14 @@ check "no display for SDL" 1 "no graphical display: start the game from a deskto
 # A display that is not there: the libraries SDL tries keep their complaints to themselves.
 check "no display server" 1 "no graphical display: start the game from a desktop session" "$work" \
   env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=:gloamreach-none "$game" --new --data "$data"
+# --lang takes the code of any catalogue in the data's lang/ folder, and names those there are when
+# it has none by the code given: a copy of the data with a third catalogue gets past it (to the
+# missing display), the data without it is refused.
+check "--lang unknown" 2 "--lang: unknown language 'eo' (the languages here: en, zh)" "$work" \
+  env DISPLAY=:0 "$game" --lang eo --new --data "$data"
+cp -as "$data" "$work/data3" && cp "$data/lang/en.mo" "$work/data3/lang/eo.mo" || fail "copying the data"
+check "--lang a third catalogue" 1 "no graphical display: start the game from a desktop session" "$work" \
+  env DISPLAY=:0 SDL_VIDEODRIVER=offscreen "$game" --lang eo --new --data "$work/data3"
 # The program started by itself in a folder without the game's data writes nothing there.
 check "no data here" 2 "$work/nodata: not a game data folder" "$work/nodata" \
   env DISPLAY=:0 "$build/gloamreach" --new
