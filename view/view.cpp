@@ -831,7 +831,7 @@ void View::drawMessage(const Ui& ui) {
   // A line too long for its room goes on below, the first line raised into the strip's top.
   const std::vector<std::string> lines = wrap(voice(ui)(ui.info), GetWorkingImage()->getwidth() - a_.px(170));
   a_.drawText(460, 170, lines.back());
-  if (lines.size() > 1) a_.drawText(441, 170, lines[0]);
+  if (lines.size() > 1) a_.drawText(443, 170, lines[0]);
   if (ui.pad) drawPadLegend(ui);
 }
 
