@@ -194,17 +194,7 @@ void App::hintDone() {
   }
   // An answer to a game that has changed since (a load, an undo) is no answer.
   if (!(from == world_)) return;
-  if (h.known) {
-    if (h.f >= 0) {
-      // The thing is framed on the board; the words name its floor by the floor's own name.
-      ui_.hintF = h.f, ui_.hintX = h.x, ui_.hintY = h.y, ui_.hintCode = world_.at(h.f, h.x, h.y).code();
-      const Floor& fl = world_.floors[size_t(h.f)];
-      ui_.info = text::msg(h.f == world_.floor ? "line.hint_next_here" : "line.hint_next_there", h.what,
-                           text::Arg::both(fl.en, fl.cn), h.finalHp);
-    } else {
-      ui_.info = text::msg("line.hint_next_item", h.what, h.finalHp);
-    }
-  } else {
-    ui_.info = text::msg(h.lost ? "line.hint_lost" : "line.hint_unknown");
-  }
+  if (h.known && h.f >= 0)
+    ui_.hintF = h.f, ui_.hintX = h.x, ui_.hintY = h.y, ui_.hintCode = world_.at(h.f, h.x, h.y).code();
+  ui_.info = hintLine(h, world_);
 }

@@ -62,3 +62,19 @@ bool HintSearch::take(solver::Hint& out, World& from) {
   done_ = false;
   return true;
 }
+
+text::Message hintThing(const solver::Words& what) {
+  std::vector<text::Arg> args;
+  for (const solver::Word& a : what.args)
+    args.push_back(a.id.empty() ? text::Arg::both(a.text.en, a.text.cn) : text::Arg(text::Message::of(a.id)));
+  return text::Message::of(what.id, std::move(args));
+}
+
+text::Message hintLine(const solver::Hint& h, const World& w) {
+  if (!h.known) return text::msg(h.lost ? "line.hint_lost" : "line.hint_unknown");
+  if (h.f < 0) return text::msg("line.hint_next_item", hintThing(h.what), h.finalHp);
+  // The thing is framed on the board; the words name its floor by the floor's own name.
+  const Floor& fl = w.floors[size_t(h.f)];
+  return text::msg(h.f == w.floor ? "line.hint_next_here" : "line.hint_next_there", hintThing(h.what),
+                   text::Arg::both(fl.en, fl.cn), h.finalHp);
+}

@@ -10,6 +10,14 @@
 
 #include "rules/world.h"
 #include "solver/solver.h"
+#include "text/message.h"
+
+// The message line of a hint's answer for the game w it answers: the next thing to take in the
+// player's words and where it lies, with the hit points the climb ends with; or that the game is
+// lost, or that no way was found. Said in the language of the moment wherever it shows.
+text::Message hintLine(const solver::Hint& h, const World& w);
+// The hint's next thing alone, in the player's words.
+text::Message hintThing(const solver::Words& what);
 
 class HintSearch {
  public:

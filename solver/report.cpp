@@ -105,12 +105,6 @@ SceneLengths sceneFiles(const std::string& dir) {
   };
 }
 
-std::string wareName(const Tower& t, int offer) {
-  if (offer < 1 || offer > int(t.merchant.wares.size())) return "something from the merchant";
-  const Stat s = t.merchant.wares[size_t(offer - 1)].gain.stat;
-  return std::string(s == Stat::Level ? "levels" : statWords(s)) + " from the merchant";
-}
-
 std::string tileName(const World& w, const Tile& t) {
   switch (t.kind) {
     case T_MONSTER: return "the " + w.tower->monster(t.variant).name.en;

@@ -1324,11 +1324,15 @@ void nextOf(const World& w, const std::vector<Step>& steps, size_t first, Hint& 
   const Step& s = *next;
   h.f = s.f, h.x = s.x, h.y = s.y;
   Tile t;
-  if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) h.what = tileName(w, t);
-  else if (s.kind == Step::Kind::Buy)
-    h.what = wareName(*w.tower, s.code);
-  else if (s.kind == Step::Kind::Drink) h.what = "a Holy Water";
-  else if (s.kind == Step::Kind::Cure) h.what = "a Great Potion";
+  if (s.f >= 0 && tileOf(s.code, t, w.tower->monsterCount())) {
+    h.what = tileWords(w, t);
+  } else if (s.kind == Step::Kind::Buy) {
+    h.what = wareWords(*w.tower, s.code);
+  } else if (s.kind == Step::Kind::Drink) {
+    h.what = Words{"hint.use.holy_water", {}};
+  } else if (s.kind == Step::Kind::Cure) {
+    h.what = Words{"hint.use.great_potion", {}};
+  }
 }
 
 // Where w lies on the remembered climb: the number of its commands played to reach w, or -1.

@@ -85,13 +85,29 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
              const std::function<void(const std::string&)>& progress = nullptr,
              const std::atomic<bool>* cancel = nullptr);
 
+// One argument of words for the player: a text of the tower's in both languages (a monster's
+// name; a number reads alike in both), or, when id is set, the game's own text of that catalogue
+// id (a key's colour, "colour.1").
+struct Word {
+  dstring text;
+  std::string id;
+  bool operator==(const Word&) const = default;
+};
+// Words for the player, put into the language of the moment by the game: a catalogue id with its
+// arguments ("hint.thing.monster" with the Ghost Bat's names).
+struct Words {
+  std::string id;
+  std::vector<Word> args;
+  bool operator==(const Words&) const = default;
+};
+
 // The next thing to take from the world in play, for a hint: the first climb found within the
 // budget (widening from one state a depth) gives it.
 struct Hint {
   bool known = false;        // a winning climb was found; f, x, y is its next thing to take
   bool lost = false;         // proved: this game can no longer be won
   int f = -1, x = -1, y = -1;
-  std::string what;          // "the Ghost Bat", "the yellow door", ...
+  Words what;                // the Ghost Bat, the yellow door, a purchase, ...
   int finalHp = 0;           // the climb's final hit points
   double seconds = 0;
 };
@@ -133,10 +149,12 @@ Hint hint(const World& w, const Budget& budget, const SceneLengths& scenes, cons
 // The scene cues of one scene, as the game sends them: a cue per line and one more, then the end.
 void playScene(World& w, const SceneLengths& scenes, std::vector<Command>* out);
 
-// The name of a tile for the player ("the Ghost Bat", "a yellow key").
+// The name of a tile in the report's English ("the Ghost Bat", "a yellow key").
 std::string tileName(const World& w, const Tile& t);
-// The name of the merchant's offer (from 1) for the player ("attack from the merchant").
-std::string wareName(const Tower& t, int offer);
+// The same thing in the player's words ("hint.thing.monster" with the Ghost Bat's names).
+Words tileWords(const World& w, const Tile& t);
+// The player's words for the merchant's offer (from 1), by the ware's own name in the tower.
+Words wareWords(const Tower& t, int offer);
 
 // A per-floor account of a climb for the tower's designer: the hero on leaving each floor, the
 // tightest fights, the resources never needed, and a summary. Markdown.

@@ -63,7 +63,7 @@ std::optional<TextPlace> View::placeOf(std::string_view id) {
     std::string_view kind;
     TextPlace place;
   } PLACES[] = {
-      {"line.", {16, 170, -1}},
+      {"line.", {16, 170, -1, 2}},
       {"dialog.", {16, 176, 616}},
       {"sidebar.equipped", {24, 30, 164}},
       {"sidebar.floor", {18, 30, 164}},
@@ -790,11 +790,48 @@ bool View::composeParts(const World& w, const Ui& ui, bool monsters, bool info, 
   return true;
 }
 
+namespace {
+
+// Where a line may not break in Chinese text: before closing punctuation, after an opening bracket.
+bool closing(std::string_view s) {
+  for (std::string_view p : {"，", "。", "、", "；", "：", "！", "？", "）", "」"})
+    if (s.substr(0, p.size()) == p) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> View::wrap(const std::string& words, int room) {
+  if (textwidth(words) <= room) return {words};
+  // A break before byte i: after a space, or next to a character of three bytes or more (Chinese).
+  size_t best = 0, prev = 0;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(words[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    const std::string_view all(words), before = all.substr(prev, i - prev), after = all.substr(i);
+    const bool wide = c >= 0xE0 || static_cast<unsigned char>(before[0]) >= 0xE0;
+    const bool may = before == " " || (wide && !closing(after) && before != "（");
+    prev = i;
+    if (!may) continue;
+    std::string first = words.substr(0, i);
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    if (textwidth(first) > room) break;
+    best = i;
+  }
+  if (best == 0) return {words};
+  std::string first = words.substr(0, best), rest = words.substr(best);
+  while (!first.empty() && first.back() == ' ') first.pop_back();
+  return {first, rest};
+}
+
 void View::drawMessage(const Ui& ui) {
   setbkmode(TRANSPARENT);
   settextcolor(RGB(0, 0, 0));
   settextstyle(int(16 * a_.rate), 0, a_.font);
-  a_.drawText(460, 170, voice(ui)(ui.info));
+  // A line too long for its room goes on below, the first line raised into the strip's top.
+  const std::vector<std::string> lines = wrap(voice(ui)(ui.info), GetWorkingImage()->getwidth() - a_.px(170));
+  a_.drawText(460, 170, lines.back());
+  if (lines.size() > 1) a_.drawText(443, 170, lines[0]);
   if (ui.pad) drawPadLegend(ui);
 }
 

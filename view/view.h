@@ -115,6 +115,7 @@ std::vector<ToolEntry> toolEntries(const Player& p);
 struct TextPlace {
   int size;
   int col, right;
+  int lines = 1;  // the lines it may take: the message line goes on to a second
 };
 
 class View {
@@ -122,6 +123,10 @@ class View {
   // The place of a catalogue id's text, by the id's kind ("line." the message line, "sidebar.",
   // "tool.", ...); none for texts the page does not show alone (key names, parts of messages).
   static std::optional<TextPlace> placeOf(std::string_view id);
+  // Words in lines that fit room pixels at the current text style: one line when they fit, else
+  // broken at the last space (or between two Chinese characters) before the room ends, the rest
+  // on a second line.
+  static std::vector<std::string> wrap(const std::string& words, int room);
   explicit View(Assets& assets) : a_(assets) {}
   // Draws the whole page for the world and the interface state.
   void compose(const World& w, const Ui& ui);

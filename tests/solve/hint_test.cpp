@@ -50,7 +50,7 @@ TEST(Hint, AGameThatCanBeWonGetsTheNextThingToTake) {
   ASSERT_GE(h.f, 0);
   ASSERT_TRUE(onBoard(h.x, h.y));
   EXPECT_NE(w.at(h.f, h.x, h.y).kind, T_FLOOR);
-  EXPECT_EQ(h.what, solver::tileName(w, w.at(h.f, h.x, h.y)));
+  EXPECT_EQ(h.what, solver::tileWords(w, w.at(h.f, h.x, h.y)));
 }
 
 TEST(Hint, AGameThatFollowsTheLastClimbIsAnsweredFromIt) {

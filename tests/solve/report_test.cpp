@@ -49,25 +49,40 @@ TEST(Report, TheStorysFloorsAreTheOnesItsRulesStandOn) {
 }
 
 TEST(Report, ThingsAreNamedByWhatTheTowerMakesThemGive) {
+  // In the report's English, and in the player's words (catalogue ids with the tower's names).
   const TowerPtr hollow = loadTower(HOLLOW);
   const World w = newGame(hollow, 0);
   for (size_t v = 0; v < hollow->items.size(); ++v) {
     const ItemDef& it = hollow->items[v];
-    const std::string name = solver::tileName(w, Tile{T_ITEM, int16_t(v)});
-    if (it.kind == ItemKind::Weapon) EXPECT_EQ(name, "the " + hollow->weapons[size_t(it.n - 1)].name.en);
-    if (it.kind == ItemKind::Accessory) EXPECT_EQ(name, "the " + hollow->accessories[size_t(it.n - 1)].name.en);
+    const Tile tile{T_ITEM, int16_t(v)};
+    const std::string name = solver::tileName(w, tile);
+    const solver::Words words = solver::tileWords(w, tile);
+    if (it.kind != ItemKind::Weapon && it.kind != ItemKind::Accessory) continue;
+    const dstring& own = (it.kind == ItemKind::Weapon ? hollow->weapons : hollow->accessories)[size_t(it.n - 1)].name;
+    EXPECT_EQ(name, "the " + own.en);
+    EXPECT_EQ(words, (solver::Words{"hint.thing.equipment", {{own, ""}}}));
   }
   const char* const colours[4] = {"yellow", "blue", "red", "green"};
-  for (size_t v = 0; v < hollow->keys.size(); ++v)
-    EXPECT_EQ(solver::tileName(w, Tile{T_KEY, int16_t(v)}),
-              std::string("a ") + colours[int(hollow->keys[v].colour)] + " key");
+  for (size_t v = 0; v < hollow->keys.size(); ++v) {
+    const int colour = int(hollow->keys[v].colour);
+    EXPECT_EQ(solver::tileName(w, Tile{T_KEY, int16_t(v)}), std::string("a ") + colours[colour] + " key");
+    EXPECT_EQ(solver::tileWords(w, Tile{T_KEY, int16_t(v)}),
+              (solver::Words{"hint.thing.key", {{dstring(), "colour." + std::to_string(colour)}}}));
+  }
   for (size_t v = 0; v < hollow->gems.size(); ++v) {
     const std::string name = solver::tileName(w, Tile{T_GEM, int16_t(v)});
     EXPECT_NE(name.find("(+" + std::to_string(hollow->gems[v].gain.amount) + ")"), std::string::npos) << name;
+    const solver::Words words = solver::tileWords(w, Tile{T_GEM, int16_t(v)});
+    EXPECT_EQ(words.id.rfind("hint.thing.gem_", 0), 0u) << words.id;
+    ASSERT_EQ(words.args.size(), 1u);
+    EXPECT_EQ(words.args[0].text.cn, std::to_string(hollow->gems[v].gain.amount));
   }
+  const solver::Words monster = solver::tileWords(w, Tile{T_MONSTER, 0});
+  EXPECT_EQ(monster, (solver::Words{"hint.thing.monster", {{hollow->monster(0).name, ""}}}));
+  // A purchase by the ware's own name, as the merchant's dialog shows it.
   ASSERT_FALSE(hollow->merchant.wares.empty());
-  EXPECT_NE(solver::wareName(*hollow, 1).find("from the merchant"), std::string::npos);
-  EXPECT_EQ(solver::wareName(*hollow, 99), "something from the merchant");
+  EXPECT_EQ(solver::wareWords(*hollow, 1), (solver::Words{"hint.thing.ware", {{hollow->merchant.wares[0].name, ""}}}));
+  EXPECT_EQ(solver::wareWords(*hollow, 99), (solver::Words{"hint.thing.ware_unknown", {}}));
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(Catalog, EveryIdTheProgramNamesIsInEveryShippedLanguage) {
   for (const std::string& id : lib.catalog("en")->ids()) kinds.insert(id.substr(0, id.find('.')));
   static const std::regex literal(R"re("([a-z]+)\.([a-z0-9_.]*[a-z0-9_])")re");
   size_t named = 0;
-  for (const char* folder : {"rules", "app", "app/modes", "view", "launcher", "text"}) {
+  for (const char* folder : {"rules", "app", "app/modes", "view", "launcher", "text", "solver"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(GLOAMREACH_SOURCE_DIR) / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;

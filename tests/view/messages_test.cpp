@@ -1,12 +1,15 @@
 // The page says its messages when it draws them: every catalogue text fits its place in both
 // languages at the smallest and the largest window, and a change of language or of the player's
 // keys changes what the page shows at once.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
 
+#include "app/hint.h"
 #include "page.h"
 #include "tests/support/catalogs.h"
+#include "tests/support/tower.h"
 #include "text/message.h"
 
 namespace {
@@ -33,9 +36,6 @@ text::Message sample(const std::string& id) {
       {"line.hover.free", {"Skeleton Captain"}},
       {"line.hover.costs", {"Skeleton Captain", "12345"}},
       {"line.hover.costs_lower", {"Skeleton Captain", "12345", "123"}},
-      {"line.hint_next_here", {"the yellow key", "Floor 20", "12345"}},
-      {"line.hint_next_there", {"the yellow key", "Floor 20", "12345"}},
-      {"line.hint_next_item", {"a Magic Crystal", "12345"}},
       {"line.shop_pad", {"1200 Hit Points"}},
       {"line.undone", {"the fight with the Skeleton Captain", "Backspace"}},
       {"line.redone", {"the fight with the Skeleton Captain"}},
@@ -46,6 +46,49 @@ text::Message sample(const std::string& id) {
       {"settings.about.tower_next", {"The Hollow Spire"}},
   };
   return testcatalogs::sampleMessage(id, LONGER, "X");
+}
+
+// The hint's answers as the game says them, each thing the hint can name in the shipped tower with
+// the floor it lies on (each monster, gem, key, door, item and person of every floor), and for a
+// thing off the board each ware and each thing named by the game's words alone.
+std::vector<text::Message> hintAnswers(const std::string& id) {
+  static const World w = newGame(shippedTower(), 0);
+  solver::Hint h;
+  h.known = true;
+  h.finalHp = 12345;
+  std::vector<text::Message> out;
+  auto add = [&out](const text::Message& m) {
+    if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
+  };
+  if (id == "line.hint_next_item") {
+    for (int offer = 1; offer <= int(w.tower->merchant.wares.size()); ++offer) {
+      h.what = solver::wareWords(*w.tower, offer);
+      add(hintLine(h, w));
+    }
+    for (const std::string& other : text::library().catalog("en")->ids())
+      if (other.rfind("hint.", 0) == 0 && text::library().lookup("en", other).find('{') == std::string::npos) {
+        h.what = solver::Words{other, {}};
+        add(hintLine(h, w));
+      }
+    return out;
+  }
+  World at = w;
+  for (h.f = 0; h.f < int(w.floors.size()); ++h.f) {
+    // The hero on the thing's floor, or on the next.
+    at.floor = id == "line.hint_next_here" ? h.f : (h.f + 1) % int(w.floors.size());
+    for (const auto& row : w.floors[size_t(h.f)].cell)
+      for (const Tile& t : row) {
+        h.what = solver::tileWords(w, t);
+        add(hintLine(h, at));
+      }
+  }
+  return out;
+}
+
+// Every way the game fills the id's places, where it has more than one sample.
+std::vector<text::Message> samples(const std::string& id) {
+  if (id.rfind("line.hint_next_", 0) == 0) return hintAnswers(id);
+  return {sample(id)};
 }
 
 struct Overflow {
@@ -59,18 +102,27 @@ std::vector<Overflow> overflows(const std::string& code, int width, int height) 
   initgraph(width, height);
   Assets assets(height / 480.0, "黑体");
   std::vector<Overflow> out;
-  const text::Voice say(code);
+  const text::Voice say(code, text::towerLanguage(text::languageNumber(code)));
   int placed = 0;
   for (const std::string& id : text::library().catalog("en")->ids()) {
     const std::optional<TextPlace> place = View::placeOf(id);
     if (!place) continue;
     ++placed;
-    const std::string words = say(sample(id));
     settextstyle(assets.px(place->size), 0, assets.font);
     // A place that reaches the page's edge has the strip the widest windows add beyond the layout.
-    const int w = textwidth(words);
     const int room = place->right < 0 ? width - assets.px(place->col) : assets.px(place->right) - assets.px(place->col);
-    if (w > room) out.push_back({code, id, words, assets.px(place->size), room, w});
+    // The widest of its samples, in the lines it may take.
+    for (const text::Message& m : samples(id)) {
+      const std::string words = say(m);
+      const std::vector<std::string> lines =
+          place->lines > 1 ? View::wrap(words, room) : std::vector<std::string>{words};
+      int w = 0;
+      for (const std::string& line : lines) w = std::max(w, textwidth(line));
+      if (w > room || int(lines.size()) > place->lines) {
+        out.push_back({code, id, words, assets.px(place->size), room, w});
+        break;
+      }
+    }
   }
   EXPECT_GT(placed, 100) << "the view places most texts";
   return out;
@@ -189,6 +241,47 @@ TEST_F(Switch, AMovedKeyOrAGamepadIsNamedAtOnce) {
     compose(w, u);
     EXPECT_EQ(shown, box(440, 170, 40, 470)) << c.said;
   }
+}
+
+using MessageLine = Page;
+
+TEST_F(MessageLine, WordsTooLongForTheLineGoOnToASecond) {
+  assets();
+  settextstyle(16, 0, assets().font);
+  const int room = 470;
+  const struct {
+    std::string words;
+    size_t lines;
+  } cases[] = {
+      {"Saved.", 1},
+      {"Next: the Ghost Skeleton Captain, on Vault of Eight Guards. Still winnable (12345 hp).", 2},
+      {"下一步：击败幽灵骷髅队长，在灵魂商人的牢房。本局仍可通关（12345 生命）。本局仍可通关。", 2},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = View::wrap(c.words, room);
+    ASSERT_EQ(lines.size(), c.lines) << c.words;
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(textwidth(line), room) << line;
+      // A line never starts with a space or Chinese closing punctuation.
+      EXPECT_NE(line.front(), ' ') << line;
+      EXPECT_NE(line.rfind("，", 0), 0u) << line;
+      EXPECT_NE(line.rfind("。", 0), 0u) << line;
+      joined += (joined.empty() || static_cast<unsigned char>(line[0]) >= 0x80 ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, c.words) << "nothing lost or added";
+  }
+  // On the page: a line that fits keeps its row; a longer one raises its first line over it, in
+  // the strip under the board.
+  ui.info = "";
+  compose(w, ui);
+  const Pixels above = box(440, 170, 18, 470);
+  ui.info = cases[0].words;
+  compose(w, ui);
+  EXPECT_EQ(box(440, 170, 18, 470), above);
+  ui.info = cases[1].words;
+  compose(w, ui);
+  EXPECT_NE(box(440, 170, 18, 470), above);
 }
 
 }  // namespace
