@@ -70,14 +70,13 @@ text::Message saveProblemText(const SaveProblem& p) {
     case SaveProblem::Newer: return msg("slot.problem.newer");
     case SaveProblem::OtherTower:
       // The tower it was made on: its tag (none: the game's own), and its name once found.
-      return msg("slot.problem.other_tower_named", towerMadeOn(p.field.en, p.tower));
-    case SaveProblem::OutOfRange:
-      return msg("slot.problem.out_of_range", text::Arg::both(p.field.en, p.field.cn), p.value);
+      return msg("slot.problem.other_tower_named", towerMadeOn(p.tag, p.tower));
+    case SaveProblem::OutOfRange: return msg("slot.problem.out_of_range", msg(p.field), p.value);
   }
   return text::Message();
 }
 
-void nameOtherTower(SaveProblem& p, const TowerPtr& inPlay) { p.tower = towerNameOfTag(p.field.en, inPlay.get()); }
+void nameOtherTower(SaveProblem& p, const TowerPtr& inPlay) { p.tower = towerNameOfTag(p.tag, inPlay.get()); }
 
 text::Message loadFailedText(const SaveProblem& p) { return text::msg("line.load_failed", saveProblemText(p)); }
 

@@ -9,10 +9,14 @@
 TowerPtr openTower(const std::string& dir, const std::string& assets, int language, std::ostream& err) {
   std::vector<TowerProblem> problems;
   TowerPtr tower = readTower(dir, problems, assets);
-  for (const TowerProblem& p : problems) err << "gloamreach: " << p.text(language) << "\n";
+  for (const TowerProblem& p : problems) err << "gloamreach: " << problemLine(p, language) << "\n";
   if (problems.size() >= MAX_TOWER_PROBLEMS)
     err << "gloamreach: " << text::Voice::of(language)("cmdline.too_many_problems") << "\n";
   return tower;
+}
+
+std::string problemLine(const TowerProblem& p, int language) {
+  return p.where() + ": " + text::Voice::of(language)(text::msgBoth(p.say, p.args));
 }
 
 namespace {

@@ -12,6 +12,10 @@
 // is empty.
 TowerPtr openTower(const std::string& dir, const std::string& assets, int language, std::ostream& err);
 
+// A problem with a tower's files as a line of the tower checker's report, "file:line: what is
+// wrong", in the game's language of this number.
+std::string problemLine(const TowerProblem& p, int language);
+
 // The name of the tower whose saves carry this save tag. An empty tag is the game's own tower,
 // named by the tower.txt of the play folder (every play folder holds the game's data); another tag
 // is looked for among the towers in the player's towers/, the game's data's towers/ and the folder

@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "rules/tower.h"
+#include "text/message.h"
 
 inline const TowerPtr& benchTower() {
   static const TowerPtr t = [] {
     std::vector<TowerProblem> problems;
     TowerPtr read = readTower(GLOAMREACH_RUN_DIR, problems, GLOAMREACH_RUN_DIR);
-    for (const TowerProblem& p : problems) std::fprintf(stderr, "%s\n", p.text(0).c_str());
+    for (const TowerProblem& p : problems)
+      std::fprintf(stderr, "%s: %s\n", p.where().c_str(), text::Voice("en")(text::msgBoth(p.say, p.args)).c_str());
     if (!read) std::abort();
     return read;
   }();

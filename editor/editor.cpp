@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "app/towers.h"
 #include "editor/testplay.h"
 #include "editor/words.h"
 #include "platform/graphics.h"
@@ -74,7 +75,7 @@ bool Editor::open() {
     unsaved = true;
     message = say(config_.language, "editor.line.new_tower");
   } else if (!loadDraft(config_.towerDir, config_.assets, draft, problems)) {
-    for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << p.text(config_.language) << "\n";
+    for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << problemLine(p, config_.language) << "\n";
     return false;
   }
   floor = std::clamp(draft.tower.hero.nowf, 0, int(draft.tower.floors.size()) - 1);
@@ -436,7 +437,7 @@ bool Editor::save(bool draftOk) {
   const std::vector<TowerProblem> problems = checkDraft(draft, config_.towerDir, config_.assets);
   if (!problems.empty() && !draftOk) {
     findings.clear();
-    for (const TowerProblem& p : problems) findings.push_back({p.text(config_.language)});
+    for (const TowerProblem& p : problems) findings.push_back({problemLine(p, config_.language)});
     message = say(config_.language, "editor.line.not_saved", problems.size());
     dirty_ = true;
     return false;
@@ -454,7 +455,7 @@ bool Editor::save(bool draftOk) {
                              : say(config_.language, "editor.line.saved_draft", problems.size());
   if (!problems.empty()) {
     findings.clear();
-    for (const TowerProblem& p : problems) findings.push_back({p.text(config_.language)});
+    for (const TowerProblem& p : problems) findings.push_back({problemLine(p, config_.language)});
   }
   dirty_ = true;
   return true;
@@ -508,7 +509,7 @@ void Editor::startCheck() {
   if (!problems.empty()) {
     checkState = say(config_.language, "editor.check.problems", problems.size());
     for (const TowerProblem& p : problems) {
-      Finding f{p.text(config_.language)};
+      Finding f{problemLine(p, config_.language)};
       const std::string name = std::filesystem::path(p.file).filename().string();
       if (p.file.find("/map/") != std::string::npos || p.file.rfind("map/", 0) == 0) f.f = std::atoi(name.c_str());
       findings.push_back(f);
@@ -1568,7 +1569,7 @@ int runEditor(const EditorConfig& config) {
   if (std::filesystem::exists(std::filesystem::path(config.towerDir) / "tower.txt", ec)) {
     std::vector<TowerProblem> problems;
     if (!readTower(config.towerDir, problems, config.assets)) {
-      for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << p.text(config.language) << "\n";
+      for (const TowerProblem& p : problems) std::cerr << "gloamreach: " << problemLine(p, config.language) << "\n";
       return 1;
     }
   }

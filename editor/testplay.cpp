@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/towers.h"
 #include "platform/graphics.h"
 
 namespace editor {
@@ -74,7 +75,7 @@ bool testPlay(const Draft& d, const TestPlay& how, platform::EventSource& events
   const fs::path assets = fs::absolute(how.assets);
   TowerPtr t = readTower(tower.string(), problems, assets.string());
   if (!t) {
-    error = problems.empty() ? "the tower cannot be read" : problems[0].text(how.language);
+    error = problems.empty() ? "the tower cannot be read" : problemLine(problems[0], how.language);
     return false;
   }
   // The play folder sees the game's pictures and sounds, and keeps its own saves.

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!t) {
     if (problems.empty() || problems.size() > MAX_TOWER_PROBLEMS) std::abort();
     for (const TowerProblem& p : problems)
-      if (p.file.rfind("t/", 0) != 0 || p.what.en.empty() || p.line < 0) std::abort();
+      if (p.file.rfind("t/", 0) != 0 || p.say.empty() || p.line < 0) std::abort();
     return 0;
   }
   if (!problems.empty() || t->floorCount < 1 || int(t->floors.size()) != t->floorCount ||

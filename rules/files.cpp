@@ -371,7 +371,7 @@ SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) 
   // Another tower's save is told by its tag before anything else, whatever its floors.
   if (const std::string tag = saveTag(bytes); tag != tower->saveTag) {
     bad.kind = SaveProblem::OtherTower;
-    bad.field = dstring(tag, tag);
+    bad.tag = tag;
     bad.line = lastLine(bytes);
     bad.detail = "made on another tower (" + (tag.empty() ? std::string("no save tag") : "save tag " + tag) + ")";
     return bad;
@@ -400,25 +400,25 @@ SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) 
   // all the sidebar has room for.
   struct Range {
     const char* tag;  // for the error stream
-    dstring field;    // for the player
+    const char* field;  // for the player: its catalogue id
     int value, low;
   };
   const Range ranges[] = {
-      {"hit points", dstring("HP", "生命"), p.hp, 1},
-      {"attack", dstring("attack", "攻击"), p.atk, 0},
-      {"defence", dstring("defence", "防御"), p.def, 0},
-      {"magic defence", dstring("magic defence", "魔防"), p.mag, 0},
-      {"souls", dstring("souls", "灵魂"), p.soul, 0},
-      {"merchant's price", dstring("the merchant's price", "商人的价格"), shopCost, 1},
-      {"yellow keys", dstring("yellow keys", "黄钥匙"), p.ykey, 0},
-      {"blue keys", dstring("blue keys", "蓝钥匙"), p.bkey, 0},
-      {"red keys", dstring("red keys", "红钥匙"), p.rkey, 0},
-      {"green keys", dstring("green keys", "绿钥匙"), p.gkey, 0},
-      {"magic metal", dstring("Magic Metal", "魔法金属"), p.metal, 0},
-      {"magic crystal", dstring("Magic Crystals", "魔法水晶"), p.crystal, 0},
-      {"pickaxes", dstring("pickaxes", "镐子"), p.pickaxe, 0},
-      {"holy water", dstring("Holy Water", "圣水"), p.saint, 0},
-      {"great potions", dstring("Great Potions", "万能解药"), p.potion, 0},
+      {"hit points", "save.field.hp", p.hp, 1},
+      {"attack", "save.field.attack", p.atk, 0},
+      {"defence", "save.field.defence", p.def, 0},
+      {"magic defence", "save.field.magic_defence", p.mag, 0},
+      {"souls", "save.field.souls", p.soul, 0},
+      {"merchant's price", "save.field.price", shopCost, 1},
+      {"yellow keys", "save.field.yellow_keys", p.ykey, 0},
+      {"blue keys", "save.field.blue_keys", p.bkey, 0},
+      {"red keys", "save.field.red_keys", p.rkey, 0},
+      {"green keys", "save.field.green_keys", p.gkey, 0},
+      {"magic metal", "save.field.magic_metal", p.metal, 0},
+      {"magic crystal", "save.field.magic_crystals", p.crystal, 0},
+      {"pickaxes", "save.field.pickaxes", p.pickaxe, 0},
+      {"holy water", "save.field.holy_water", p.saint, 0},
+      {"great potions", "save.field.great_potions", p.potion, 0},
   };
   for (const Range& r : ranges) {
     if (r.value >= r.low && r.value <= STAT_MAX) continue;
@@ -431,34 +431,35 @@ SaveProblem loadSave(const std::string& bytes, const TowerPtr& tower, World& w) 
   }
   if (p.nowf < 0 || p.nowf >= floorCount || !onBoard(p.nowx, p.nowy) || p.dir < 0 || p.dir > 3)
     return damaged("hero outside the tower");
-  auto readBag = [&](std::vector<Equip>& bag, int& index, const dstring& kind, const dstring& field) -> bool {
+  // A bag: its kind for the error stream, and the catalogue id of its items' statistics.
+  auto readBag = [&](std::vector<Equip>& bag, int& index, const std::string& kind, const char* field) -> bool {
     int n;
-    if (!(in >> n)) return unreadable(kind.en + ": bag cut short"), false;
-    if (n < 1 || n > 10000) return damaged(kind.en + ": bad bag size"), false;
+    if (!(in >> n)) return unreadable(kind + ": bag cut short"), false;
+    if (n < 1 || n > 10000) return damaged(kind + ": bad bag size"), false;
     // The bag grows as its items are read, not to the size the file claims.
     bag.clear();
     for (int i = 0; i < n; ++i) {
       Equip& it = bag.emplace_back();
-      if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl)) return unreadable(kind.en + ": bag cut short"), false;
+      if (!(in >> it.id >> it.name >> it.atk >> it.def >> it.mag >> it.lvl))
+        return unreadable(kind + ": bag cut short"), false;
       // The name is GBK in the file; a name that is not cannot be written back as it was.
-      if (!gbk::valid(it.name)) return damaged(kind.en + ": item name not GBK"), false;
+      if (!gbk::valid(it.name)) return damaged(kind + ": item name not GBK"), false;
       it.name = derar(gbk::toUtf8(it.name));
       for (int v : {it.atk, it.def, it.mag}) {
         if (v >= 0 && v <= STAT_MAX) continue;
         bad.kind = SaveProblem::OutOfRange;
         bad.field = field;
         bad.value = v;
-        bad.detail = kind.en + " statistic out of range: " + std::to_string(v);
+        bad.detail = kind + " statistic out of range: " + std::to_string(v);
         return false;
       }
     }
-    if (!(in >> index)) return unreadable(kind.en + ": equipped index cut short"), false;
-    if (index < 0 || index >= n) return damaged(kind.en + ": bad equipped index"), false;
+    if (!(in >> index)) return unreadable(kind + ": equipped index cut short"), false;
+    if (index < 0 || index >= n) return damaged(kind + ": bad equipped index"), false;
     return true;
   };
-  if (!readBag(p.wBag, p.weapon, dstring("weapons", "武器"), dstring("a weapon's stats", "武器属性"))) return bad;
-  if (!readBag(p.aBag, p.accessory, dstring("accessories", "饰品"), dstring("an accessory's stats", "饰品属性")))
-    return bad;
+  if (!readBag(p.wBag, p.weapon, "weapons", "save.field.weapon_stats")) return bad;
+  if (!readBag(p.aBag, p.accessory, "accessories", "save.field.accessory_stats")) return bad;
   int floors;
   if (!(in >> floors >> onScreen)) return unreadable("floors cut short");
   if (floors != floorCount) return damaged("floor count " + std::to_string(floors));

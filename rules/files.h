@@ -47,10 +47,11 @@ struct SaveProblem {
     Damaged,     // something unreadable at line `line`
     Newer,       // written by a newer version of the game
     OutOfRange,  // a value play cannot produce: `field` holds `value`
-    OtherTower,  // made on another tower: `field` holds that tower's save tag (empty: the game's own)
+    OtherTower,  // made on another tower: `tag` is that tower's save tag (empty: the game's own)
   } kind = None;
   int line = 0;
-  dstring field;
+  std::string field;  // OutOfRange: the catalogue id of what holds the value ("save.field.hp")
+  std::string tag;
   // OtherTower: the name of the tower the save was made on, once the game has found that tower
   // (the reader knows only the tag; empty: not found).
   dstring tower;

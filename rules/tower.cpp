@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <concepts>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -80,9 +81,15 @@ bool tileCodeOf(const std::string& name, int& code) {
 
 namespace {
 
-// A word joins a message as a string would (the messages quote the words they are about).
-std::string operator+(std::string a, std::string_view b) { return a.append(b); }
-std::string operator+(const char* a, std::string_view b) { return std::string(a).append(b); }
+// The arguments of a problem: a number or a word of the file is the same in both languages; a word
+// of the reader's own comes in both.
+dstring arg(dstring d) { return d; }
+dstring arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
+template <std::integral N>
+dstring arg(N n) {
+  std::string s = std::to_string(n);
+  return dstring(s, s);
+}
 
 // A word of a statement: it points into the file's text, which outlives every use of it.
 struct Tok {
@@ -184,23 +191,31 @@ class Reader {
 
   std::string path(const std::string& name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
-  void problem(std::string en, std::string cn) { problemAt(file_, line_, std::move(en), std::move(cn)); }
+  // A problem at the file and line being read: its catalogue id and arguments, put into words
+  // only where it is shown.
+  template <class... A>
+  void problem(const char* say, A&&... args) {
+    if (full()) return;
+    // Room for every problem that is ever reported, made once.
+    if (problems_.empty()) problems_.reserve(MAX_TOWER_PROBLEMS);
+    TowerProblem& p = problems_.emplace_back();
+    p.file = path(file_);
+    p.line = line_;
+    p.say = say;
+    if constexpr (sizeof...(A) > 0) {
+      p.args.reserve(sizeof...(A));
+      (p.args.push_back(arg(std::forward<A>(args))), ...);
+    }
+  }
   // Numbered lines (monsters, portraits, gems, ...) come from 0 in order: a line whose number n is
   // not the one expected is told, naming the things (plural) in both languages.
   bool inOrder(int n, size_t expected, const std::string& things, const std::string& thingsCn) {
     if (n == int(expected)) return true;
-    problem(things + " are numbered from 0 in order: expected " + std::to_string(expected),
-            thingsCn + "须从 0 起依次编号：应为 " + std::to_string(expected));
+    problem("tower.problem.not_numbered", dstring(things, thingsCn), expected);
     return false;
   }
   // As many problems as are ever reported have been found: reading on would only cost time.
   bool full() const { return problems_.size() >= MAX_TOWER_PROBLEMS; }
-  void problemAt(const std::string& file, int line, std::string en, std::string cn) {
-    if (problems_.size() >= MAX_TOWER_PROBLEMS) return;
-    // Room for every problem that is ever reported, made once.
-    if (problems_.empty()) problems_.reserve(MAX_TOWER_PROBLEMS);
-    problems_.push_back(TowerProblem{path(file), line, dstring(std::move(en), std::move(cn))});
-  }
 
   // The statements of a file, or none (with a problem) when it is missing. They stay until the
   // next file is read.
@@ -212,13 +227,13 @@ class Reader {
     line_ = 0;
     const auto it = files_.find(name);
     if (it == files_.end()) {
-      problem("missing or cannot be read", "文件缺失或无法读取");
+      problem("tower.problem.missing");
       return false;
     }
     int bad = 0;
     if (!split(it->second, statements_, bad)) {
       line_ = bad;
-      problem("a quoted text is not closed", "引号未闭合");
+      problem("tower.problem.open_quote");
       return false;
     }
     return true;
@@ -234,9 +249,7 @@ class Reader {
     long long v = 0;
     if (ok) std::from_chars(s.data(), s.data() + s.size(), v);
     if (!ok || v < lo || v > hi) {
-      problem(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                  ", not \"" + s + "\"",
-              std::string(what) + " 必须是 " + std::to_string(lo) + " 到 " + std::to_string(hi) + " 之间的整数，而不是“" + s + "”");
+      problem("tower.problem.not_a_number", what, lo, hi, s);
       return false;
     }
     out = int(v);
@@ -260,8 +273,7 @@ class Reader {
     const bool ok = !w.quoted && comma != std::string_view::npos && part(text.substr(0, comma), x) &&
                     part(text.substr(comma + 1), y);
     if (!ok || !onBoard(x, y)) {
-      problem("a cell is written row,column with both from 0 to 12, not \"" + w.s + "\"",
-              "格子应写作 行,列（均为 0 到 12），而不是“" + w.s + "”");
+      problem("tower.problem.bad_cell", w.s);
       return false;
     }
     c = RuleCell{x, y};
@@ -276,7 +288,7 @@ class Reader {
     static const char* const names[4] = {"left", "up", "right", "down"};
     for (int i = 0; i < 4; ++i)
       if (w.s == names[i]) return d = i, true;
-    problem("a direction is left, up, right or down, not \"" + w.s + "\"", "方向应为 left、up、right 或 down，而不是“" + w.s + "”");
+    problem("tower.problem.bad_direction", w.s);
     return false;
   }
 
@@ -286,14 +298,11 @@ class Reader {
     int named = -1;
     Tile out;
     if (w.quoted || !tileCodeOf(s, named) || !tileOf(named, out, int(t_.monsters.size()))) {
-      problem("\"" + s + "\" names no tile (floor, wall:N, gem:N, potion:N, key:COLOUR, door:COLOUR, sealed-door, "
-                  "rune-door, stair:N, button, arrow:DIRECTION, person:N, item:N, monster:N)",
-              "“" + s + "”不是地块名（见参考页）");
+      problem("tower.problem.bad_tile", s);
       return false;
     }
     if (out.kind == T_PERSON && !t_.person(out.variant)) {
-      problem("person " + std::to_string(out.variant) + " has no \"person\" line in tower.txt (its figure)",
-              "人物 " + std::to_string(out.variant) + " 在 tower.txt 中没有“person”行（其形象）");
+      problem("tower.problem.person_unwritten", out.variant);
       return false;
     }
     code = named;
@@ -307,8 +316,7 @@ class Reader {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
     if (!ok) {
-      problem(std::string(what) + " is letters, digits, - and _ only, not \"" + w.s + "\"",
-              std::string(what) + " 只能包含字母、数字、- 和 _，而不是“" + w.s + "”");
+      problem("tower.problem.bad_name", what, w.s);
       return false;
     }
     out = w.s;
@@ -317,8 +325,7 @@ class Reader {
 
   bool text(const Line& l, size_t i, dstring& out) {
     if (i + 1 >= l.t.size() || !l.t[i].quoted || !l.t[i + 1].quoted) {
-      problem("expected the English and the Chinese text, each in double quotes",
-              "此处应有英文和中文文本，各用双引号括起");
+      problem("tower.problem.no_text");
       return false;
     }
     out = dstring(std::string(l.t[i].s), std::string(l.t[i + 1].s));
@@ -333,8 +340,7 @@ class Reader {
                                                          {"level", Stat::Level}};
     for (const auto& [n, v] : names)
       if (w.s == n) return s = v, true;
-    problem("\"" + w.s + "\" is not a statistic (hp, attack, defence, magic-defence, level)",
-            "“" + w.s + "”不是属性（hp、attack、defence、magic-defence、level）");
+    problem("tower.problem.bad_stat", w.s);
     return false;
   }
 
@@ -344,7 +350,7 @@ class Reader {
   void pairs(const Line& l, size_t from, const Take& take) {
     for (size_t i = from; i < l.t.size(); i += 2) {
       if (i + 1 >= l.t.size()) {
-        problem("\"" + l.t[i].s + "\" needs a value", "“" + l.t[i].s + "”缺少取值");
+        problem("tower.problem.no_value", l.t[i].s);
         return;
       }
       if (!take(l.t[i].s, l.t[i + 1])) return;
@@ -352,13 +358,13 @@ class Reader {
   }
 
   bool unknown(std::string_view word) {
-    problem("\"" + word + "\" is not known here", "此处不认识“" + word + "”");
+    problem("tower.problem.unknown_word", word);
     return false;
   }
 
   bool expect(const Line& l, size_t count) {
     if (l.t.size() >= count) return true;
-    problem("\"" + l.t[0].s + "\" is cut short", "“" + l.t[0].s + "”不完整");
+    problem("tower.problem.cut_short", l.t[0].s);
     return false;
   }
 
@@ -371,15 +377,14 @@ class Reader {
     if (dash != std::string::npos) from.s = span.substr(0, dash), to.s = span.substr(dash + 1);
     if (!floorNo(from, z.from) || !floorNo(to, z.to)) return;
     if (z.to < z.from) {
-      problem("the floors " + span + " run backwards", "楼层范围 " + span + " 前后颠倒");
+      problem("tower.problem.floors_backwards", span);
       return;
     }
     z.track = l.t[2].s;
     bool plain = !l.t[2].quoted && !z.track.empty();
     for (char c : z.track) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
     if (!plain) {
-      problem("a track is named by its file's stem in sound/music (a-z, 0-9, _ and -), not \"" + z.track + "\"",
-              "曲目应写作 sound/music 中文件的主名（a-z、0-9、_ 和 -），而不是“" + z.track + "”");
+      problem("tower.problem.bad_track", z.track);
       return;
     }
     if (l.t.size() == 4 && l.t[3].s == "after-prologue") {
@@ -399,8 +404,7 @@ class Reader {
       claim = line_;
       return;
     }
-    problem("flag " + std::to_string(flag) + " is already used by the one-time rule of line " + std::to_string(claim),
-            "标志 " + std::to_string(flag) + " 已被第 " + std::to_string(claim) + " 行的一次性规则使用");
+    problem("tower.problem.flag_used", flag, claim);
   }
 
   void readTowerFile();
@@ -436,7 +440,7 @@ void Reader::readTowerFile() {
       if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, "the floor count")) haveFloors = true;
     } else if (k == "start") {
       if (!haveFloors) {
-        problem("\"floors\" must come before \"start\"", "“floors”必须写在“start”之前");
+        problem("tower.problem.floors_first", "start");
         continue;
       }
       RuleCell c;
@@ -512,14 +516,11 @@ void Reader::readTowerFile() {
       });
       if (!ok) continue;
       if (p.character < 0 || p.mood.empty() || p.picture.empty()) {
-        problem("a portrait needs its character, its mood and its picture", "头像需要 character、mood 和 picture");
+        problem("tower.problem.portrait_incomplete");
         continue;
       }
       if (const int same = t_.portraitOf(p.character, p.mood); same >= 0) {
-        problem("character " + std::to_string(p.character) + " already has a portrait for \"" + p.mood +
-                    "\" (portrait " + std::to_string(same) + ")",
-                "角色 " + std::to_string(p.character) + " 已有表情“" + p.mood + "”的头像（头像 " +
-                    std::to_string(same) + "）");
+        problem("tower.problem.portrait_twice", p.character, p.mood, same);
         continue;
       }
       t_.portraits.push_back(p);
@@ -538,8 +539,7 @@ void Reader::readTowerFile() {
         continue;
       }
       if (const Person* same = t_.person(p.n)) {
-        problem("person " + std::to_string(p.n) + " is already written on line " + std::to_string(same->line),
-                "人物 " + std::to_string(p.n) + " 已写在第 " + std::to_string(same->line) + " 行");
+        problem("tower.problem.person_twice", p.n, same->line);
         continue;
       }
       t_.persons.push_back(p);
@@ -565,11 +565,10 @@ void Reader::readTowerFile() {
       if (plain)
         t_.saveTag = tag;
       else
-        problem("a save tag is up to 40 of a-z, 0-9, _ and -, not \"" + tag + "\"",
-                "存档标记应为最多 40 个 a-z、0-9、_ 或 - 字符，而不是“" + tag + "”");
+        problem("tower.problem.bad_save_tag", tag);
     } else if (k == "music") {
       if (!haveFloors) {
-        problem("\"floors\" must come before \"music\"", "“floors”必须写在“music”之前");
+        problem("tower.problem.floors_first", "music");
         continue;
       }
       if (expect(l, 3)) music(l);
@@ -578,10 +577,10 @@ void Reader::readTowerFile() {
     }
   }
   line_ = 0;
-  if (!haveFloors) problem("no \"floors\" line: how many floors has the tower?", "缺少“floors”行：塔有几层？");
-  if (!haveStart) problem("no \"start\" line: where does a new game begin?", "缺少“start”行：新游戏从哪里开始？");
-  if (t_.opening.empty()) problem("no \"opening\" line: which scene opens a new game?", "缺少“opening”行：新游戏的开场剧情是哪个？");
-  if (t_.characters.empty()) problem("no \"character\" line: who speaks in the scenes?", "缺少“character”行：剧情中谁说话？");
+  if (!haveFloors) problem("tower.problem.no_floors");
+  if (!haveStart) problem("tower.problem.no_start");
+  if (t_.opening.empty()) problem("tower.problem.no_opening");
+  if (t_.characters.empty()) problem("tower.problem.no_character");
   h.wBag.assign(1, Equip{});
   h.aBag.assign(1, Equip{});
   h.weapon = wears[0];
@@ -618,7 +617,7 @@ void Reader::readMonsters() {
         continue;
       }
       if (last) {
-        problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+        problem("tower.problem.no_value", key);
         break;
       }
       const Tok& v = l.t[++i];
@@ -642,7 +641,7 @@ void Reader::readMonsters() {
           if (bit < 0) {
             std::string all;
             for (const char* name : ABILITY_NAMES) all += std::string(all.empty() ? "" : ", ") + name;
-            problem("\"" + a + "\" is not an ability (" + all + ")", "“" + a + "”不是怪物能力（" + all + "）");
+            problem("tower.problem.not_an_ability", a, all);
             ok = false;
           }
           if (ok) m.spc |= 1 << bit;
@@ -651,13 +650,13 @@ void Reader::readMonsters() {
       } else ok = unknown(key);
       if (!ok) break;
     }
-    if (!hp) problem("a monster needs its hp", "怪物需要 hp");
-    if (m.picture.empty()) problem("a monster needs a picture", "怪物需要 picture（图片）");
-    if ((m.spc & A_FIELD) && m.field == 0) problem("a monster with a field needs \"field N\"", "有领域的怪物需要“field N”");
+    if (!hp) problem("tower.problem.monster_no_hp");
+    if (m.picture.empty()) problem("tower.problem.monster_no_picture");
+    if ((m.spc & A_FIELD) && m.field == 0) problem("tower.problem.monster_no_field");
     t_.monsters.push_back(m);
   }
   line_ = 0;
-  if (t_.monsters.empty()) problem("the tower has no monster", "塔里没有怪物");
+  if (t_.monsters.empty()) problem("tower.problem.no_monster");
 }
 
 void Reader::readPickups() {
@@ -687,7 +686,7 @@ void Reader::readPickups() {
       for (int i = 0; i < 4; ++i)
         if (l.t[2].s == colours[i]) colour = i;
       if (colour < 0) {
-        problem("a key is yellow, blue, red or green", "钥匙颜色应为 yellow、blue、red 或 green");
+        problem("tower.problem.bad_key_colour");
         continue;
       }
       key.colour = KeyColour(colour);
@@ -699,7 +698,7 @@ void Reader::readPickups() {
       for (int i = 0; i < 4; ++i)
         if (l.t[1].s == colours[i]) colour = i;
       if (colour < 0) {
-        problem("a door is yellow, blue, red or green", "门的颜色应为 yellow、blue、red 或 green");
+        problem("tower.problem.bad_door_colour");
         continue;
       }
       doors[colour] = text(l, 2, t_.doorMessages[size_t(colour)]);
@@ -713,7 +712,7 @@ void Reader::readPickups() {
       if (kind < 0) {
         std::string all;
         for (const char* name : ITEM_KIND_NAMES) all += std::string(all.empty() ? "" : ", ") + name;
-        problem("\"" + l.t[2].s + "\" is not an item kind (" + all + ")", "“" + l.t[2].s + "”不是道具种类（" + all + "）");
+        problem("tower.problem.not_an_item_kind", l.t[2].s, all);
         continue;
       }
       item.kind = ItemKind(kind);
@@ -729,11 +728,11 @@ void Reader::readPickups() {
     }
   }
   line_ = 0;
-  if (t_.gems.empty()) problem("no gem: gem 0 and on", "没有宝石：应有 gem 0 起");
-  if (t_.potions.empty()) problem("no potion: potion 0 and on", "没有药水：应有 potion 0 起");
-  if (t_.keys.empty()) problem("no key: key 0 and on", "没有钥匙：应有 key 0 起");
+  if (t_.gems.empty()) problem("tower.problem.no_pickup", dstring("gem", "宝石"), "gem");
+  if (t_.potions.empty()) problem("tower.problem.no_pickup", dstring("potion", "药水"), "potion");
+  if (t_.keys.empty()) problem("tower.problem.no_pickup", dstring("key", "钥匙"), "key");
   for (int i = 0; i < 4; ++i)
-    if (!doors[i]) problem("a door colour has no message", "有一种颜色的门没有消息");
+    if (!doors[i]) problem("tower.problem.door_no_message");
 }
 
 void Reader::readEquipment() {
@@ -749,8 +748,7 @@ void Reader::readEquipment() {
       int n = 0;
       if (!expect(l, 4) || !number(l.t[1], 1, 99, n, "an equipment number") || !text(l, 2, e.name)) continue;
       if (n != int(list.size()) + 1) {
-        problem("equipment is numbered from 1 in order: expected " + std::to_string(list.size() + 1),
-                "装备须从 1 起依次编号：应为 " + std::to_string(list.size() + 1));
+        problem("tower.problem.equipment_not_numbered", list.size() + 1);
         continue;
       }
       bool final = false;
@@ -761,7 +759,7 @@ void Reader::readEquipment() {
           continue;
         }
         if (i + 1 >= l.t.size()) {
-          problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+          problem("tower.problem.no_value", key);
           break;
         }
         const Tok& v = l.t[++i];
@@ -780,7 +778,9 @@ void Reader::readEquipment() {
       list.push_back(e);
       if (final) {
         int& f = k == "weapon" ? t_.finalWeapon : t_.finalAccessory;
-        if (f != 0) problem("only one " + k + " is the final one", "只能有一件最终" + std::string(k == "weapon" ? "武器" : "饰品"));
+        if (f != 0)
+          problem("tower.problem.only_one_final",
+                  k == "weapon" ? dstring("weapon", "武器") : dstring("accessory", "饰品"));
         f = n;
       }
     } else if (k == "upgrade") {
@@ -802,13 +802,9 @@ void Reader::readEquipment() {
     }
   }
   line_ = 0;
-  if (t_.weapons.empty() || t_.accessories.empty())
-    problem("the tower needs at least one weapon and one accessory", "塔至少需要一件武器和一件饰品");
-  if (t_.finalWeapon == 0 || t_.finalAccessory == 0)
-    problem("one weapon and one accessory are marked \"final\" (Magic Metal and Crystal upgrade them)",
-            "须各有一件武器和饰品标为“final”（魔法金属和水晶强化它们）");
-  if (t_.weaponUpgrades.empty() || t_.accessoryUpgrades.empty())
-    problem("the final weapon and accessory need their upgrade tables (level 0 and on)", "最终武器和饰品需要强化表（从 0 级起）");
+  if (t_.weapons.empty() || t_.accessories.empty()) problem("tower.problem.no_equipment");
+  if (t_.finalWeapon == 0 || t_.finalAccessory == 0) problem("tower.problem.no_final");
+  if (t_.weaponUpgrades.empty() || t_.accessoryUpgrades.empty()) problem("tower.problem.no_upgrades");
 }
 
 void Reader::readMerchant() {
@@ -864,8 +860,7 @@ void Reader::readMerchant() {
       int n = 0;
       if (!expect(l, 6) || !number(l.t[1], 1, 9, n, "a ware")) continue;
       if (n != int(m.wares.size()) + 1) {
-        problem("wares are numbered from 1 in order: expected " + std::to_string(m.wares.size() + 1),
-                "商品须从 1 起依次编号：应为 " + std::to_string(m.wares.size() + 1));
+        problem("tower.problem.wares_not_numbered", m.wares.size() + 1);
         continue;
       }
       if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, "an amount") && text(l, 4, w.name))
@@ -875,8 +870,7 @@ void Reader::readMerchant() {
     }
   }
   line_ = 0;
-  if (m.person >= 0 && (m.shopFlag < 0 || m.wares.empty()))
-    problem("a merchant needs her shop-flag and at least one ware", "商人需要 shop-flag 和至少一件商品");
+  if (m.person >= 0 && (m.shopFlag < 0 || m.wares.empty())) problem("tower.problem.merchant_incomplete");
 }
 
 bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
@@ -893,7 +887,7 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
     auto placeArgs = [&](size_t n) {
       RuleCell c;
       if (w.size() < n) {
-        problem("\"" + k + "\" is cut short", "“" + k + "”不完整");
+        problem("tower.problem.cut_short", k);
         return false;
       }
       if (!floorNo(w[1], a.f) || !cell(w[2], c)) return false;
@@ -925,7 +919,7 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
     } else if (k == "set-flag" || k == "remove-person") {
       a.kind = k == "set-flag" ? RuleAction::SetFlag : RuleAction::RemovePerson;
       if (w.size() < 2) {
-        problem("\"" + k + "\" is cut short", "“" + k + "”不完整");
+        problem("tower.problem.cut_short", k);
         return false;
       }
       if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, "a person"))) return false;
@@ -937,13 +931,11 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
         a.set.push_back(g);
       }
       if (a.set.empty() || w.size() % 2 == 0) {
-        problem("\"hero\" takes statistics and values: hero hp 1000 attack 10", "“hero”后应为属性和取值，如 hero hp 1000 attack 10");
+        problem("tower.problem.hero_action");
         return false;
       }
     } else {
-      problem("\"" + k + "\" is not an action (clear, put, open, carry, hide-board, clear-bags, hero, remove-person, "
-                  "set-flag, open-shop, end-game, score-card)",
-              "“" + k + "”不是动作（见参考页）");
+      problem("tower.problem.not_an_action", k);
       return false;
     }
     out.push_back(a);
@@ -965,8 +957,7 @@ void Reader::readRules() {
         floor = -1;
         continue;
       }
-      if (described[size_t(floor)])
-        problem("floor " + std::to_string(floor) + " is described twice", "第 " + std::to_string(floor) + " 层写了两次");
+      if (described[size_t(floor)]) problem("tower.problem.floor_twice", floor);
       described[size_t(floor)] = true;
       FloorInfo& info = t_.floorInfo[size_t(floor)];
       for (size_t i = 2; i < l.t.size(); ++i) {
@@ -992,11 +983,11 @@ void Reader::readRules() {
         if (!number(l.t[3], 1, 100000, e.line, "a line")) continue;
         at = 4;
       } else if (l.t[2].s != "end") {
-        problem("\"scene\" is followed by \"line N\" or \"end\"", "“scene”之后应为“line N”或“end”");
+        problem("tower.problem.scene_when");
         continue;
       }
       if (at >= l.t.size() || l.t[at].s != "do") {
-        problem("expected \"do\" and what the scene does", "此处应有“do”和剧情的动作");
+        problem("tower.problem.scene_do");
         continue;
       }
       if (actions(l, at + 1, e.actions)) t_.sceneEffects.push_back(e);
@@ -1004,7 +995,7 @@ void Reader::readRules() {
       continue;
     }
     if (floor < 0) {
-      problem("a rule comes after a \"floor N\" line", "规则须写在“floor N”行之后");
+      problem("tower.problem.rule_before_floor");
       continue;
     }
     Rule r;
@@ -1018,9 +1009,7 @@ void Reader::readRules() {
     for (const auto& [name, kind] : kinds)
       if (k == name) r.kind = kind, known = true;
     if (!known) {
-      problem("\"" + k + "\" is not a rule (floor, link, story, gate, seal, button, place, prologue, ending, "
-                  "opening-seen, scene)",
-              "“" + k + "”不是规则（见参考页）");
+      problem("tower.problem.not_a_rule", k);
       continue;
     }
     // The words of a rule: "key values..." until the next key; "do" takes the rest of the line.
@@ -1037,14 +1026,14 @@ void Reader::readRules() {
           ++i, ++n;
         }
         if (n == 0) {
-          problem("\"" + key + "\" needs at least one cell (row,column)", "“" + key + "”至少需要一个格子（行,列）");
+          problem("tower.problem.no_cells", key);
           return false;
         }
         return true;
       };
       auto one = [&]() -> const Tok* {
         if (i >= l.t.size()) {
-          problem("\"" + key + "\" needs a value", "“" + key + "”缺少取值");
+          problem("tower.problem.no_value", key);
           return nullptr;
         }
         return &l.t[i++];
@@ -1099,7 +1088,7 @@ void Reader::readRules() {
     if (!ok) continue;
     // What each kind needs.
     auto need = [&](bool have, const char* en, const char* cn) {
-      if (!have) problem(std::string(k) + " needs " + en, std::string(k) + " 需要" + cn);
+      if (!have) problem("tower.problem.rule_needs", k, dstring(en, cn));
       return have;
     };
     const bool oneTime = r.kind != RuleKind::Link && r.kind != RuleKind::Prologue && r.kind != RuleKind::Ending;
@@ -1140,9 +1129,7 @@ void Reader::readRules() {
   }
   line_ = 0;
   for (int f = 0; f < t_.floorCount; ++f)
-    if (!described[size_t(f)])
-      problem("floor " + std::to_string(f) + " has no \"floor\" line (where teleport sets the hero down)",
-              "第 " + std::to_string(f) + " 层缺少“floor”行（传送落点）");
+    if (!described[size_t(f)]) problem("tower.problem.floor_no_line", f);
 }
 
 void Reader::readMaps() {
@@ -1152,18 +1139,17 @@ void Reader::readMaps() {
     line_ = 0;
     const auto it = files_.find(file_);
     if (it == files_.end()) {
-      problem("missing or cannot be read", "文件缺失或无法读取");
+      problem("tower.problem.missing");
       continue;
     }
     std::string warning;
     t_.floors[size_t(n)] = readFloor(it->second, warning, t_.monsterCount());
-    if (!warning.empty()) problem(warning, "地图文件有误：" + warning);
+    if (!warning.empty()) problem("tower.problem.bad_map", warning);
     // Every person on the floor has a figure to be drawn with.
     for (const auto& row : t_.floors[size_t(n)].cell)
       for (const Tile& tile : row)
         if (tile.kind == T_PERSON && !t_.person(tile.variant)) {
-          problem("person " + std::to_string(tile.variant) + " stands here but has no \"person\" line in tower.txt",
-                  "人物 " + std::to_string(tile.variant) + " 出现在此层，但 tower.txt 中没有其“person”行");
+          problem("tower.problem.person_on_floor", tile.variant);
           break;
         }
   }
@@ -1177,27 +1163,25 @@ void Reader::readScenes() {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
     if (!plain) {
-      problem("a scene's name is letters, digits, - and _ only", "剧情名只能包含字母、数字、- 和 _");
+      problem("tower.problem.bad_scene_name");
       continue;
     }
     const auto it = files_.find(file_);
     if (it == files_.end()) {
-      problem("missing or cannot be read", "文件缺失或无法读取");
+      problem("tower.problem.missing");
       continue;
     }
     const Scene s = readScene(it->second);
-    if (!s.error.empty()) problem(s.error, "剧情文件有误：" + s.error);
+    if (!s.error.empty()) problem("tower.problem.bad_scene", s.error);
     for (size_t i = 0; i < s.lines.size(); ++i) {
       const SceneLine& line = s.lines[i];
       line_ = 2 + 3 * int(i);  // the count, then three lines an entry: who, the Chinese, the English
       if (line.character >= int(t_.characters.size())) {
-        problem("a line is spoken by character " + std::to_string(line.character) + ", which tower.txt does not name",
-                "有一行由角色 " + std::to_string(line.character) + " 说出，但 tower.txt 没有这个角色");
+        problem("tower.problem.unknown_speaker", line.character);
         break;
       }
       if (line.character >= 0 && (line.emotion < 0 || line.emotion >= int(t_.portraits.size()))) {
-        problem("a line shows portrait " + std::to_string(line.emotion) + ", which tower.txt does not list",
-                "有一行显示头像 " + std::to_string(line.emotion) + "，但 tower.txt 中没有这个头像");
+        problem("tower.problem.unknown_portrait", line.emotion);
         break;
       }
     }
@@ -1210,7 +1194,7 @@ void Reader::crossCheck() {
   line_ = 0;
   const Player& h = t_.hero;
   if (h.weapon < 0 || h.weapon > int(t_.weapons.size()) || h.accessory < 0 || h.accessory > int(t_.accessories.size())) {
-    problem("the hero wears equipment that equipment.txt does not list", "英雄穿戴的装备不在 equipment.txt 中");
+    problem("tower.problem.hero_wears_unknown");
   } else {
     // The bags hold nothing and what the hero wears.
     Player& p = t_.hero;
@@ -1226,20 +1210,19 @@ void Reader::crossCheck() {
     }
   }
   if (t_.lastFightMonster >= t_.monsterCount() || (t_.lastFightMonster >= 0) != (t_.lastFightFlag >= 0))
-    problem("last-fight needs a monster the tower has and a flag", "last-fight 需要塔中存在的怪物和标志");
-  if (t_.difficulty.empty()) problem("no \"difficulty\" line for the score card", "缺少积分卡的“difficulty”行");
+    problem("tower.problem.last_fight");
+  if (t_.difficulty.empty()) problem("tower.problem.no_difficulty");
   file_ = "pickups.txt";
   for (const ItemDef& it : t_.items) {
     const auto& list = it.kind == ItemKind::Weapon ? t_.weapons : t_.accessories;
     line_ = it.line;
     if ((it.kind == ItemKind::Weapon || it.kind == ItemKind::Accessory) && it.n > int(list.size()))
-      problem("an item gives equipment " + std::to_string(it.n) + ", which equipment.txt does not list",
-              "有道具给出装备 " + std::to_string(it.n) + "，但 equipment.txt 中没有");
+      problem("tower.problem.item_unknown_equipment", it.n);
   }
   line_ = 0;
   file_ = "merchant.txt";
   for (const MerchantStand& s : t_.merchant.stands)
-    if (s.f >= t_.floorCount) problem("a stand is on a floor the tower does not have", "商人站位所在的楼层不存在");
+    if (s.f >= t_.floorCount) problem("tower.problem.stand_off_tower");
   // Pictures are named by their file's stem, which stays inside its folder.
   const auto plain = [](const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -1253,37 +1236,28 @@ void Reader::crossCheck() {
     line_ = m.line;
     if (m.picture.empty()) continue;
     if (!plain(m.picture) || !plain(m.mask))
-      problem("monster " + std::to_string(i) + ": a picture's name is letters, digits, - and _ only",
-              "怪物 " + std::to_string(i) + "：图片名只能包含字母、数字、- 和 _");
+      problem("tower.problem.monster_picture_name", i);
     else if (files_.count("enemy/" + m.picture + ".bmp") == 0)
-      problem("monster " + std::to_string(i) + ": its picture enemy/" + m.picture + ".bmp is missing",
-              "怪物 " + std::to_string(i) + "：图片 enemy/" + m.picture + ".bmp 缺失");
+      problem("tower.problem.monster_picture_missing", i, m.picture);
   }
   // The persons' figures are there.
   checkPortraits(true);
   for (const Person& p : t_.persons) {
     line_ = p.line;
-    if (files_.count("character/" + p.figure + ".bmp") == 0)
-      problem("person " + std::to_string(p.n) + ": its figure character/" + p.figure + ".bmp is missing",
-              "人物 " + std::to_string(p.n) + "：形象 character/" + p.figure + ".bmp 缺失");
+    if (files_.count("character/" + p.figure + ".bmp") == 0) problem("tower.problem.figure_missing", p.n, p.figure);
   }
   file_ = "merchant.txt";
   Merchant& m = t_.merchant;
   line_ = personLine_;
-  if (m.person >= 0 && !t_.person(m.person))
-    problem("the merchant is person " + std::to_string(m.person) + ", who has no \"person\" line in tower.txt",
-            "商人是人物 " + std::to_string(m.person) + "，但 tower.txt 中没有其“person”行");
+  if (m.person >= 0 && !t_.person(m.person)) problem("tower.problem.merchant_unknown_person", m.person);
   line_ = speakerLine_;
   if (m.speaker >= int(t_.characters.size())) {
-    problem("the merchant speaks as character " + std::to_string(m.speaker) + ", which tower.txt does not name",
-            "商人以角色 " + std::to_string(m.speaker) + " 说话，但 tower.txt 没有这个角色");
+    problem("tower.problem.merchant_unknown_speaker", m.speaker);
   } else if (m.speaker >= 0) {
     for (const auto& [mood, out] : {std::pair{&offerMood_, &m.offerPortrait}, std::pair{&poorMood_, &m.poorPortrait}}) {
       if (mood->empty()) continue;
       *out = t_.portraitOf(m.speaker, *mood);
-      if (*out < 0)
-        problem("character " + std::to_string(m.speaker) + " has no portrait for \"" + *mood + "\"",
-                "角色 " + std::to_string(m.speaker) + " 没有表情“" + *mood + "”的头像");
+      if (*out < 0) problem("tower.problem.no_mood_portrait", m.speaker, *mood);
     }
   }
   line_ = 0;
@@ -1291,8 +1265,7 @@ void Reader::crossCheck() {
   for (const std::vector<EquipDef>* list : {&t_.weapons, &t_.accessories})
     for (const EquipDef& e : *list) {
       line_ = e.line;
-      if (!plain(e.picture) || !plain(e.mask))
-        problem("a picture's name is letters, digits, - and _ only", "图片名只能包含字母、数字、- 和 _");
+      if (!plain(e.picture) || !plain(e.mask)) problem("tower.problem.picture_name");
     }
   // The floors' own tiles: every monster a map holds is a kind the tower has (the map reader
   // turned others into plain floor with a warning, reported above).
@@ -1327,12 +1300,9 @@ void Reader::checkPortraits(bool pictures) {
     const Portrait& p = t_.portraits[i];
     line_ = p.line;
     if (p.character >= int(t_.characters.size()))
-      problem("portrait " + std::to_string(i) + " belongs to character " + std::to_string(p.character) +
-                  ", which tower.txt does not name",
-              "头像 " + std::to_string(i) + " 属于角色 " + std::to_string(p.character) + "，但 tower.txt 没有这个角色");
+      problem("tower.problem.portrait_unknown_character", i, p.character);
     else if (pictures && files_.count("emotion/" + p.picture + ".png") == 0)
-      problem("portrait " + std::to_string(i) + ": its picture emotion/" + p.picture + ".png is missing",
-              "头像 " + std::to_string(i) + "：图片 emotion/" + p.picture + ".png 缺失");
+      problem("tower.problem.portrait_missing", i, p.picture);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The words of the program in every language it speaks. Each language is one gettext catalogue
 // (po/<code>.po, compiled to a .mo by msgfmt): its message ids are stable names such as
-// "save.done", its texts may hold the places {0}, {1}, ... that a message's arguments fill.
+// "line.saved", its texts may hold the places {0}, {1}, ... that a message's arguments fill.
 //
 // The catalogues compiled with the game are always there; a folder of .mo files (the game's
 // lang/ folder) adds languages or replaces texts, so that a translation can be tried without

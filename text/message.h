@@ -132,10 +132,20 @@ class Message {
 };
 std::ostream& operator<<(std::ostream& out, const Message& m);
 
-// The message of id with its arguments: msg("save.done"), msg("score.hp", hp).
+// The message of id with its arguments: msg("line.saved"), msg("score.hp", hp).
 template <class... A>
 Message msg(std::string id, A&&... args) {
   return Message::of(std::move(id), std::vector<Arg>{Arg(std::forward<A>(args))...});
+}
+
+// The message of id whose arguments come in English and Chinese (anything with en and cn members:
+// the tower's names in an event, a word of a tower file in a problem with it); each argument is
+// said in the language of the tower's texts of the moment.
+template <class Range>
+Message msgBoth(std::string id, const Range& args) {
+  std::vector<Arg> out;
+  for (const auto& a : args) out.push_back(Arg::both(a.en, a.cn));
+  return Message::of(std::move(id), std::move(out));
 }
 
 // How messages are put into words: a catalogue language, the game's language for the tower's own

@@ -46,9 +46,7 @@ text::Message refusal(const Permit& p) {
 
 text::Message said(const Event& e) {
   if (e.say.empty()) return text::Message::both(e.msg.en, e.msg.cn);
-  std::vector<text::Arg> args;
-  for (const dstring& a : e.args) args.push_back(text::Arg::both(a.en, a.cn));
-  return text::Message::of(e.say, std::move(args));
+  return text::msgBoth(e.say, e.args);
 }
 
 bool openForEvent(Host& host, std::deque<Event>& pending) {

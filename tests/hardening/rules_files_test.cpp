@@ -76,7 +76,7 @@ TEST(RulesTiles, BadArrowIsReportedWithFileAndCell) {
   EXPECT_EQ(tower, nullptr);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].file, dir + "/map/5.map");
-  EXPECT_NE(problems[0].what.en.find("'1304' at row 4, column 7"), std::string::npos) << problems[0].what.en;
+  EXPECT_NE(problemText(problems[0]).find("'1304' at row 4, column 7"), std::string::npos) << problemText(problems[0]);
   Floor f;
   std::string warning;
   f = readFloor(map, warning, MonNum);

@@ -1,4 +1,6 @@
 // Map, scene and save files.
+#include "rules/files.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -6,8 +8,8 @@
 #include <sstream>
 
 #include "fixture.h"
-#include "rules/files.h"
 #include "tests/support/tower.h"
+#include "text/message.h"
 
 namespace fs = std::filesystem;
 
@@ -167,7 +169,7 @@ TEST(Save, AnotherTowersSaveIsRefusedByItsTag) {
     const World before = into;
     const SaveProblem p = loadSave(c.bytes, tagged(c.towerTag), into);
     EXPECT_EQ(p.kind, SaveProblem::OtherTower) << c.what;
-    EXPECT_EQ(p.field.en, c.says) << c.what;
+    EXPECT_EQ(p.tag, c.says) << c.what;
     EXPECT_NE(p.detail.find("another tower"), std::string::npos) << c.what;
     EXPECT_EQ(into, before) << c.what;
   }
@@ -257,26 +259,32 @@ TEST(Save, AVersionFourSaveLoadsWithTheLaterFieldsAtTheirStart) {
   EXPECT_EQ(w.hero.worn().name, "Gold Scythe");
 }
 
-// Values play never produces are refused, naming what is wrong for the player.
+// Values play never produces are refused, naming what is wrong for the player in the words of the
+// catalogue of each language.
 TEST(Save, ValuesPlayCannotProduceAreRefusedWithTheirName) {
   struct Case {
     const char* what;
     void (*edit)(World&);
-    const char* field;
+    const char* field;  // in English and in Chinese
+    const char* fieldCn;
     long long value;
   };
   const Case cases[] = {
-      {"no hit points", [](World& w) { w.hero.hp = 0; }, "HP", 0},
-      {"negative hit points", [](World& w) { w.hero.hp = -5; }, "HP", -5},
-      {"negative attack", [](World& w) { w.hero.atk = -1; }, "attack", -1},
-      {"defence past the sidebar", [](World& w) { w.hero.def = STAT_MAX + 1; }, "defence", STAT_MAX + 1LL},
-      {"magic defence near 2^31", [](World& w) { w.hero.mag = 2147483600; }, "magic defence", 2147483600},
-      {"negative souls", [](World& w) { w.hero.soul = -3; }, "souls", -3},
-      {"a price of nothing", [](World& w) { w.shopCost = 0; }, "the merchant's price", 0},
-      {"negative keys", [](World& w) { w.hero.rkey = -1; }, "red keys", -1},
-      {"a weapon past the sidebar", [](World& w) { w.hero.wBag.push_back(Equip{2, "x", STAT_MAX + 1, 0, 0, 0}); },
-       "a weapon's stats", STAT_MAX + 1LL},
+      {"no hit points", [](World& w) { w.hero.hp = 0; }, "HP", "生命", 0},
+      {"negative hit points", [](World& w) { w.hero.hp = -5; }, "HP", "生命", -5},
+      {"negative attack", [](World& w) { w.hero.atk = -1; }, "attack", "攻击", -1},
+      {"defence past the sidebar", [](World& w) { w.hero.def = STAT_MAX + 1; }, "defence", "防御", STAT_MAX + 1LL},
+      {"magic defence near 2^31", [](World& w) { w.hero.mag = 2147483600; }, "magic defence", "魔防", 2147483600},
+      {"negative souls", [](World& w) { w.hero.soul = -3; }, "souls", "灵魂", -3},
+      {"a price of nothing", [](World& w) { w.shopCost = 0; }, "the merchant's price", "商人的价格", 0},
+      {"negative keys", [](World& w) { w.hero.rkey = -1; }, "red keys", "红钥匙", -1},
+      {"a weapon past the sidebar",
+       [](World& w) {
+         w.hero.wBag.push_back(Equip{2, "x", STAT_MAX + 1, 0, 0, 0});
+       },
+       "a weapon's stats", "武器属性", STAT_MAX + 1LL},
   };
+  const text::Voice english("en"), chinese("zh_CN", 1);
   for (const Case& c : cases) {
     World saved = played();
     c.edit(saved);
@@ -284,7 +292,12 @@ TEST(Save, ValuesPlayCannotProduceAreRefusedWithTheirName) {
     const World before = w;
     const SaveProblem p = loadSave(writeSave(saved, "t"), roomWorld().tower, w);
     EXPECT_EQ(p.kind, SaveProblem::OutOfRange) << c.what;
-    EXPECT_EQ(p.field.en, c.field) << c.what;
+    EXPECT_EQ(english(text::msg(p.field)), c.field) << c.what;
+    EXPECT_EQ(chinese(text::msg(p.field)), c.fieldCn) << c.what;
+    // As the slot menu says it.
+    EXPECT_EQ(chinese(text::msg("slot.problem.out_of_range", text::msg(p.field), p.value)),
+              "存档中的" + std::string(c.fieldCn) + "数值 " + std::to_string(c.value) + " 超出范围")
+        << c.what;
     EXPECT_EQ(p.value, c.value) << c.what;
     EXPECT_EQ(w, before) << c.what;
   }

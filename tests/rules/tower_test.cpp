@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "rules/files.h"
+#include "tests/support/catalogs.h"
+#include "tests/support/files.h"
+#include "text/catalog.h"
+#include "text/message.h"
 
 namespace {
 
@@ -54,7 +59,7 @@ int lineOf(const std::string& text, const std::string& what) {
 TEST(TowerReader, TheShippedTowerReadsWithoutAProblem) {
   std::vector<TowerProblem> problems;
   const TowerPtr t = readTowerFiles("", shippedFiles(), problems);
-  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problemText(problems[0]));
   EXPECT_EQ(t->identity, shippedTower()->identity);
   EXPECT_EQ(int(t->floors.size()), t->floorCount);
   // The rules of each floor point into the tower's own list.
@@ -143,18 +148,46 @@ TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
     bool found = false;
     std::string all;
     for (const TowerProblem& p : problems) {
-      all += p.text(0) + "\n";
-      if (p.text(0).find(c.says) == std::string::npos) continue;
+      all += problemText(p) + "\n";
+      if (problemText(p).find(c.says) == std::string::npos) continue;
       found = true;
       // A problem in a tower file names its line, the one that was damaged.
       if (p.file == c.file) {
-        EXPECT_EQ(p.line, lineOf(files.at(c.file), c.to)) << p.text(0);
+        EXPECT_EQ(p.line, lineOf(files.at(c.file), c.to)) << problemText(p);
       }
       // Every problem has its Chinese too.
-      EXPECT_FALSE(p.what.cn.empty());
+      EXPECT_NE(problemText(p, "zh_CN"), problemText(p));
+      EXPECT_TRUE(text::library().find("zh_CN", p.say)) << p.say;
     }
     EXPECT_TRUE(found) << all;
   }
+}
+
+// A problem is a catalogue id with its arguments, put into words only where it is shown: in Chinese
+// with the reader's own words in Chinese, in the pseudo-language, and in a language that is only a
+// catalogue file added to the game's lang folder.
+TEST(TowerReader, AProblemIsSaidInEveryLanguageThroughTheCatalogues) {
+  auto files = shippedFiles();
+  edit(files, "monsters.txt", "monster 3 ", "monster 4 ");
+  std::vector<TowerProblem> problems;
+  EXPECT_EQ(readTowerFiles("dir", files, problems), nullptr);
+  const auto it = std::find_if(problems.begin(), problems.end(),
+                               [](const TowerProblem& q) { return q.say == "tower.problem.not_numbered"; });
+  ASSERT_NE(it, problems.end());
+  const TowerProblem& p = *it;
+  const std::string where = "dir/monsters.txt:" + std::to_string(lineOf(files.at("monsters.txt"), "monster 4 "));
+  EXPECT_EQ(p.where(), where);
+  EXPECT_EQ(problemText(p), where + ": monsters are numbered from 0 in order: expected 3");
+  EXPECT_EQ(problemText(p, "zh_CN"), where + ": 怪物须从 0 起依次编号：应为 3");
+  EXPECT_EQ(problemText(p, std::string(text::PSEUDO)),
+            where + ": " + text::fill(text::pseudo(text::library().lookup("en", p.say)), {"monsters", "3"}));
+
+  testfiles::TempDir lang;
+  testfiles::spit(lang.path() / "eo.mo", testcatalogs::moBytes({{p.say, "{0}: ne laŭ ordo, atendita {1}"}}));
+  text::Library lib;
+  lib.addFolder(lang.path().string());
+  EXPECT_EQ(text::Voice("eo", 0, nullptr, false, &lib)(text::msgBoth(p.say, p.args)),
+            "monsters: ne laŭ ordo, atendita 3");
 }
 
 TEST(TowerReader, EveryProblemIsReportedAtOnceUpToALimit) {
@@ -165,7 +198,7 @@ TEST(TowerReader, EveryProblemIsReportedAtOnceUpToALimit) {
   std::vector<TowerProblem> problems;
   EXPECT_EQ(readTowerFiles("dir", files, problems), nullptr);
   std::string all;
-  for (const TowerProblem& p : problems) all += p.text(0) + "\n";
+  for (const TowerProblem& p : problems) all += problemText(p) + "\n";
   EXPECT_NE(all.find("dir/tower.txt:"), std::string::npos) << all;
   EXPECT_NE(all.find("dir/merchant.txt: missing or cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("dir/text/event98.txt: missing"), std::string::npos) << all;
@@ -186,7 +219,7 @@ TEST(TowerReader, SizesComeFromTheData) {
   std::vector<TowerProblem> problems;
   EXPECT_EQ(readTowerFiles("", files, problems), nullptr);
   std::string all;
-  for (const TowerProblem& p : problems) all += p.text(0) + "\n";
+  for (const TowerProblem& p : problems) all += problemText(p) + "\n";
   EXPECT_NE(all.find("map/32.map: missing"), std::string::npos) << all;
   EXPECT_NE(all.find("floor 32 has no \"floor\" line"), std::string::npos) << all;
 }
@@ -202,7 +235,7 @@ TEST(TowerReader, SpeakersPortraitsAndPersonsAreTheTowers) {
   edit(files, "text/event8.txt", "2 18", "3 19");
   std::vector<TowerProblem> problems;
   const TowerPtr t = readTowerFiles("", files, problems);
-  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problemText(problems[0]));
   const Scene s = readScene(files.at("text/event8.txt"));
   ASSERT_GE(s.lines.size(), 3u);
   EXPECT_EQ(s.lines[2].character, 3);
@@ -223,7 +256,7 @@ TEST(TowerReader, SpeakersPortraitsAndPersonsAreTheTowers) {
   files = shippedFiles();
   edit(files, "merchant.txt", "speaker 2 offer smile poor normal", "");
   const TowerPtr plain = readTowerFiles("", files, problems);
-  ASSERT_NE(plain, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  ASSERT_NE(plain, nullptr) << (problems.empty() ? "" : problemText(problems[0]));
   EXPECT_EQ(std::tie(plain->merchant.speaker, plain->merchant.offerPortrait, plain->merchant.poorPortrait),
             std::make_tuple(-1, -1, -1));
 }
@@ -236,7 +269,7 @@ TEST(TowerReader, MusicFollowsTheTowersZones) {
   text += "music 0-3 low\nmusic 2 guarded after-flag 40\nmusic 0 hall after-prologue\n";
   std::vector<TowerProblem> problems;
   const TowerPtr t = readTowerFiles("", files, problems);
-  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problems[0].text(0));
+  ASSERT_NE(t, nullptr) << (problems.empty() ? "" : problemText(problems[0]));
   std::vector<int> flags(FLAG_COUNT, 0);
   EXPECT_EQ(t->musicOf(0, flags), "low");
   EXPECT_EQ(t->musicOf(2, flags), "low");

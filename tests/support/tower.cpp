@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "text/message.h"
+
+std::string problemText(const TowerProblem& p, const std::string& code) {
+  const text::Voice say(code, code == "zh_CN" ? 1 : 0);
+  return p.where() + ": " + say(text::msgBoth(p.say, p.args));
+}
+
 TowerPtr loadTower(const std::string& dir) {
   std::vector<TowerProblem> problems;
   TowerPtr t = readTower(dir, problems, GLOAMREACH_RUN_DIR);
-  for (const TowerProblem& p : problems) std::fprintf(stderr, "%s\n", p.text(0).c_str());
+  for (const TowerProblem& p : problems) std::fprintf(stderr, "%s\n", problemText(p).c_str());
   if (!t) {
     std::fprintf(stderr, "the tower in %s cannot be read\n", dir.c_str());
     std::abort();

@@ -8,6 +8,11 @@
 #include "rules/tower.h"
 #include "rules/world.h"
 
+// A problem with a tower's files as the reader's report says it, "file:line: what is wrong", through
+// the catalogue of a language ("en", "zh_CN", "pseudo", ...); the tower's own words in Chinese for
+// Chinese, else in English.
+std::string problemText(const TowerProblem& p, const std::string& code = "en");
+
 // The tower of the build's run folder; a problem with it fails the test run at once.
 const TowerPtr& shippedTower();
 // The tower in dir (the same check); the shipped one when dir is its run folder.

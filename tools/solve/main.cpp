@@ -10,15 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "recording/recording.h"
 #include "rules/files.h"
 #include "rules/tower.h"
 #include "solver/solver.h"
+#include "text/message.h"
 
 namespace {
 
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
   // Monster pictures may be the tower's own or those of the game's data in the working directory.
   const TowerPtr tower = readTower(data, problems, ".");
   if (!tower) {
-    std::cerr << "gloamreach-solve: --data " << data << ": " << problems.front().text(language);
+    std::cerr << "gloamreach-solve: --data " << data << ": " << problems.front().where() << ": "
+              << text::Voice::of(language)(text::msgBoth(problems.front().say, problems.front().args));
     if (problems.size() > 1) std::cerr << " (and " << problems.size() - 1 << " more problems)";
     std::cerr << "\n";
     return 3;

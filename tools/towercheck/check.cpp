@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "text/message.h"
+
 namespace tower {
 
 namespace {
@@ -80,7 +82,9 @@ std::vector<Issue> checkTower(const Tower& t) {
   if (!t.data) {
     // The game itself would not start: its reader's problems are the issues.
     std::vector<Issue> issues;
-    for (const TowerProblem& p : t.problems) issues.push_back(Issue{-1, -1, -1, p.text(0)});
+    const text::Voice english("en");
+    for (const TowerProblem& p : t.problems)
+      issues.push_back(Issue{-1, -1, -1, p.where() + ": " + english(text::msgBoth(p.say, p.args))});
     return issues;
   }
   std::vector<Issue> out;

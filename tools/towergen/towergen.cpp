@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "rules/files.h"
 #include "rules/tower.h"
+#include "text/message.h"
 
 namespace fs = std::filesystem;
 
@@ -268,7 +269,9 @@ int main(int argc, char** argv) {
     std::vector<TowerProblem> problems;
     const TowerPtr cast = readTowerCast((content / "tower").string(), towerText, problems);
     if (!cast) {
-      for (const TowerProblem& p : problems) std::cerr << "towergen: " << p.text(0) << "\n";
+      const text::Voice english("en");
+      for (const TowerProblem& p : problems)
+        std::cerr << "towergen: " << p.where() << ": " << english(text::msgBoth(p.say, p.args)) << "\n";
       return 1;
     }
     // Every scene source (README.md aside).
