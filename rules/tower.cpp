@@ -82,11 +82,11 @@ bool tileCodeOf(const std::string& name, int& code) {
 namespace {
 
 // The arguments of a problem: a number or a word of the file is the same in both languages; a word
-// of the reader's own comes in both.
-dstring arg(dstring d) { return d; }
-dstring arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
+// of the reader's own is a catalogue id (Word::id), said in the language of the sentence.
+Word arg(Word w) { return w; }
+Word arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
 template <std::integral N>
-dstring arg(N n) {
+Word arg(N n) {
   std::string s = std::to_string(n);
   return dstring(s, s);
 }
@@ -208,10 +208,10 @@ class Reader {
     }
   }
   // Numbered lines (monsters, portraits, gems, ...) come from 0 in order: a line whose number n is
-  // not the one expected is told, naming the things (plural) in both languages.
-  bool inOrder(int n, size_t expected, const std::string& things, const std::string& thingsCn) {
+  // not the one expected is told, naming the things by the id of their word ("tower.part.monsters").
+  bool inOrder(int n, size_t expected, const char* things) {
     if (n == int(expected)) return true;
-    problem("tower.problem.not_numbered", dstring(things, thingsCn), expected);
+    problem("tower.problem.not_numbered", Word::id(things), expected);
     return false;
   }
   // As many problems as are ever reported have been found: reading on would only cost time.
@@ -492,7 +492,7 @@ void Reader::readTowerFile() {
       int n = 0;
       dstring name;
       if (expect(l, 4) && number(l.t[1], 0, 99, n, "a character") && text(l, 2, name)) {
-        if (inOrder(n, t_.characters.size(), "characters", "角色")) t_.characters.push_back(name);
+        if (inOrder(n, t_.characters.size(), "tower.part.characters")) t_.characters.push_back(name);
       }
     } else if (k == "portrait") {
       // portrait N character C mood WORD picture NAME
@@ -501,7 +501,7 @@ void Reader::readTowerFile() {
       int n = -1;
       if (!expect(l, 8) || !number(l.t[1], 0, 999, n, "a portrait")) continue;
       // A number out of order is said once: the next line is expected to follow the number written.
-      if (!inOrder(n, size_t(nextPortrait), "portraits", "头像")) {
+      if (!inOrder(n, size_t(nextPortrait), "tower.part.portraits")) {
         nextPortrait = n + 1;
         continue;
       }
@@ -603,7 +603,7 @@ void Reader::readMonsters() {
     int n = 0;
     if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
     // A number out of order is said once: the next line is expected to follow the number written.
-    if (!inOrder(n, size_t(nextMonster), "monsters", "怪物")) {
+    if (!inOrder(n, size_t(nextMonster), "tower.part.monsters")) {
       nextMonster = n + 1;
       continue;
     }
@@ -663,9 +663,11 @@ void Reader::readPickups() {
   const std::vector<Line>* file = nullptr;
   if (!lines("pickups.txt", file)) return;
   bool doors[4] = {};
-  auto numbered = [&](const Line& l, size_t have, const char* what) {
+  // what: the file's word for the line (for a number that is no number), things: the id of the
+  // word for the lines in order.
+  auto numbered = [&](const Line& l, size_t have, const char* what, const char* things) {
     int n = -1;
-    return number(l.t[1], 0, 99, n, what) && inOrder(n, have, std::string(what) + "s", std::string(what) + " ");
+    return number(l.t[1], 0, 99, n, what) && inOrder(n, have, things);
   };
   for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
@@ -673,7 +675,9 @@ void Reader::readPickups() {
     const std::string_view k = l.t[0].s;
     if (k == "gem" || k == "potion") {
       Pickup p;
-      if (!expect(l, 6) || !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k == "gem" ? "gem" : "potion") ||
+      if (!expect(l, 6) ||
+          !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k == "gem" ? "gem" : "potion",
+                    k == "gem" ? "tower.part.gems" : "tower.part.potions") ||
           !stat(l.t[2], p.gain.stat) || !number(l.t[3], 0, STAT_MAX, p.gain.amount, "an amount") ||
           !text(l, 4, p.message))
         continue;
@@ -682,7 +686,7 @@ void Reader::readPickups() {
       KeyKind key;
       int colour = -1;
       static const char* const colours[4] = {"yellow", "blue", "red", "green"};
-      if (!expect(l, 5) || !numbered(l, t_.keys.size(), "key")) continue;
+      if (!expect(l, 5) || !numbered(l, t_.keys.size(), "key", "tower.part.keys")) continue;
       for (int i = 0; i < 4; ++i)
         if (l.t[2].s == colours[i]) colour = i;
       if (colour < 0) {
@@ -705,7 +709,7 @@ void Reader::readPickups() {
     } else if (k == "item") {
       ItemDef item;
       item.line = l.n;
-      if (!expect(l, 3) || !numbered(l, t_.items.size(), "item")) continue;
+      if (!expect(l, 3) || !numbered(l, t_.items.size(), "item", "tower.part.items")) continue;
       int kind = -1;
       for (int i = 0; i < ITEM_KIND_COUNT; ++i)
         if (l.t[2].s == ITEM_KIND_NAMES[i]) kind = i;
@@ -728,9 +732,9 @@ void Reader::readPickups() {
     }
   }
   line_ = 0;
-  if (t_.gems.empty()) problem("tower.problem.no_pickup", dstring("gem", "宝石"), "gem");
-  if (t_.potions.empty()) problem("tower.problem.no_pickup", dstring("potion", "药水"), "potion");
-  if (t_.keys.empty()) problem("tower.problem.no_pickup", dstring("key", "钥匙"), "key");
+  if (t_.gems.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.gem"), "gem");
+  if (t_.potions.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.potion"), "potion");
+  if (t_.keys.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.key"), "key");
   for (int i = 0; i < 4; ++i)
     if (!doors[i]) problem("tower.problem.door_no_message");
 }
@@ -780,7 +784,7 @@ void Reader::readEquipment() {
         int& f = k == "weapon" ? t_.finalWeapon : t_.finalAccessory;
         if (f != 0)
           problem("tower.problem.only_one_final",
-                  k == "weapon" ? dstring("weapon", "武器") : dstring("accessory", "饰品"));
+                  Word::id(k == "weapon" ? "tower.part.weapon" : "tower.part.accessory"));
         f = n;
       }
     } else if (k == "upgrade") {
@@ -789,7 +793,7 @@ void Reader::readEquipment() {
       if (!expect(l, 3) || (l.t[1].s != "weapon" && l.t[1].s != "accessory" && !unknown(l.t[1].s))) continue;
       std::vector<Stats>& table = l.t[1].s == "weapon" ? t_.weaponUpgrades : t_.accessoryUpgrades;
       if (!number(l.t[2], 0, 99, level, "an upgrade level")) continue;
-      if (!inOrder(level, table.size(), "upgrade levels", "强化等级")) continue;
+      if (!inOrder(level, table.size(), "tower.part.upgrade_levels")) continue;
       pairs(l, 3, [&](std::string_view key, const Tok& v) {
         if (key == "attack") return number(v, 0, STAT_MAX, s.atk, "attack");
         if (key == "defence") return number(v, 0, STAT_MAX, s.def, "defence");
@@ -1086,42 +1090,43 @@ void Reader::readRules() {
       }
     }
     if (!ok) continue;
-    // What each kind needs.
-    auto need = [&](bool have, const char* en, const char* cn) {
-      if (!have) problem("tower.problem.rule_needs", k, dstring(en, cn));
+    // What each kind needs; what is the id of the words for what a rule lacks.
+    auto need = [&](bool have, const char* what) {
+      if (!have) problem("tower.problem.rule_needs", k, Word::id(what));
       return have;
     };
     const bool oneTime = r.kind != RuleKind::Link && r.kind != RuleKind::Prologue && r.kind != RuleKind::Ending;
-    if (r.kind != RuleKind::Link && !need(r.flag >= 0, "its flag", "标志 flag")) continue;
+    if (r.kind != RuleKind::Link && !need(r.flag >= 0, "tower.part.rule_flag")) continue;
     switch (r.kind) {
       case RuleKind::Link:
-        if (!need(r.at.size() == 1, "one cell: at X,Y", "一个格子：at X,Y") || !need(r.tf >= 0, "to F X,Y", "to F X,Y") ||
-            !need(r.dir >= 0, "facing DIRECTION", "facing 方向"))
+        if (!need(r.at.size() == 1, "tower.part.rule_one_cell") || !need(r.tf >= 0, "tower.part.rule_to") ||
+            !need(r.dir >= 0, "tower.part.rule_facing"))
           continue;
         break;
       case RuleKind::Story:
-        if (!need(!r.at.empty(), "at X,Y", "at X,Y")) continue;
+        if (!need(!r.at.empty(), "tower.part.rule_at")) continue;
         break;
       case RuleKind::Gate:
       case RuleKind::GateEach:
-        if (!need(!r.guards.empty() && !r.opens.empty(), "guards and opens", "guards 和 opens")) continue;
+        if (!need(!r.guards.empty() && !r.opens.empty(), "tower.part.rule_guards_opens")) continue;
         break;
       case RuleKind::Seal:
-        if (!need(r.at.size() == 1 && r.opens.size() == 1, "at X,Y and shuts X,Y", "at X,Y 和 shuts X,Y")) continue;
+        if (!need(r.at.size() == 1 && r.opens.size() == 1, "tower.part.rule_at_shuts")) continue;
         break;
       case RuleKind::Button:
-        if (!need(r.at.size() == 1, "at X,Y", "at X,Y") || !need(r.tf >= 0 || !r.story.empty(), "opens F X,Y or a scene", "opens F X,Y 或 scene"))
+        if (!need(r.at.size() == 1, "tower.part.rule_at") ||
+            !need(r.tf >= 0 || !r.story.empty(), "tower.part.rule_opens_or_scene"))
           continue;
         break;
       case RuleKind::Place:
-        if (!need(r.placeCode >= 0, "put X,Y TILE", "put X,Y 地块")) continue;
+        if (!need(r.placeCode >= 0, "tower.part.rule_put")) continue;
         break;
       case RuleKind::Prologue:
       case RuleKind::Ending:
-        if (!need(!r.story.empty(), "its scene", "剧情 scene")) continue;
+        if (!need(!r.story.empty(), "tower.part.rule_scene")) continue;
         break;
       case RuleKind::OpeningSeen:
-        if (!need(r.at.size() == 1 && r.needs >= 0, "at X,Y and needs FLAG", "at X,Y 和 needs 标志")) continue;
+        if (!need(r.at.size() == 1 && r.needs >= 0, "tower.part.rule_at_needs")) continue;
         break;
     }
     if (oneTime) claimFlag(r.flag);
