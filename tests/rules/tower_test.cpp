@@ -191,6 +191,18 @@ TEST(TowerReader, AProblemIsSaidInEveryLanguageThroughTheCatalogues) {
   lib.addFolder(lang.path().string());
   EXPECT_EQ(text::Voice("eo", 0, nullptr, false, &lib)(text::msgBoth(p.say, p.args)),
             "monstroj: ne laŭ ordo, atendita 3");
+
+  // What a number is for, when it is the reader's own word and not the file's, is said in the
+  // language too: no English word is left in the Chinese line.
+  files = shippedFiles();
+  edit(files, "tower.txt", "poison-damage 10", "poison-damage ten");
+  EXPECT_EQ(readTowerFiles("dir", files, problems), nullptr);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problemText(problems[0]).find(": poison damage must be a whole number from 0 to"), std::string::npos)
+      << problemText(problems[0]);
+  const std::string zh = problemText(problems[0], "zh_CN");
+  EXPECT_NE(zh.find(": 中毒伤害 必须是 0 到 "), std::string::npos) << zh;
+  EXPECT_EQ(zh.find("poison"), std::string::npos) << zh;
 }
 
 TEST(TowerReader, EveryProblemIsReportedAtOnceUpToALimit) {
