@@ -437,7 +437,8 @@ void Reader::readTowerFile() {
     if (k == "name") {
       text(l, 1, t_.name);
     } else if (k == "floors") {
-      if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, Word::id("tower.what.the_floor_count"))) haveFloors = true;
+      if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, Word::id("tower.what.the_floor_count")))
+        haveFloors = true;
     } else if (k == "start") {
       if (!haveFloors) {
         problem("tower.problem.floors_first", "start");
@@ -484,7 +485,8 @@ void Reader::readTowerFile() {
         claimFlag(t_.firstFightFlag);
     } else if (k == "last-fight") {
       pairs(l, 1, [&](std::string_view key, const Tok& v) {
-        if (key == "monster") return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, Word::id("tower.what.a_monster"));
+        if (key == "monster")
+          return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, Word::id("tower.what.a_monster"));
         if (key == "flag") return flagNo(v, t_.lastFightFlag) && (claimFlag(t_.lastFightFlag), true);
         return unknown(key);
       });
@@ -601,7 +603,9 @@ void Reader::readMonsters() {
     MonsterKind m;
     m.line = l.n;
     int n = 0;
-    if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, Word::id("tower.what.a_monster_number")) || !text(l, 2, m.name)) continue;
+    if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, Word::id("tower.what.a_monster_number")) ||
+        !text(l, 2, m.name))
+      continue;
     // A number out of order is said once: the next line is expected to follow the number written.
     if (!inOrder(n, size_t(nextMonster), "tower.part.monsters")) {
       nextMonster = n + 1;
@@ -622,11 +626,16 @@ void Reader::readMonsters() {
       }
       const Tok& v = l.t[++i];
       bool ok = true;
-      if (key == "hp") ok = hp = number(v, 1, STAT_MAX, m.hp, Word::id("tower.what.hp"));
-      else if (key == "attack") ok = number(v, 0, STAT_MAX, m.atk, Word::id("tower.what.attack"));
-      else if (key == "defence") ok = number(v, 0, STAT_MAX, m.def, Word::id("tower.what.defence"));
-      else if (key == "souls") ok = number(v, 0, 1000, m.souls, Word::id("tower.what.souls"));
-      else if (key == "field") ok = number(v, 0, STAT_MAX, m.field, Word::id("tower.what.a_field_s_damage"));
+      if (key == "hp")
+        ok = hp = number(v, 1, STAT_MAX, m.hp, Word::id("tower.what.hp"));
+      else if (key == "attack")
+        ok = number(v, 0, STAT_MAX, m.atk, Word::id("tower.what.attack"));
+      else if (key == "defence")
+        ok = number(v, 0, STAT_MAX, m.def, Word::id("tower.what.defence"));
+      else if (key == "souls")
+        ok = number(v, 0, 1000, m.souls, Word::id("tower.what.souls"));
+      else if (key == "field")
+        ok = number(v, 0, STAT_MAX, m.field, Word::id("tower.what.a_field_s_damage"));
       else if (key == "picture") m.picture = v.s;
       else if (key == "mask") m.mask = v.s;
       else if (key == "abilities") {
@@ -750,7 +759,8 @@ void Reader::readEquipment() {
       std::vector<EquipDef>& list = k == "weapon" ? t_.weapons : t_.accessories;
       EquipDef e;
       int n = 0;
-      if (!expect(l, 4) || !number(l.t[1], 1, 99, n, Word::id("tower.what.an_equipment_number")) || !text(l, 2, e.name)) continue;
+      if (!expect(l, 4) || !number(l.t[1], 1, 99, n, Word::id("tower.what.an_equipment_number")) || !text(l, 2, e.name))
+        continue;
       if (n != int(list.size()) + 1) {
         problem("tower.problem.equipment_not_numbered", list.size() + 1);
         continue;
@@ -768,9 +778,12 @@ void Reader::readEquipment() {
         }
         const Tok& v = l.t[++i];
         bool ok = true;
-        if (key == "attack") ok = number(v, 0, STAT_MAX, e.atk, Word::id("tower.what.attack"));
-        else if (key == "defence") ok = number(v, 0, STAT_MAX, e.def, Word::id("tower.what.defence"));
-        else if (key == "magic-defence") ok = number(v, 0, STAT_MAX, e.mag, Word::id("tower.what.magic_defence"));
+        if (key == "attack")
+          ok = number(v, 0, STAT_MAX, e.atk, Word::id("tower.what.attack"));
+        else if (key == "defence")
+          ok = number(v, 0, STAT_MAX, e.def, Word::id("tower.what.defence"));
+        else if (key == "magic-defence")
+          ok = number(v, 0, STAT_MAX, e.mag, Word::id("tower.what.magic_defence"));
         else if (key == "picture")
           e.picture = v.s;
         else if (key == "mask")
@@ -867,7 +880,8 @@ void Reader::readMerchant() {
         problem("tower.problem.wares_not_numbered", m.wares.size() + 1);
         continue;
       }
-      if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, Word::id("tower.what.an_amount")) && text(l, 4, w.name))
+      if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, Word::id("tower.what.an_amount")) &&
+          text(l, 4, w.name))
         m.wares.push_back(w);
     } else {
       unknown(k);
@@ -926,12 +940,14 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
         problem("tower.problem.cut_short", k);
         return false;
       }
-      if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, Word::id("tower.what.a_person")))) return false;
+      if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, Word::id("tower.what.a_person"))))
+        return false;
     } else if (k == "hero") {
       a.kind = RuleAction::Hero;
       for (size_t j = 1; j + 1 < w.size(); j += 2) {
         Gain g;
-        if (!stat(w[j], g.stat) || !number(w[j + 1], 0, STAT_MAX, g.amount, Word::id("tower.what.a_value"))) return false;
+        if (!stat(w[j], g.stat) || !number(w[j + 1], 0, STAT_MAX, g.amount, Word::id("tower.what.a_value")))
+          return false;
         a.set.push_back(g);
       }
       if (a.set.empty() || w.size() % 2 == 0) {
