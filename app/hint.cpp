@@ -63,12 +63,7 @@ bool HintSearch::take(solver::Hint& out, World& from) {
   return true;
 }
 
-text::Message hintThing(const solver::Words& what) {
-  std::vector<text::Arg> args;
-  for (const solver::Word& a : what.args)
-    args.push_back(a.id.empty() ? text::Arg::both(a.text.en, a.text.cn) : text::Arg(text::Message::of(a.id)));
-  return text::Message::of(what.id, std::move(args));
-}
+text::Message hintThing(const solver::Words& what) { return text::msgBoth(what.id, what.args); }
 
 text::Message hintLine(const solver::Hint& h, const World& w) {
   if (!h.known) return text::msg(h.lost ? "line.hint_lost" : "line.hint_unknown");

@@ -19,7 +19,7 @@ void message(Events& ev, dstring m) {
 }
 
 // One of the game's own texts on the message line, by its catalogue id.
-void say(Events& ev, std::string id, std::vector<dstring> args = {}) {
+void say(Events& ev, std::string id, std::vector<Word> args = {}) {
   Event e(Ev::Message);
   e.say = std::move(id);
   e.args = std::move(args);

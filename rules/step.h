@@ -59,10 +59,10 @@ struct Event {
   int f = 0, x = 0, y = 0;
   // The message line: a text of the tower's own in both languages (msg), or one of the game's
   // texts, by its catalogue id (say) with its arguments (numbers, or the tower's names in both
-  // languages), which the game puts into words.
+  // languages, or the game's own words by id), which the game puts into words.
   dstring msg;
   std::string say;
-  std::vector<dstring> args;
+  std::vector<Word> args;
   std::string text;
 };
 using Events = std::vector<Event>;

@@ -13,3 +13,29 @@ class dstring {
   bool empty() const { return en.empty() && cn.empty(); }
   bool operator==(const dstring&) const = default;
 };
+
+// One word that the rules hand to the game for a sentence of its own (an event's message, a
+// problem with a tower's files, a hint): a text in both languages (a monster's name; a number or a
+// word of a tower file reads alike in both), or one of the game's own words by its catalogue id
+// ("tower.part.monsters", "colour.1"), which the game says in whatever language it speaks, so
+// that a language added as a catalogue has its own word there too.
+class Word {
+ public:
+  Word() = default;
+  Word(dstring text) : text_(std::move(text)) {}
+  // The game's own word of a catalogue id.
+  static Word id(std::string catalogueId) {
+    Word w;
+    w.id_ = std::move(catalogueId);
+    return w;
+  }
+  // The text in both languages (empty for a word by id).
+  const dstring& text() const { return text_; }
+  // The catalogue id, or empty for a text.
+  const std::string& catalogueId() const { return id_; }
+  bool operator==(const Word&) const = default;
+
+ private:
+  dstring text_;
+  std::string id_;
+};

@@ -82,11 +82,11 @@ bool tileCodeOf(const std::string& name, int& code) {
 namespace {
 
 // The arguments of a problem: a number or a word of the file is the same in both languages; a word
-// of the reader's own comes in both.
-dstring arg(dstring d) { return d; }
-dstring arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
+// of the reader's own is a catalogue id (Word::id), said in the language of the sentence.
+Word arg(Word w) { return w; }
+Word arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
 template <std::integral N>
-dstring arg(N n) {
+Word arg(N n) {
   std::string s = std::to_string(n);
   return dstring(s, s);
 }
@@ -208,10 +208,10 @@ class Reader {
     }
   }
   // Numbered lines (monsters, portraits, gems, ...) come from 0 in order: a line whose number n is
-  // not the one expected is told, naming the things (plural) in both languages.
-  bool inOrder(int n, size_t expected, const std::string& things, const std::string& thingsCn) {
+  // not the one expected is told, naming the things by the id of their word ("tower.part.monsters").
+  bool inOrder(int n, size_t expected, const char* things) {
     if (n == int(expected)) return true;
-    problem("tower.problem.not_numbered", dstring(things, thingsCn), expected);
+    problem("tower.problem.not_numbered", Word::id(things), expected);
     return false;
   }
   // As many problems as are ever reported have been found: reading on would only cost time.
@@ -241,7 +241,7 @@ class Reader {
 
   // ---- words ----
 
-  bool number(const Tok& w, long long lo, long long hi, int& out, const char* what) {
+  bool number(const Tok& w, long long lo, long long hi, int& out, const Word& what) {
     const std::string_view s = w.s;
     size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
     bool ok = !w.quoted && i < s.size() && s.size() - i <= 10;
@@ -280,9 +280,9 @@ class Reader {
     return true;
   }
 
-  bool floorNo(const Tok& w, int& f) { return number(w, 0, t_.floorCount - 1, f, "a floor"); }
+  bool floorNo(const Tok& w, int& f) { return number(w, 0, t_.floorCount - 1, f, Word::id("tower.what.a_floor")); }
 
-  bool flagNo(const Tok& w, int& f) { return number(w, 0, FLAG_COUNT - 1, f, "a flag"); }
+  bool flagNo(const Tok& w, int& f) { return number(w, 0, FLAG_COUNT - 1, f, Word::id("tower.what.a_flag")); }
 
   bool direction(const Tok& w, int& d) {
     static const char* const names[4] = {"left", "up", "right", "down"};
@@ -311,7 +311,7 @@ class Reader {
 
   // A name the tower gives a picture or a mood: letters, digits, - and _ only, so that a picture's
   // name stays inside its folder.
-  bool plainName(const Tok& w, std::string& out, const char* what) {
+  bool plainName(const Tok& w, std::string& out, const Word& what) {
     const bool ok = !w.quoted && !w.s.empty() && w.s.size() <= 64 && std::all_of(w.s.begin(), w.s.end(), [](char c) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
@@ -437,7 +437,8 @@ void Reader::readTowerFile() {
     if (k == "name") {
       text(l, 1, t_.name);
     } else if (k == "floors") {
-      if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, "the floor count")) haveFloors = true;
+      if (expect(l, 2) && number(l.t[1], 1, MAX_FLOORS, t_.floorCount, Word::id("tower.what.the_floor_count")))
+        haveFloors = true;
     } else if (k == "start") {
       if (!haveFloors) {
         problem("tower.problem.floors_first", "start");
@@ -459,49 +460,50 @@ void Reader::readTowerFile() {
             {"pickaxes", &Player::pickaxe}, {"holy-water", &Player::saint},   {"magic-metal", &Player::metal},
             {"magic-crystal", &Player::crystal}, {"great-potions", &Player::potion}, {"souls", &Player::soul}};
         for (const auto& [name, field] : fields)
-          if (key == name) return number(v, key == "hp" ? 1 : 0, STAT_MAX, h.*field, name);
+          if (key == name) return number(v, key == "hp" ? 1 : 0, STAT_MAX, h.*field, arg(name));
         return unknown(key);
       });
     } else if (k == "hero-wears") {
       pairs(l, 1, [&](std::string_view key, const Tok& v) {
-        if (key == "weapon") return number(v, 0, 99, wears[0], "a weapon");
-        if (key == "accessory") return number(v, 0, 99, wears[1], "an accessory");
+        if (key == "weapon") return number(v, 0, 99, wears[0], Word::id("tower.what.a_weapon"));
+        if (key == "accessory") return number(v, 0, 99, wears[1], Word::id("tower.what.an_accessory"));
         return unknown(key);
       });
     } else if (k == "level-up") {
       pairs(l, 1, [&](std::string_view key, const Tok& v) {
-        if (key == "attack") return number(v, 0, STAT_MAX, t_.levelAtk, "attack");
-        if (key == "defence") return number(v, 0, STAT_MAX, t_.levelDef, "defence");
-        if (key == "hp") return number(v, 0, STAT_MAX, t_.levelHp, "hp");
+        if (key == "attack") return number(v, 0, STAT_MAX, t_.levelAtk, Word::id("tower.what.attack"));
+        if (key == "defence") return number(v, 0, STAT_MAX, t_.levelDef, Word::id("tower.what.defence"));
+        if (key == "hp") return number(v, 0, STAT_MAX, t_.levelHp, Word::id("tower.what.hp"));
         return unknown(key);
       });
     } else if (k == "souls-above-floor") {
-      if (expect(l, 2)) number(l.t[1], -1, MAX_FLOORS, t_.soulsAboveFloor, "a floor");
+      if (expect(l, 2)) number(l.t[1], -1, MAX_FLOORS, t_.soulsAboveFloor, Word::id("tower.what.a_floor"));
     } else if (k == "poison-damage") {
-      if (expect(l, 2)) number(l.t[1], 0, STAT_MAX, t_.poisonDamage, "poison damage");
+      if (expect(l, 2)) number(l.t[1], 0, STAT_MAX, t_.poisonDamage, Word::id("tower.what.poison_damage"));
     } else if (k == "first-fight") {
       if (expect(l, 3) && (l.t[1].s == "flag" || unknown(l.t[1].s)) && flagNo(l.t[2], t_.firstFightFlag))
         claimFlag(t_.firstFightFlag);
     } else if (k == "last-fight") {
       pairs(l, 1, [&](std::string_view key, const Tok& v) {
-        if (key == "monster") return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, "a monster");
+        if (key == "monster")
+          return number(v, 0, MAX_MONSTERS - 1, t_.lastFightMonster, Word::id("tower.what.a_monster"));
         if (key == "flag") return flagNo(v, t_.lastFightFlag) && (claimFlag(t_.lastFightFlag), true);
         return unknown(key);
       });
     } else if (k == "character") {
       int n = 0;
       dstring name;
-      if (expect(l, 4) && number(l.t[1], 0, 99, n, "a character") && text(l, 2, name)) {
-        if (inOrder(n, t_.characters.size(), "characters", "角色")) t_.characters.push_back(name);
+      if (expect(l, 4) && number(l.t[1], 0, 99, n, Word::id("tower.what.a_character")) && text(l, 2, name)) {
+        if (inOrder(n, t_.characters.size(), "tower.part.characters")) t_.characters.push_back(name);
       }
     } else if (k == "portrait") {
       // portrait N character C mood WORD picture NAME
       Portrait p;
       p.line = l.n;
       int n = -1;
-      if (!expect(l, 8) || !number(l.t[1], 0, 999, n, "a portrait")) continue;
+      if (!expect(l, 8) || !number(l.t[1], 0, 999, n, Word::id("tower.what.a_portrait"))) continue;
       // A number out of order is said once: the next line is expected to follow the number written.
-      if (!inOrder(n, size_t(nextPortrait), "portraits", "头像")) {
+      if (!inOrder(n, size_t(nextPortrait), "tower.part.portraits")) {
         nextPortrait = n + 1;
         continue;
       }
@@ -509,9 +511,9 @@ void Reader::readTowerFile() {
       p.character = -1;
       bool ok = true;
       pairs(l, 2, [&](std::string_view key, const Tok& v) {
-        if (key == "character") return ok = ok && number(v, 0, 99, p.character, "a character");
-        if (key == "mood") return ok = ok && plainName(v, p.mood, "a mood");
-        if (key == "picture") return ok = ok && plainName(v, p.picture, "a picture's name");
+        if (key == "character") return ok = ok && number(v, 0, 99, p.character, Word::id("tower.what.a_character"));
+        if (key == "mood") return ok = ok && plainName(v, p.mood, Word::id("tower.what.a_mood"));
+        if (key == "picture") return ok = ok && plainName(v, p.picture, Word::id("tower.what.a_picture_s_name"));
         return ok = unknown(key);
       });
       if (!ok) continue;
@@ -528,12 +530,12 @@ void Reader::readTowerFile() {
       // person N figure NAME
       Person p;
       p.line = l.n;
-      if (!expect(l, 4) || !number(l.t[1], 0, 99, p.n, "a person")) continue;
+      if (!expect(l, 4) || !number(l.t[1], 0, 99, p.n, Word::id("tower.what.a_person"))) continue;
       if (l.t[2].s != "figure") {
         unknown(l.t[2].s);
         continue;
       }
-      if (!plainName(l.t[3], p.figure, "a figure's name")) continue;
+      if (!plainName(l.t[3], p.figure, Word::id("tower.what.a_figure_s_name"))) continue;
       if (l.t.size() > 4) {
         unknown(l.t[4].s);
         continue;
@@ -548,7 +550,7 @@ void Reader::readTowerFile() {
       if (!expect(l, 4)) continue;
       size_t at = 2;
       if (l.t[1].s == "green-keys") {
-        if (!number(l.t[2], 0, STAT_MAX, d.greenKeys, "a key count")) continue;
+        if (!number(l.t[2], 0, STAT_MAX, d.greenKeys, Word::id("tower.what.a_key_count"))) continue;
         at = 3;
       } else if (l.t[1].s != "otherwise") {
         unknown(l.t[1].s);
@@ -601,9 +603,11 @@ void Reader::readMonsters() {
     MonsterKind m;
     m.line = l.n;
     int n = 0;
-    if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, "a monster number") || !text(l, 2, m.name)) continue;
+    if (!expect(l, 4) || !number(l.t[1], 0, MAX_MONSTERS - 1, n, Word::id("tower.what.a_monster_number")) ||
+        !text(l, 2, m.name))
+      continue;
     // A number out of order is said once: the next line is expected to follow the number written.
-    if (!inOrder(n, size_t(nextMonster), "monsters", "怪物")) {
+    if (!inOrder(n, size_t(nextMonster), "tower.part.monsters")) {
       nextMonster = n + 1;
       continue;
     }
@@ -622,11 +626,16 @@ void Reader::readMonsters() {
       }
       const Tok& v = l.t[++i];
       bool ok = true;
-      if (key == "hp") ok = hp = number(v, 1, STAT_MAX, m.hp, "hp");
-      else if (key == "attack") ok = number(v, 0, STAT_MAX, m.atk, "attack");
-      else if (key == "defence") ok = number(v, 0, STAT_MAX, m.def, "defence");
-      else if (key == "souls") ok = number(v, 0, 1000, m.souls, "souls");
-      else if (key == "field") ok = number(v, 0, STAT_MAX, m.field, "a field's damage");
+      if (key == "hp")
+        ok = hp = number(v, 1, STAT_MAX, m.hp, Word::id("tower.what.hp"));
+      else if (key == "attack")
+        ok = number(v, 0, STAT_MAX, m.atk, Word::id("tower.what.attack"));
+      else if (key == "defence")
+        ok = number(v, 0, STAT_MAX, m.def, Word::id("tower.what.defence"));
+      else if (key == "souls")
+        ok = number(v, 0, 1000, m.souls, Word::id("tower.what.souls"));
+      else if (key == "field")
+        ok = number(v, 0, STAT_MAX, m.field, Word::id("tower.what.a_field_s_damage"));
       else if (key == "picture") m.picture = v.s;
       else if (key == "mask") m.mask = v.s;
       else if (key == "abilities") {
@@ -663,9 +672,11 @@ void Reader::readPickups() {
   const std::vector<Line>* file = nullptr;
   if (!lines("pickups.txt", file)) return;
   bool doors[4] = {};
-  auto numbered = [&](const Line& l, size_t have, const char* what) {
+  // what: the file's word for the line (for a number that is no number), things: the id of the
+  // word for the lines in order.
+  auto numbered = [&](const Line& l, size_t have, const char* what, const char* things) {
     int n = -1;
-    return number(l.t[1], 0, 99, n, what) && inOrder(n, have, std::string(what) + "s", std::string(what) + " ");
+    return number(l.t[1], 0, 99, n, arg(what)) && inOrder(n, have, things);
   };
   for (const Line& l : *file) {
     if (full()) break;  // nothing more would be reported
@@ -673,8 +684,10 @@ void Reader::readPickups() {
     const std::string_view k = l.t[0].s;
     if (k == "gem" || k == "potion") {
       Pickup p;
-      if (!expect(l, 6) || !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k == "gem" ? "gem" : "potion") ||
-          !stat(l.t[2], p.gain.stat) || !number(l.t[3], 0, STAT_MAX, p.gain.amount, "an amount") ||
+      if (!expect(l, 6) ||
+          !numbered(l, (k == "gem" ? t_.gems : t_.potions).size(), k == "gem" ? "gem" : "potion",
+                    k == "gem" ? "tower.part.gems" : "tower.part.potions") ||
+          !stat(l.t[2], p.gain.stat) || !number(l.t[3], 0, STAT_MAX, p.gain.amount, Word::id("tower.what.an_amount")) ||
           !text(l, 4, p.message))
         continue;
       (k == "gem" ? t_.gems : t_.potions).push_back(p);
@@ -682,7 +695,7 @@ void Reader::readPickups() {
       KeyKind key;
       int colour = -1;
       static const char* const colours[4] = {"yellow", "blue", "red", "green"};
-      if (!expect(l, 5) || !numbered(l, t_.keys.size(), "key")) continue;
+      if (!expect(l, 5) || !numbered(l, t_.keys.size(), "key", "tower.part.keys")) continue;
       for (int i = 0; i < 4; ++i)
         if (l.t[2].s == colours[i]) colour = i;
       if (colour < 0) {
@@ -705,7 +718,7 @@ void Reader::readPickups() {
     } else if (k == "item") {
       ItemDef item;
       item.line = l.n;
-      if (!expect(l, 3) || !numbered(l, t_.items.size(), "item")) continue;
+      if (!expect(l, 3) || !numbered(l, t_.items.size(), "item", "tower.part.items")) continue;
       int kind = -1;
       for (int i = 0; i < ITEM_KIND_COUNT; ++i)
         if (l.t[2].s == ITEM_KIND_NAMES[i]) kind = i;
@@ -718,7 +731,7 @@ void Reader::readPickups() {
       item.kind = ItemKind(kind);
       size_t at = 3;
       if (item.kind == ItemKind::Weapon || item.kind == ItemKind::Accessory) {
-        if (!expect(l, 4) || !number(l.t[3], 1, 99, item.n, "an equipment number")) continue;
+        if (!expect(l, 4) || !number(l.t[3], 1, 99, item.n, Word::id("tower.what.an_equipment_number"))) continue;
         at = 4;
       }
       if (item.kind != ItemKind::Nothing && !text(l, at, item.message)) continue;
@@ -728,9 +741,9 @@ void Reader::readPickups() {
     }
   }
   line_ = 0;
-  if (t_.gems.empty()) problem("tower.problem.no_pickup", dstring("gem", "宝石"), "gem");
-  if (t_.potions.empty()) problem("tower.problem.no_pickup", dstring("potion", "药水"), "potion");
-  if (t_.keys.empty()) problem("tower.problem.no_pickup", dstring("key", "钥匙"), "key");
+  if (t_.gems.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.gem"), "gem");
+  if (t_.potions.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.potion"), "potion");
+  if (t_.keys.empty()) problem("tower.problem.no_pickup", Word::id("tower.part.key"), "key");
   for (int i = 0; i < 4; ++i)
     if (!doors[i]) problem("tower.problem.door_no_message");
 }
@@ -746,7 +759,8 @@ void Reader::readEquipment() {
       std::vector<EquipDef>& list = k == "weapon" ? t_.weapons : t_.accessories;
       EquipDef e;
       int n = 0;
-      if (!expect(l, 4) || !number(l.t[1], 1, 99, n, "an equipment number") || !text(l, 2, e.name)) continue;
+      if (!expect(l, 4) || !number(l.t[1], 1, 99, n, Word::id("tower.what.an_equipment_number")) || !text(l, 2, e.name))
+        continue;
       if (n != int(list.size()) + 1) {
         problem("tower.problem.equipment_not_numbered", list.size() + 1);
         continue;
@@ -764,9 +778,12 @@ void Reader::readEquipment() {
         }
         const Tok& v = l.t[++i];
         bool ok = true;
-        if (key == "attack") ok = number(v, 0, STAT_MAX, e.atk, "attack");
-        else if (key == "defence") ok = number(v, 0, STAT_MAX, e.def, "defence");
-        else if (key == "magic-defence") ok = number(v, 0, STAT_MAX, e.mag, "magic defence");
+        if (key == "attack")
+          ok = number(v, 0, STAT_MAX, e.atk, Word::id("tower.what.attack"));
+        else if (key == "defence")
+          ok = number(v, 0, STAT_MAX, e.def, Word::id("tower.what.defence"));
+        else if (key == "magic-defence")
+          ok = number(v, 0, STAT_MAX, e.mag, Word::id("tower.what.magic_defence"));
         else if (key == "picture")
           e.picture = v.s;
         else if (key == "mask")
@@ -780,7 +797,7 @@ void Reader::readEquipment() {
         int& f = k == "weapon" ? t_.finalWeapon : t_.finalAccessory;
         if (f != 0)
           problem("tower.problem.only_one_final",
-                  k == "weapon" ? dstring("weapon", "武器") : dstring("accessory", "饰品"));
+                  Word::id(k == "weapon" ? "tower.part.weapon" : "tower.part.accessory"));
         f = n;
       }
     } else if (k == "upgrade") {
@@ -788,12 +805,12 @@ void Reader::readEquipment() {
       int level = 0;
       if (!expect(l, 3) || (l.t[1].s != "weapon" && l.t[1].s != "accessory" && !unknown(l.t[1].s))) continue;
       std::vector<Stats>& table = l.t[1].s == "weapon" ? t_.weaponUpgrades : t_.accessoryUpgrades;
-      if (!number(l.t[2], 0, 99, level, "an upgrade level")) continue;
-      if (!inOrder(level, table.size(), "upgrade levels", "强化等级")) continue;
+      if (!number(l.t[2], 0, 99, level, Word::id("tower.what.an_upgrade_level"))) continue;
+      if (!inOrder(level, table.size(), "tower.part.upgrade_levels")) continue;
       pairs(l, 3, [&](std::string_view key, const Tok& v) {
-        if (key == "attack") return number(v, 0, STAT_MAX, s.atk, "attack");
-        if (key == "defence") return number(v, 0, STAT_MAX, s.def, "defence");
-        if (key == "magic-defence") return number(v, 0, STAT_MAX, s.mag, "magic defence");
+        if (key == "attack") return number(v, 0, STAT_MAX, s.atk, Word::id("tower.what.attack"));
+        if (key == "defence") return number(v, 0, STAT_MAX, s.def, Word::id("tower.what.defence"));
+        if (key == "magic-defence") return number(v, 0, STAT_MAX, s.mag, Word::id("tower.what.magic_defence"));
         return unknown(key);
       });
       table.push_back(s);
@@ -816,15 +833,15 @@ void Reader::readMerchant() {
     line_ = l.n;
     const std::string_view k = l.t[0].s;
     if (k == "person") {
-      if (expect(l, 2)) number(l.t[1], 0, 99, m.person, "a person");
+      if (expect(l, 2)) number(l.t[1], 0, 99, m.person, Word::id("tower.what.a_person"));
       personLine_ = l.n;
     } else if (k == "speaker") {
       // speaker C [offer MOOD] [poor MOOD]: the moods are found once the portraits are known.
-      if (!expect(l, 2) || !number(l.t[1], 0, 99, m.speaker, "a character")) continue;
+      if (!expect(l, 2) || !number(l.t[1], 0, 99, m.speaker, Word::id("tower.what.a_character"))) continue;
       speakerLine_ = l.n;
       pairs(l, 2, [&](std::string_view key, const Tok& v) {
-        if (key == "offer") return plainName(v, offerMood_, "a mood");
-        if (key == "poor") return plainName(v, poorMood_, "a mood");
+        if (key == "offer") return plainName(v, offerMood_, Word::id("tower.what.a_mood"));
+        if (key == "poor") return plainName(v, poorMood_, Word::id("tower.what.a_mood"));
         return unknown(key);
       });
     } else if (k == "shop-flag") {
@@ -851,19 +868,20 @@ void Reader::readMerchant() {
       m.stands.push_back(s);
     } else if (k == "price") {
       pairs(l, 1, [&](std::string_view key, const Tok& v) {
-        if (key == "start") return number(v, 0, STAT_MAX, m.priceStart, "a price");
-        if (key == "step") return number(v, 0, STAT_MAX, m.priceStep, "a price step");
+        if (key == "start") return number(v, 0, STAT_MAX, m.priceStart, Word::id("tower.what.a_price"));
+        if (key == "step") return number(v, 0, STAT_MAX, m.priceStep, Word::id("tower.what.a_price_step"));
         return unknown(key);
       });
     } else if (k == "ware") {
       Ware w;
       int n = 0;
-      if (!expect(l, 6) || !number(l.t[1], 1, 9, n, "a ware")) continue;
+      if (!expect(l, 6) || !number(l.t[1], 1, 9, n, Word::id("tower.what.a_ware"))) continue;
       if (n != int(m.wares.size()) + 1) {
         problem("tower.problem.wares_not_numbered", m.wares.size() + 1);
         continue;
       }
-      if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, "an amount") && text(l, 4, w.name))
+      if (stat(l.t[2], w.gain.stat) && number(l.t[3], 0, STAT_MAX, w.gain.amount, Word::id("tower.what.an_amount")) &&
+          text(l, 4, w.name))
         m.wares.push_back(w);
     } else {
       unknown(k);
@@ -922,12 +940,14 @@ bool Reader::actions(const Line& l, size_t from, std::vector<RuleAction>& out) {
         problem("tower.problem.cut_short", k);
         return false;
       }
-      if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, "a person"))) return false;
+      if (!(k == "set-flag" ? flagNo(w[1], a.code) : number(w[1], 0, 99, a.code, Word::id("tower.what.a_person"))))
+        return false;
     } else if (k == "hero") {
       a.kind = RuleAction::Hero;
       for (size_t j = 1; j + 1 < w.size(); j += 2) {
         Gain g;
-        if (!stat(w[j], g.stat) || !number(w[j + 1], 0, STAT_MAX, g.amount, "a value")) return false;
+        if (!stat(w[j], g.stat) || !number(w[j + 1], 0, STAT_MAX, g.amount, Word::id("tower.what.a_value")))
+          return false;
         a.set.push_back(g);
       }
       if (a.set.empty() || w.size() % 2 == 0) {
@@ -980,7 +1000,7 @@ void Reader::readRules() {
       e.scene = l.t[1].s;
       size_t at = 3;
       if (l.t[2].s == "line") {
-        if (!number(l.t[3], 1, 100000, e.line, "a line")) continue;
+        if (!number(l.t[3], 1, 100000, e.line, Word::id("tower.what.a_line"))) continue;
         at = 4;
       } else if (l.t[2].s != "end") {
         problem("tower.problem.scene_when");
@@ -1086,42 +1106,43 @@ void Reader::readRules() {
       }
     }
     if (!ok) continue;
-    // What each kind needs.
-    auto need = [&](bool have, const char* en, const char* cn) {
-      if (!have) problem("tower.problem.rule_needs", k, dstring(en, cn));
+    // What each kind needs; what is the id of the words for what a rule lacks.
+    auto need = [&](bool have, const char* what) {
+      if (!have) problem("tower.problem.rule_needs", k, Word::id(what));
       return have;
     };
     const bool oneTime = r.kind != RuleKind::Link && r.kind != RuleKind::Prologue && r.kind != RuleKind::Ending;
-    if (r.kind != RuleKind::Link && !need(r.flag >= 0, "its flag", "标志 flag")) continue;
+    if (r.kind != RuleKind::Link && !need(r.flag >= 0, "tower.part.rule_flag")) continue;
     switch (r.kind) {
       case RuleKind::Link:
-        if (!need(r.at.size() == 1, "one cell: at X,Y", "一个格子：at X,Y") || !need(r.tf >= 0, "to F X,Y", "to F X,Y") ||
-            !need(r.dir >= 0, "facing DIRECTION", "facing 方向"))
+        if (!need(r.at.size() == 1, "tower.part.rule_one_cell") || !need(r.tf >= 0, "tower.part.rule_to") ||
+            !need(r.dir >= 0, "tower.part.rule_facing"))
           continue;
         break;
       case RuleKind::Story:
-        if (!need(!r.at.empty(), "at X,Y", "at X,Y")) continue;
+        if (!need(!r.at.empty(), "tower.part.rule_at")) continue;
         break;
       case RuleKind::Gate:
       case RuleKind::GateEach:
-        if (!need(!r.guards.empty() && !r.opens.empty(), "guards and opens", "guards 和 opens")) continue;
+        if (!need(!r.guards.empty() && !r.opens.empty(), "tower.part.rule_guards_opens")) continue;
         break;
       case RuleKind::Seal:
-        if (!need(r.at.size() == 1 && r.opens.size() == 1, "at X,Y and shuts X,Y", "at X,Y 和 shuts X,Y")) continue;
+        if (!need(r.at.size() == 1 && r.opens.size() == 1, "tower.part.rule_at_shuts")) continue;
         break;
       case RuleKind::Button:
-        if (!need(r.at.size() == 1, "at X,Y", "at X,Y") || !need(r.tf >= 0 || !r.story.empty(), "opens F X,Y or a scene", "opens F X,Y 或 scene"))
+        if (!need(r.at.size() == 1, "tower.part.rule_at") ||
+            !need(r.tf >= 0 || !r.story.empty(), "tower.part.rule_opens_or_scene"))
           continue;
         break;
       case RuleKind::Place:
-        if (!need(r.placeCode >= 0, "put X,Y TILE", "put X,Y 地块")) continue;
+        if (!need(r.placeCode >= 0, "tower.part.rule_put")) continue;
         break;
       case RuleKind::Prologue:
       case RuleKind::Ending:
-        if (!need(!r.story.empty(), "its scene", "剧情 scene")) continue;
+        if (!need(!r.story.empty(), "tower.part.rule_scene")) continue;
         break;
       case RuleKind::OpeningSeen:
-        if (!need(r.at.size() == 1 && r.needs >= 0, "at X,Y and needs FLAG", "at X,Y 和 needs 标志")) continue;
+        if (!need(r.at.size() == 1 && r.needs >= 0, "tower.part.rule_at_needs")) continue;
         break;
     }
     if (oneTime) claimFlag(r.flag);

@@ -299,12 +299,12 @@ using TowerPtr = std::shared_ptr<const Tower>;
 // One problem with a tower's files: where, and what is wrong as a catalogue id
 // ("tower.problem.not_numbered") with its arguments, put into words only where it is shown. An
 // argument is a number or a word of the file itself (the same in both languages), or a word of the
-// reader's own in English and Chinese.
+// reader's own by its catalogue id ("tower.part.monsters"), said in the language of the sentence.
 struct TowerProblem {
   std::string file;  // the file's path
   int line = 0;      // 0: the whole file
   std::string say;
-  std::vector<dstring> args;
+  std::vector<Word> args;
   // "file:line", or the file alone for a problem of the whole file.
   std::string where() const { return line > 0 ? file + ":" + std::to_string(line) : file; }
 };

@@ -86,13 +86,8 @@ Result solve(const World& start, const Budget& budget, const SceneLengths& scene
              const std::atomic<bool>* cancel = nullptr);
 
 // One argument of words for the player: a text of the tower's in both languages (a monster's
-// name; a number reads alike in both), or, when id is set, the game's own text of that catalogue
-// id (a key's colour, "colour.1").
-struct Word {
-  dstring text;
-  std::string id;
-  bool operator==(const Word&) const = default;
-};
+// name; a number), or the game's own word of a catalogue id (a key's colour, Word::id("colour.1")).
+using Word = ::Word;
 // Words for the player, put into the language of the moment by the game: a catalogue id with its
 // arguments ("hint.thing.monster" with the Ghost Bat's names).
 struct Words {

@@ -18,10 +18,10 @@ Word number(long long v) {
     if (i > 0 && (digits.size() - i) % 3 == 0) en += ',';
     en += digits[i];
   }
-  return {dstring(en, std::to_string(v)), ""};
+  return dstring(en, std::to_string(v));
 }
 
-Word colour(int c) { return {dstring(), "colour." + std::to_string(c & 3)}; }
+Word colour(int c) { return Word::id("colour." + std::to_string(c & 3)); }
 
 // A gem by what it raises: a whole phrase a statistic, since its words (and in English its "a" or
 // "an") follow the statistic.
@@ -44,7 +44,7 @@ Words itemWords(const Tower& t, int variant) {
   switch (it.kind) {
     case ItemKind::Weapon:
     case ItemKind::Accessory:
-      if (it.n >= 1 && it.n <= int(list.size())) return {"hint.thing.equipment", {{list[size_t(it.n - 1)].name, ""}}};
+      if (it.n >= 1 && it.n <= int(list.size())) return {"hint.thing.equipment", {list[size_t(it.n - 1)].name}};
       return {"hint.thing.item", {}};
     case ItemKind::HolyWater: return {"hint.thing.holy_water", {}};
     case ItemKind::Pickaxe: return {"hint.thing.pickaxe", {}};
@@ -62,13 +62,13 @@ Words itemWords(const Tower& t, int variant) {
 
 Words wareWords(const Tower& t, int offer) {
   if (offer < 1 || offer > int(t.merchant.wares.size())) return {"hint.thing.ware_unknown", {}};
-  return {"hint.thing.ware", {{t.merchant.wares[size_t(offer - 1)].name, ""}}};
+  return {"hint.thing.ware", {t.merchant.wares[size_t(offer - 1)].name}};
 }
 
 Words tileWords(const World& w, const Tile& t) {
   const Tower& tower = *w.tower;
   switch (t.kind) {
-    case T_MONSTER: return {"hint.thing.monster", {{tower.monster(t.variant).name, ""}}};
+    case T_MONSTER: return {"hint.thing.monster", {tower.monster(t.variant).name}};
     case T_GEM: {
       // A gem past the tower's last acts as the last.
       if (tower.gems.empty()) return {"hint.thing.gem", {}};

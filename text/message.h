@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <variant>
@@ -138,13 +139,25 @@ Message msg(std::string id, A&&... args) {
   return Message::of(std::move(id), std::vector<Arg>{Arg(std::forward<A>(args))...});
 }
 
-// The message of id whose arguments come in English and Chinese (anything with en and cn members:
-// the tower's names in an event, a word of a tower file in a problem with it); each argument is
-// said in the language of the tower's texts of the moment.
+// The message of id whose arguments are the rules' words: each either a text in English and
+// Chinese (anything with en and cn members, or with a text() that has them: the tower's names in
+// an event, a word of a tower file in a problem with it), said in the language of the tower's texts
+// of the moment, or, where its catalogueId() is set, the game's own word of that id, said in the
+// catalogue's language like the message around it.
 template <class Range>
 Message msgBoth(std::string id, const Range& args) {
   std::vector<Arg> out;
-  for (const auto& a : args) out.push_back(Arg::both(a.en, a.cn));
+  out.reserve(std::size(args));
+  for (const auto& a : args) {
+    if constexpr (requires { a.catalogueId(); }) {
+      if (!a.catalogueId().empty())
+        out.emplace_back(Message::of(a.catalogueId()));
+      else
+        out.push_back(Arg::both(a.text().en, a.text().cn));
+    } else {
+      out.push_back(Arg::both(a.en, a.cn));
+    }
+  }
   return Message::of(std::move(id), std::move(out));
 }
 

@@ -96,9 +96,9 @@ TEST(HintWords, TheLineNamesTheThingInEachLanguage) {
     std::string en, zh;
   } cases[] = {
       {solver::tileWords(w, Tile{T_MONSTER, int16_t(MonNum - 1)}), "the " + foe.name.en, "击败" + foe.name.cn},
-      {solver::Words{"hint.thing.key", {{dstring(), "colour.1"}}}, "a blue key", "拾取蓝钥匙"},
-      {solver::Words{"hint.thing.door", {{dstring(), "colour.0"}}}, "the yellow door", "打开黄门"},
-      {solver::Words{"hint.thing.gem_attack", {{dstring("1,200", "1200"), ""}}}, "an attack gem (+1,200)",
+      {solver::Words{"hint.thing.key", {Word::id("colour.1")}}, "a blue key", "拾取蓝钥匙"},
+      {solver::Words{"hint.thing.door", {Word::id("colour.0")}}, "the yellow door", "打开黄门"},
+      {solver::Words{"hint.thing.gem_attack", {dstring("1,200", "1200")}}, "an attack gem (+1,200)",
        "拾取攻击宝石（+1200）"},
       {solver::wareWords(tower, 1), ware.name.en + " from the merchant", "向商人购买" + ware.name.cn},
       {solver::Words{"hint.use.holy_water", {}}, "a Holy Water", "使用圣水"},

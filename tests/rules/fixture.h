@@ -41,9 +41,7 @@ inline bool has(const Events& ev, Ev kind) {
 // tower's own text, or the game's text of its id.
 inline std::string wordsOf(const Event& e, int language = 0) {
   if (e.say.empty()) return language == 1 ? e.msg.cn : e.msg.en;
-  std::vector<text::Arg> args;
-  for (const dstring& a : e.args) args.push_back(text::Arg::both(a.en, a.cn));
-  return text::Voice(language == 1 ? "zh_CN" : "en", language)(text::Message::of(e.say, std::move(args)));
+  return text::Voice(language == 1 ? "zh_CN" : "en", language)(text::msgBoth(e.say, e.args));
 }
 
 inline std::string messageOf(const Events& ev, int language = 0) {

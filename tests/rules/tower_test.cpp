@@ -165,7 +165,8 @@ TEST(TowerReader, EachDamageIsReportedWithItsFileAndLine) {
 
 // A problem is a catalogue id with its arguments, put into words only where it is shown: in Chinese
 // with the reader's own words in Chinese, in the pseudo-language, and in a language that is only a
-// catalogue file added to the game's lang folder.
+// catalogue file added to the game's lang folder, the reader's own words (ids of their own) in that
+// language too.
 TEST(TowerReader, AProblemIsSaidInEveryLanguageThroughTheCatalogues) {
   auto files = shippedFiles();
   edit(files, "monsters.txt", "monster 3 ", "monster 4 ");
@@ -179,15 +180,29 @@ TEST(TowerReader, AProblemIsSaidInEveryLanguageThroughTheCatalogues) {
   EXPECT_EQ(p.where(), where);
   EXPECT_EQ(problemText(p), where + ": monsters are numbered from 0 in order: expected 3");
   EXPECT_EQ(problemText(p, "zh_CN"), where + ": 怪物须从 0 起依次编号：应为 3");
+  const auto pseudo = [](const std::string& id) { return text::pseudo(text::library().lookup("en", id)); };
   EXPECT_EQ(problemText(p, std::string(text::PSEUDO)),
-            where + ": " + text::fill(text::pseudo(text::library().lookup("en", p.say)), {"monsters", "3"}));
+            where + ": " + text::fill(pseudo(p.say), {pseudo("tower.part.monsters"), "3"}));
 
   testfiles::TempDir lang;
-  testfiles::spit(lang.path() / "eo.mo", testcatalogs::moBytes({{p.say, "{0}: ne laŭ ordo, atendita {1}"}}));
+  testfiles::spit(lang.path() / "eo.mo", testcatalogs::moBytes({{p.say, "{0}: ne laŭ ordo, atendita {1}"},
+                                                                {"tower.part.monsters", "monstroj"}}));
   text::Library lib;
   lib.addFolder(lang.path().string());
   EXPECT_EQ(text::Voice("eo", 0, nullptr, false, &lib)(text::msgBoth(p.say, p.args)),
-            "monsters: ne laŭ ordo, atendita 3");
+            "monstroj: ne laŭ ordo, atendita 3");
+
+  // What a number is for, when it is the reader's own word and not the file's, is said in the
+  // language too: no English word is left in the Chinese line.
+  files = shippedFiles();
+  edit(files, "tower.txt", "poison-damage 10", "poison-damage ten");
+  EXPECT_EQ(readTowerFiles("dir", files, problems), nullptr);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problemText(problems[0]).find(": poison damage must be a whole number from 0 to"), std::string::npos)
+      << problemText(problems[0]);
+  const std::string zh = problemText(problems[0], "zh_CN");
+  EXPECT_NE(zh.find(": 中毒伤害 必须是 0 到 "), std::string::npos) << zh;
+  EXPECT_EQ(zh.find("poison"), std::string::npos) << zh;
 }
 
 TEST(TowerReader, EveryProblemIsReportedAtOnceUpToALimit) {

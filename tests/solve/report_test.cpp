@@ -60,14 +60,14 @@ TEST(Report, ThingsAreNamedByWhatTheTowerMakesThemGive) {
     if (it.kind != ItemKind::Weapon && it.kind != ItemKind::Accessory) continue;
     const dstring& own = (it.kind == ItemKind::Weapon ? hollow->weapons : hollow->accessories)[size_t(it.n - 1)].name;
     EXPECT_EQ(name, "the " + own.en);
-    EXPECT_EQ(words, (solver::Words{"hint.thing.equipment", {{own, ""}}}));
+    EXPECT_EQ(words, (solver::Words{"hint.thing.equipment", {own}}));
   }
   const char* const colours[4] = {"yellow", "blue", "red", "green"};
   for (size_t v = 0; v < hollow->keys.size(); ++v) {
     const int colour = int(hollow->keys[v].colour);
     EXPECT_EQ(solver::tileName(w, Tile{T_KEY, int16_t(v)}), std::string("a ") + colours[colour] + " key");
     EXPECT_EQ(solver::tileWords(w, Tile{T_KEY, int16_t(v)}),
-              (solver::Words{"hint.thing.key", {{dstring(), "colour." + std::to_string(colour)}}}));
+              (solver::Words{"hint.thing.key", {Word::id("colour." + std::to_string(colour))}}));
   }
   for (size_t v = 0; v < hollow->gems.size(); ++v) {
     const std::string name = solver::tileName(w, Tile{T_GEM, int16_t(v)});
@@ -75,13 +75,13 @@ TEST(Report, ThingsAreNamedByWhatTheTowerMakesThemGive) {
     const solver::Words words = solver::tileWords(w, Tile{T_GEM, int16_t(v)});
     EXPECT_EQ(words.id.rfind("hint.thing.gem_", 0), 0u) << words.id;
     ASSERT_EQ(words.args.size(), 1u);
-    EXPECT_EQ(words.args[0].text.cn, std::to_string(hollow->gems[v].gain.amount));
+    EXPECT_EQ(words.args[0].text().cn, std::to_string(hollow->gems[v].gain.amount));
   }
   const solver::Words monster = solver::tileWords(w, Tile{T_MONSTER, 0});
-  EXPECT_EQ(monster, (solver::Words{"hint.thing.monster", {{hollow->monster(0).name, ""}}}));
+  EXPECT_EQ(monster, (solver::Words{"hint.thing.monster", {hollow->monster(0).name}}));
   // A purchase by the ware's own name, as the merchant's dialog shows it.
   ASSERT_FALSE(hollow->merchant.wares.empty());
-  EXPECT_EQ(solver::wareWords(*hollow, 1), (solver::Words{"hint.thing.ware", {{hollow->merchant.wares[0].name, ""}}}));
+  EXPECT_EQ(solver::wareWords(*hollow, 1), (solver::Words{"hint.thing.ware", {hollow->merchant.wares[0].name}}));
   EXPECT_EQ(solver::wareWords(*hollow, 99), (solver::Words{"hint.thing.ware_unknown", {}}));
 }
 

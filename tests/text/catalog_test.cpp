@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -213,6 +214,65 @@ TEST(Catalog, EveryIdTheProgramNamesIsInEveryShippedLanguage) {
   for (const char* ability : ABILITY_NAMES)
     for (const char* language : {"en", "zh_CN"})
       EXPECT_NE(lib.catalog(language)->find(std::string("ability.") + ability), nullptr) << ability << " " << language;
+}
+
+// The code of a source file without its comments (each comment becomes a blank, lines stay where
+// they were); string and character literals stay as they are.
+std::string withoutComments(const std::string& code) {
+  std::string out;
+  out.reserve(code.size());
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
+      while (i < code.size() && code[i] != '\n') ++i;
+      out += ' ';
+      if (i < code.size()) out += '\n';
+    } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*') {
+      const size_t end = code.find("*/", i + 2);
+      const size_t stop = end == std::string::npos ? code.size() : end + 2;
+      out += ' ';
+      out.append(size_t(std::count(code.begin() + std::ptrdiff_t(i), code.begin() + std::ptrdiff_t(stop), '\n')), '\n');
+      i = stop - 1;
+    } else if (c == '"' || c == '\'') {
+      // A literal to its closing quote, escapes included.
+      out += c;
+      for (++i; i < code.size() && code[i] != c; ++i) {
+        out += code[i];
+        if (code[i] == '\\' && i + 1 < code.size()) out += code[++i];
+      }
+      if (i < code.size()) out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The rules hand the game their words as the tower's own texts or as the game's own words by
+// catalogue id, never as words of a language written into the code: a language added as a
+// catalogue would show such a word in English or Chinese. So the rules' code is ASCII outside its
+// comments (the GBK table, data of its own, is no code of theirs).
+TEST(Catalog, TheRulesWriteNoWordOfALanguageIntoTheirCode) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(withoutComments("a = \"//x\"; // 角色\nb = '\\''; /* 怪物\n */ c = \"宝石\";"),
+            "a = \"//x\";  \nb = '\\'';  \n c = \"宝石\";");
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(GLOAMREACH_SOURCE_DIR) / "rules")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    ++files;
+    const std::string code = withoutComments(testfiles::slurp(entry.path()));
+    int line = 1;
+    for (size_t i = 0; i < code.size(); ++i) {
+      if (code[i] == '\n') ++line;
+      if ((unsigned char)code[i] < 0x80) continue;
+      const size_t from = code.rfind('\n', i) + 1, to = code.find('\n', i);
+      ADD_FAILURE() << entry.path().filename().string() << ":" << line
+                    << " writes words of a language: " << code.substr(from, to - from);
+      i = to == std::string::npos ? code.size() : to - 1;
+    }
+  }
+  EXPECT_GT(files, 10u);
 }
 
 }  // namespace
