@@ -26,8 +26,6 @@ void say(Events& ev, std::string id, std::vector<Word> args = {}) {
   ev.push_back(e);
 }
 
-dstring number(int n) { return dstring(std::to_string(n), std::to_string(n)); }
-
 Event at(Ev kind, int f, int x, int y, int a = 0, int b = 0) {
   Event e{kind};
   e.f = f, e.x = x, e.y = y, e.a = a, e.b = b;
@@ -195,7 +193,7 @@ bool fight(World& w, int f, int x, int y, Events& ev) {
   }
   const MonsterKind& kind = tw.monster(t.variant);
   const dstring& nm = kind.name;
-  say(ev, "line.defeated", {nm, number(*cost)});
+  say(ev, "line.defeated", {nm, Word::plain(*cost)});
   const int spc = kind.spc;
   if (spc & A_WEAKENING) p.weakness = 1;
   if (spc & A_FRAILTY) p.fragile = 1;
@@ -265,7 +263,7 @@ void move(World& w, int d, Events& ev) {
     if (p.immune != 0) dmg = (long long)(dmg * 0.1);
     p.hp = addSat(p.hp, -dmg);
     if (dmg != 0) {
-      say(ev, "line.hurt", {number(dmg)});
+      say(ev, "line.hurt", {Word::plain(dmg)});
       ev.push_back(Event{Ev::Hurt, int(dmg)});
     }
     if (p.hp < 0) {

@@ -81,14 +81,13 @@ bool tileCodeOf(const std::string& name, int& code) {
 
 namespace {
 
-// The arguments of a problem: a number or a word of the file is the same in both languages; a word
-// of the reader's own is a catalogue id (Word::id), said in the language of the sentence.
+// The arguments of a problem: a number or a word of the file is shown as it is (Word::plain); a
+// word of the reader's own is a catalogue id (Word::id), said in the language of the sentence.
 Word arg(Word w) { return w; }
-Word arg(std::string_view word) { return dstring(std::string(word), std::string(word)); }
+Word arg(std::string_view word) { return Word::plain(std::string(word)); }
 template <std::integral N>
 Word arg(N n) {
-  std::string s = std::to_string(n);
-  return dstring(s, s);
+  return Word::plain(n);
 }
 
 // A word of a statement: it points into the file's text, which outlives every use of it.

@@ -298,7 +298,7 @@ using TowerPtr = std::shared_ptr<const Tower>;
 
 // One problem with a tower's files: where, and what is wrong as a catalogue id
 // ("tower.problem.not_numbered") with its arguments, put into words only where it is shown. An
-// argument is a number or a word of the file itself (the same in both languages), or a word of the
+// argument is a number or a word of the file itself (shown as it is, Word::plain), or a word of the
 // reader's own by its catalogue id ("tower.part.monsters"), said in the language of the sentence.
 struct TowerProblem {
   std::string file;  // the file's path

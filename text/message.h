@@ -141,9 +141,9 @@ Message msg(std::string id, A&&... args) {
 
 // The message of id whose arguments are the rules' words: each either a text in English and
 // Chinese (anything with en and cn members, or with a text() that has them: the tower's names in
-// an event, a word of a tower file in a problem with it), said in the language of the tower's texts
-// of the moment, or, where its catalogueId() is set, the game's own word of that id, said in the
-// catalogue's language like the message around it.
+// an event), said in the language of the tower's texts of the moment; or, where isPlain(), a value
+// shown as it is (a number, a word of a tower file); or, where its catalogueId() is set, the
+// game's own word of that id, said in the catalogue's language like the message around it.
 template <class Range>
 Message msgBoth(std::string id, const Range& args) {
   std::vector<Arg> out;
@@ -152,6 +152,8 @@ Message msgBoth(std::string id, const Range& args) {
     if constexpr (requires { a.catalogueId(); }) {
       if (!a.catalogueId().empty())
         out.emplace_back(Message::of(a.catalogueId()));
+      else if (a.isPlain())
+        out.emplace_back(a.plainValue());
       else
         out.push_back(Arg::both(a.text().en, a.text().cn));
     } else {
